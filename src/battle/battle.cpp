@@ -1,0 +1,138 @@
+#include "battle/battle.h"
+
+#include <cmath>
+
+#include "battle/messages.h"
+#include "common/common.h"
+#include "common/decimal.h"
+
+namespace marrowick {
+
+namespace {
+
+constexpr Int16 kReplace = 0;
+constexpr Int16 kAppend = 1;
+
+// Reads a text-typed number as a double. The Character writes these texts itself, so they
+// always read back as numbers.
+double readNumber(const std::string& text) { return parseDecimal(text).value_or(0.0); }
+
+}  // namespace
+
+bool fncAttack(Character& attacker, Character& defender, TextBox& txtMessage) {
+    subPutMessage(txtMessage, {attacker.Name(), msg::kAttack}, kReplace);
+    bool dead = false;
+    if (!attacker.fncCanIHit(defender.Speed())) {
+        subPutMessage(txtMessage, msg::kMissed, kAppend);
+    } else {
+        const Int16 damage = attacker.fncGetAttack(defender.Deffence());
+        if (damage != 0) {
+            char digits[8];
+            // The blank stands where a minus sign would stand.
+            subPutMessage(txtMessage,
+                          {defender.Name(), msg::kDamageTo, " ", decimalText(damage, digits),
+                           msg::kDamagePoints},
+                          kAppend);
+        } else {
+            subPutMessage(txtMessage, {defender.Name(), msg::kNoEffect}, kAppend);
+        }
+        defender.subAddHp(static_cast<Int16>(-damage));
+        dead = !defender.fncGetAlive();
+    }
+    attacker.subPrint();
+    defender.subPrint();
+    return dead;
+}
+
+bool fncEscape(Character& runner, Character& enemy, TextBox& txtMessage) {
+    subPutMessage(txtMessage, {runner.Name(), msg::kEscapes}, kReplace);
+    if (runner.fncCanIEscape(enemy.Speed())) {
+        subPutMessage(txtMessage, msg::kEscaped, kAppend);
+        return false;
+    }
+    subPutMessage(txtMessage, msg::kCannotEscape, kAppend);
+    return true;
+}
+
+void subMakeEnemy(World& world, Character& enemy, Int16 level, EnemyDisplay* window) {
+    enemy.setName(msg::kEnemyName);
+    enemy.setLevel(level);
+
+    // Every division is by 2 or 4 and exact in double; the conversion is the only rounding.
+    const double four = mul16(4, level);
+    const double power = world.intEnemyPower;
+    const double statBase = (four / 2) / 4 + (power / 2) / 4;
+    enemy.setHpMax(round16(((four / 2) / 4) * 2 + ((power / 2) / 4) * 2));
+    enemy.setStrength(round16(statBase));
+    enemy.setDeffence(round16(statBase));
+    enemy.setSpeed(round16(statBase));
+    const Int16 last = round16(four / 2 + power / 2);
+
+    for (int i = 0; i <= last; ++i) {
+        const auto k = static_cast<int>(world.random.next() * 4);
+        switch (k) {
+            case 0: enemy.setHpMax(add16(enemy.HpMax(), 2)); break;
+            case 1: enemy.setStrength(add16(enemy.Strength(), 1)); break;
+            case 2: enemy.setDeffence(add16(enemy.Deffence(), 1)); break;
+            default: enemy.setSpeed(add16(enemy.Speed(), 1)); break;
+        }
+    }
+
+    enemy.setHp(enemy.HpMax());
+    enemy.setExp(decimalText(mul16(world.intExpRate, enemy.Level())));
+    enemy.setExpMax("0");
+    enemy.setMoney(decimalText(mul16(world.intMoneyRate, enemy.Level())));
+
+    enemy.setPrinterName(nullptr);
+    enemy.setPrinterHpMax(nullptr);
+    enemy.setPrinterHp(nullptr);
+    enemy.setPrinterAttack(nullptr);
+    enemy.setPrinterDeffence(nullptr);
+    enemy.setPrinterSpeed(nullptr);
+    enemy.setPrinterExp(nullptr);
+    enemy.setPrinterExpMax(nullptr);
+    enemy.setPrinterMoney(nullptr);
+
+    if (world.intSimMode == 0) {
+        enemy.setHpMeter(&window->enemyLifeMeter());
+        ImageBox& looks = window->enemyLooks();
+        enemy.setPrinterLooks(&looks);
+        enemy.fncLoadPicture(msg::kEnemyPicture);
+        looks.setTop(kPortraitBottom - looks.height());
+    } else {
+        enemy.setHpMeter(nullptr);
+        enemy.setPrinterLooks(nullptr);
+    }
+    enemy.subPrint();
+}
+
+namespace {
+
+// old + trunc(old / divisor) + 1, in double, stored saturated.
+Int16 grow(Int16 old, double divisor) { return round16(old + std::trunc(old / divisor) + 1); }
+
+}  // namespace
+
+void subLevelUp(const World& world, Character& hero) {
+    hero.setLevel(add16(hero.Level(), 1));
+    hero.setHpMax(grow(hero.HpMax(), 5));
+    hero.setStrength(grow(hero.Strength(), 10));
+    hero.setDeffence(grow(hero.Deffence(), 7));
+    hero.setSpeed(grow(hero.Speed(), 10));
+    // Multiplication first, then division: the product of two 16-bit values is exact.
+    hero.setExpMax(decimalText(readNumber(hero.ExpMax()) * world.intLvUpSpeed / 100));
+}
+
+bool fncHotel(World& world, Character& hero, TextBox& txtMessage) {
+    const Int16 price = hero.HpMax();
+    const double money = readNumber(hero.Money());
+    if (!(money > price || world.intSimMode == 1)) return true;
+    hero.setMoney(decimalText(money - price));
+    hero.setHp(hero.HpMax());
+    hero.subPrint();
+    subPutMessage(txtMessage, msg::kHealed, kReplace);
+    count16(world.intHotelCount);
+    return false;
+}
+
+}  // namespace marrowick

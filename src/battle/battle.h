@@ -1,0 +1,42 @@
+#pragma once
+// The battle operations: attack and escape, enemy generation, level-up and the inn. Each
+// narrates through the message log and answers with one result; what follows from it
+// (turn change, rewards, tallies but the inn's) is the caller's.
+
+#include "battle/world.h"
+#include "character/character.h"
+#include "toolkit/views.h"
+
+namespace marrowick {
+
+// What enemy generation needs of the game window: its enemy meter and enemy portrait.
+class EnemyDisplay {
+public:
+    virtual ~EnemyDisplay() = default;
+    virtual PictureBox& enemyLifeMeter() = 0;  // pctLifeMeter(1)
+    virtual ImageBox& enemyLooks() = 0;        // imgLooks(1)
+};
+
+// The bottom edge, in twips, on which every portrait of the game window stands.
+inline constexpr float kPortraitBottom = 5280.0f;
+
+// One attack: hit roll, then (on a hit) damage roll; two lines of narration; both displays
+// refreshed, attacker first. True when the defender is dead afterwards.
+bool fncAttack(Character& attacker, Character& defender, TextBox& txtMessage);
+
+// One escape attempt, two lines of narration. True when the escape FAILED.
+bool fncEscape(Character& runner, Character& enemy, TextBox& txtMessage);
+
+// Turns `enemy` into a fresh enemy of `level` from the world's settings: exactly N + 1 draws
+// for its growth points. In the game mode (intSimMode 0) it is bound to the window's enemy
+// meter and portrait, which `window` must then offer; otherwise `window` is not used.
+void subMakeEnemy(World& world, Character& enemy, Int16 level, EnemyDisplay* window);
+
+// Raises Level and all four stats and scales ExpMax by intLvUpSpeed percent.
+void subLevelUp(const World& world, Character& hero);
+
+// A full heal for HpMax in money. True when the stay was REFUSED for lack of money (never in
+// the simulator mode, where money may fall below 0).
+bool fncHotel(World& world, Character& hero, TextBox& txtMessage);
+
+}  // namespace marrowick

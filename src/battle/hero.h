@@ -1,0 +1,30 @@
+#pragma once
+// The hero's set-up, the same routine in both windows; they differ only in what they bind.
+
+#include "battle/world.h"
+#include "character/character.h"
+#include "toolkit/views.h"
+
+namespace marrowick {
+
+// The controls that show the hero. Any of them may be null (unbound).
+struct HeroDisplay {
+    PictureBox* hpMeter = nullptr;  // pctLifeMeter(0)
+    Label* lblLevel = nullptr;
+    Label* lblHpMax = nullptr;
+    Label* lblHp = nullptr;
+    Label* lblAttack = nullptr;
+    Label* lblDeffence = nullptr;
+    Label* lblSpeed = nullptr;
+    Label* lblExp = nullptr;
+    Label* lblExpMax = nullptr;
+    Label* lblMoney = nullptr;
+    ImageBox* imgLooks = nullptr;  // imgLooks(0); used in the game mode only
+};
+
+// The hero's starting values: オレ, level 1, 20/20 HP, 9/5/5, experience 0 of 99, no money.
+// In the game mode (intSimMode 0) the portrait is loaded into display.imgLooks and stood on
+// the portrait line; otherwise the portrait is left unbound. Ends with subPrint.
+void subInitHero(const World& world, Character& hero, const HeroDisplay& display);
+
+}  // namespace marrowick

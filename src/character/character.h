@@ -1,0 +1,130 @@
+#pragma once
+// Character: one combatant, hero or enemy alike. Nine 16-bit numbers and a name, the random
+// rolls of a fight, damage, healing and experience, and optional non-owning bindings to the
+// window controls that show it.
+//
+// Property writes store exactly what they are given (an Hp above HpMax included); only
+// subAddHp clamps. Every sum saturates at the 16-bit limits instead of overflowing.
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "common/int16.h"
+#include "common/random.h"
+#include "toolkit/views.h"
+
+namespace marrowick {
+
+class Character {
+public:
+    // A new Character is cleared: every number 0, Name "0", no bindings. Its rolls draw from
+    // `random`, which must outlive it.
+    explicit Character(RandomSource& random) : random_(&random) {}
+    // Dropping a Character leaves its controls as they are.
+    ~Character() = default;
+
+    Character(const Character&) = delete;
+    Character& operator=(const Character&) = delete;
+
+    // --- Numbers -----------------------------------------------------------------------
+    Int16 HpMax() const { return hpMax_; }
+    void setHpMax(Int16 Value) { hpMax_ = Value; }
+    Int16 Hp() const { return hp_; }
+    // Stores the value and redraws the bound meter; the Hp label waits for subPrint.
+    void setHp(Int16 Value);
+    Int16 Strength() const { return strength_; }
+    void setStrength(Int16 Value) { strength_ = Value; }
+    Int16 Deffence() const { return deffence_; }
+    void setDeffence(Int16 Value) { deffence_ = Value; }
+    Int16 Speed() const { return speed_; }
+    void setSpeed(Int16 Value) { speed_ = Value; }
+    Int16 Level() const { return level_; }
+    void setLevel(Int16 Value) { level_ = Value; }
+    const std::string& Name() const { return name_; }
+    void setName(std::string_view Value) { name_.assign(Value); }
+
+    // Text-typed numbers: read as decimal text; written from decimal text (sign, fraction,
+    // C locale), stored rounded to nearest with ties to even, saturating at the 16-bit
+    // limits. Text that is not a number leaves the stored value unchanged.
+    std::string Exp() const;
+    void setExp(std::string_view Value);
+    std::string ExpMax() const;
+    void setExpMax(std::string_view Value);
+    std::string Money() const;
+    void setMoney(std::string_view Value);
+
+    // --- Bindings (non-owning; nullptr unbinds; writing one draws nothing) ---------------
+    void setHpMeter(PictureBox* Value) { hpMeter_ = Value; }
+    void setPrinterHpMax(Label* Value) { printerHpMax_ = Value; }
+    void setPrinterHp(Label* Value) { printerHp_ = Value; }
+    void setPrinterSpeed(Label* Value) { printerSpeed_ = Value; }
+    void setPrinterAttack(Label* Value) { printerAttack_ = Value; }
+    void setPrinterDeffence(Label* Value) { printerDeffence_ = Value; }
+    void setPrinterName(Label* Value) { printerName_ = Value; }
+    void setPrinterLevel(Label* Value) { printerLevel_ = Value; }
+    void setPrinterLooks(ImageBox* Value) { printerLooks_ = Value; }
+    ImageBox* PrinterLooks() const { return printerLooks_; }
+    void setPrinterMoney(Label* Value) { printerMoney_ = Value; }
+    void setPrinterExp(Label* Value) { printerExp_ = Value; }
+    void setPrinterExpMax(Label* Value) { printerExpMax_ = Value; }
+
+    // --- Operations ----------------------------------------------------------------------
+    // Clears numbers and Name ("0"), then blanks and unbinds every bound control. Raises
+    // nothing and redraws nothing.
+    void subClearParam();
+    bool fncGetAlive() const { return hp_ > 0; }
+    Int16 fncGetExp() const { return exp_; }
+    Int16 fncGetMoney() const { return money_; }
+    // Damage (negative) or healing (positive): Hp clamped to 0..HpMax, meter redrawn, Dead
+    // raised whenever Hp ends at 0.
+    void subAddHp(Int16 intShoot);
+    // Damage dealt to a defender with Deffence intEnemyDef: one draw, a second one when the
+    // spread damage is below 1. Never negative.
+    Int16 fncGetAttack(Int16 intEnemyDef);
+    // Writes every bound label, then redraws the meter. The portrait is not touched.
+    void subPrint();
+    // One draw each: escape from, or hit on, an opponent of speed intEnemySpeed.
+    bool fncCanIEscape(Int16 intEnemySpeed);
+    bool fncCanIHit(Int16 intEnemySpeed);
+    // Adds experience; on passing ExpMax raises LevelUp (Exp still holding the sum), resets
+    // Exp to 0 and gives -1. Otherwise gives 0.
+    Int16 fncAddExp(Int16 intValue);
+    // Loads the picture file into the bound image, path passed on unchanged. Always 0.
+    Int16 fncLoadPicture(std::string_view strFilename);
+
+    // --- Notifications, delivered synchronously inside the raising operation ------------
+    void onDead(std::function<void()> handler) { dead_ = std::move(handler); }
+    void onLevelUp(std::function<void()> handler) { levelUp_ = std::move(handler); }
+
+private:
+    RandomSource* random_;
+    Int16 hpMax_ = 0;
+    Int16 hp_ = 0;
+    Int16 strength_ = 0;
+    Int16 deffence_ = 0;
+    Int16 speed_ = 0;
+    Int16 level_ = 0;
+    Int16 exp_ = 0;
+    Int16 expMax_ = 0;
+    Int16 money_ = 0;
+    std::string name_ = "0";
+
+    PictureBox* hpMeter_ = nullptr;
+    Label* printerHp_ = nullptr;
+    Label* printerHpMax_ = nullptr;
+    Label* printerName_ = nullptr;
+    Label* printerDeffence_ = nullptr;
+    Label* printerAttack_ = nullptr;
+    Label* printerSpeed_ = nullptr;
+    Label* printerLevel_ = nullptr;
+    ImageBox* printerLooks_ = nullptr;
+    Label* printerMoney_ = nullptr;
+    Label* printerExp_ = nullptr;
+    Label* printerExpMax_ = nullptr;
+
+    std::function<void()> dead_;
+    std::function<void()> levelUp_;
+};
+
+}  // namespace marrowick

@@ -1,0 +1,188 @@
+#include <gtest/gtest.h>
+
+#include "battle/battle.h"
+#include "battle/hero.h"
+#include "support/fakes.h"
+
+namespace marrowick {
+namespace {
+
+using testing::FakeImageBox;
+using testing::FakeLabel;
+using testing::FakeTextBox;
+
+struct Stats {
+    Int16 level, hpMax, strength, deffence, speed, expMax;
+};
+
+TEST(LevelUp, FromTheStartingHeroWithTheGamePace) {
+    World world;
+    world.intLvUpSpeed = 130;
+    Character hero(world.random);
+    subInitHero(world, hero, {});
+    hero.setHp(7);
+    const std::vector<Stats> expected{
+        {2, 25, 10, 6, 6, 129}, {3, 31, 12, 7, 7, 168}, {4, 38, 14, 9, 8, 218},
+        {5, 46, 16, 11, 9, 283}};
+    for (const Stats& s : expected) {
+        subLevelUp(world, hero);
+        EXPECT_EQ(hero.Level(), s.level);
+        EXPECT_EQ(hero.HpMax(), s.hpMax);
+        EXPECT_EQ(hero.Strength(), s.strength);
+        EXPECT_EQ(hero.Deffence(), s.deffence);
+        EXPECT_EQ(hero.Speed(), s.speed);
+        EXPECT_EQ(hero.ExpMax(), std::to_string(s.expMax));
+    }
+    EXPECT_EQ(hero.Hp(), 7);
+    EXPECT_EQ(hero.Exp(), "0");
+    EXPECT_EQ(hero.Money(), "0");
+    EXPECT_EQ(hero.Name(), "オレ");
+}
+
+struct ScaleCase {
+    Int16 pace;
+    std::vector<const char*> expMaxAfterEach;  // starting from 99 unless the first is a start
+    const char* start;
+};
+
+TEST(LevelUp, ExpMaxScalesByThePaceRoundingTiesToEven) {
+    const std::vector<ScaleCase> cases{
+        {130, {"6"}, "5"},            // 6.5
+        {130, {"20"}, "15"},          // 19.5
+        {100, {"99", "99"}, "99"},    // unchanged
+        {2, {"2", "0", "0"}, "99"},   // 1.98, then 0.04, then 0
+        {300, {"32767"}, "11000"}};   // 33000 saturates
+    for (const auto& c : cases) {
+        World world;
+        world.intLvUpSpeed = c.pace;
+        Character hero(world.random);
+        hero.setExpMax(c.start);
+        for (const char* want : c.expMaxAfterEach) {
+            subLevelUp(world, hero);
+            EXPECT_EQ(hero.ExpMax(), want) << "pace " << c.pace << " from " << c.start;
+        }
+    }
+}
+
+TEST(LevelUp, TruncatedSharesGrowOnlyAtMultiplesOfTheDivisor) {
+    World world;
+    world.intLvUpSpeed = 100;
+    Character hero(world.random);
+    for (auto [hpMax, want] : {std::pair{4, 5}, {5, 7}, {9, 11}, {10, 13}}) {
+        hero.setHpMax(static_cast<Int16>(hpMax));
+        subLevelUp(world, hero);
+        EXPECT_EQ(hero.HpMax(), want) << hpMax;
+    }
+    for (auto [def, want] : {std::pair{6, 7}, {7, 9}}) {
+        hero.setDeffence(static_cast<Int16>(def));
+        subLevelUp(world, hero);
+        EXPECT_EQ(hero.Deffence(), want) << def;
+    }
+}
+
+TEST(LevelUp, TheDefaultPaceReachesTheExpMaxLimitAtLevel24AndStaysThere) {
+    World world;
+    world.intLvUpSpeed = 130;
+    Character hero(world.random);
+    subInitHero(world, hero, {});
+    while (hero.Level() < 23) subLevelUp(world, hero);
+    const double before = std::stod(hero.ExpMax());
+    EXPECT_LT(before, 32767);
+    EXPECT_GT(before * 1.3, 32767.5);  // the next scaling passes the limit
+    subLevelUp(world, hero);
+    EXPECT_EQ(hero.Level(), 24);
+    EXPECT_EQ(hero.ExpMax(), "32767");
+    for (int i = 0; i < 60; ++i) subLevelUp(world, hero);
+    EXPECT_EQ(hero.ExpMax(), "32767");
+    EXPECT_EQ(hero.HpMax(), 32767);
+    EXPECT_EQ(hero.Level(), 84);
+}
+
+class Inn : public ::testing::Test {
+protected:
+    Inn() {
+        subInitHero(world, hero, {});
+        hero.setPrinterHp(&hpLabel);
+        hero.setHp(5);
+        log.setText("before\r\n");
+    }
+    World world;
+    Character hero{world.random};
+    FakeLabel hpLabel;
+    FakeTextBox log;
+};
+
+TEST_F(Inn, GameModeRefusesWhenMoneyIsNotAboveHpMax) {
+    hero.setMoney("20");
+    EXPECT_TRUE(fncHotel(world, hero, log));
+    EXPECT_EQ(hero.Money(), "20");
+    EXPECT_EQ(hero.Hp(), 5);
+    EXPECT_EQ(log.text(), "before\r\n");
+    EXPECT_EQ(world.intHotelCount, 0);
+    EXPECT_EQ(hpLabel.writes, 0);
+}
+
+TEST_F(Inn, StayCostsTheFullHpMaxHealsPrintsReplacesTheLogAndCounts) {
+    hero.setMoney("21");
+    EXPECT_FALSE(fncHotel(world, hero, log));
+    EXPECT_EQ(hero.Money(), "1");
+    EXPECT_EQ(hero.Hp(), 20);
+    EXPECT_EQ(hpLabel.text(), "20");
+    EXPECT_EQ(log.text(), "HPが回復した。\r\n");
+    EXPECT_EQ(world.intHotelCount, 1);
+
+    hero.setMoney("100");  // full Hp still pays and counts
+    EXPECT_FALSE(fncHotel(world, hero, log));
+    EXPECT_EQ(hero.Money(), "80");
+    EXPECT_EQ(world.intHotelCount, 2);
+}
+
+TEST_F(Inn, SimulatorModeAlwaysStaysEvenIntoDebt) {
+    world.intSimMode = 1;
+    EXPECT_FALSE(fncHotel(world, hero, log));
+    EXPECT_EQ(hero.Money(), "-20");
+    EXPECT_EQ(world.intHotelCount, 1);
+}
+
+TEST_F(Inn, DebtAndTallyStopAtTheirLimits) {
+    world.intSimMode = 1;
+    hero.setMoney("-32760");
+    world.intHotelCount = 32767;
+    EXPECT_FALSE(fncHotel(world, hero, log));
+    EXPECT_EQ(hero.Money(), "-32768");
+    EXPECT_EQ(world.intHotelCount, 32767);
+}
+
+TEST(InitHero, SetsTheStartingValuesAndLoadsThePortraitOnlyInTheGameMode) {
+    World world;
+    Character hero(world.random);
+    FakeLabel level, hp, hpMax, money;
+    FakeImageBox looks(2595);
+    HeroDisplay display;
+    display.lblLevel = &level;
+    display.lblHp = &hp;
+    display.lblHpMax = &hpMax;
+    display.lblMoney = &money;
+    display.imgLooks = &looks;
+
+    subInitHero(world, hero, display);
+    EXPECT_EQ(level.text(), "1");
+    EXPECT_EQ(hp.text(), "20");
+    EXPECT_EQ(hpMax.text(), "20");
+    EXPECT_EQ(money.text(), "0");
+    EXPECT_EQ(hero.Strength(), 9);
+    EXPECT_EQ(hero.Deffence(), 5);
+    EXPECT_EQ(hero.Speed(), 5);
+    EXPECT_EQ(hero.Exp(), "0");
+    EXPECT_EQ(hero.ExpMax(), "99");
+    EXPECT_EQ(looks.loads, std::vector<std::string>{"image\\me.gif"});
+    EXPECT_EQ(looks.top, 5280.0f - 2595.0f);
+
+    world.intSimMode = 1;
+    subInitHero(world, hero, display);
+    EXPECT_EQ(hero.PrinterLooks(), nullptr);
+    EXPECT_EQ(looks.loads.size(), 1u);
+}
+
+}  // namespace
+}  // namespace marrowick
