@@ -1,0 +1,65 @@
+#include "simulator/settings_panel.h"
+
+#include <cmath>
+
+#include "common/decimal.h"
+
+namespace marrowick {
+
+SettingsPanel::SettingsPanel(World& world) : world_(world) {
+    for (int i = 0; i < kPanelEntryCount; ++i) captions_[i] = kPanelEntries[i].initial;
+}
+
+void SettingsPanel::bindLabel(int i, Label* label) {
+    labels_.at(i) = label;
+    if (label != nullptr) label->setText(captions_[i]);
+}
+
+bool SettingsPanel::setValue(int i, int value) {
+    const PanelEntry& entry = kPanelEntries.at(i);
+    if (value < entry.minimum || value > entry.maximum) return false;
+    setCaption(i, std::to_string(value));
+    return true;
+}
+
+double SettingsPanel::value(int i) const {
+    // Captions are only ever whole numbers that the panel wrote itself.
+    return parseDecimal(captions_.at(i)).value_or(0.0);
+}
+
+int SettingsPanel::intervalMs() const { return static_cast<int>(std::nearbyint(1000 / value(0))); }
+
+void SettingsPanel::loadSettings() {
+    for (int i = kEntryEnemyPower; i <= kEntryLvUpSpeed; ++i) storeSetting(i);
+}
+
+bool SettingsPanel::cmdCfgDown(Int16 i) { return press(i, -1); }
+bool SettingsPanel::cmdCfgUp(Int16 i) { return press(i, +1); }
+
+bool SettingsPanel::press(Int16 i, int direction) {
+    if (i < 0 || i >= kPanelEntryCount) return false;
+    const PanelEntry& entry = kPanelEntries[i];
+    const double number = value(i);
+    const bool allowed = direction < 0 ? number > entry.lowerGuard : number < entry.upperGuard;
+    if (allowed) setCaption(i, decimalText(number + direction * entry.step));
+    if (i >= kEntryEnemyPower && i <= kEntryLvUpSpeed) storeSetting(i);
+    return i == kEntrySpeed;
+}
+
+void SettingsPanel::setCaption(int i, std::string caption) {
+    captions_[i] = std::move(caption);
+    if (labels_[i] != nullptr) labels_[i]->setText(captions_[i]);
+}
+
+void SettingsPanel::storeSetting(int i) {
+    const Int16 setting = round16(value(i));
+    switch (i) {
+        case kEntryEnemyPower: world_.intEnemyPower = setting; break;
+        case kEntryExpRate: world_.intExpRate = setting; break;
+        case kEntryMoneyRate: world_.intMoneyRate = setting; break;
+        case kEntryLvUpSpeed: world_.intLvUpSpeed = setting; break;
+        default: break;
+    }
+}
+
+}  // namespace marrowick

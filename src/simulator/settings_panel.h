@@ -1,0 +1,80 @@
+#pragma once
+// The simulator's settings panel without its widgets: seven whole-number entries kept as
+// caption texts, the arrows with their strict guards and steps, and what each entry feeds
+// (the pace, the four balance settings, the inn and escape thresholds).
+
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "battle/world.h"
+#include "toolkit/views.h"
+
+namespace marrowick {
+
+struct PanelEntry {
+    std::string_view caption;  // lblCfgCaption(i); empty for the sentence rows 5 and 6
+    std::string_view initial;  // the design-time caption of lblConfig(i)
+    int step;                  // what "<" subtracts and ">" adds
+    int lowerGuard;            // "<" acts only while the value is above this
+    int upperGuard;            // ">" acts only while the value is below this
+    int minimum, maximum;      // every whole number a setting may be given, arrows or not
+};
+
+inline constexpr int kPanelEntryCount = 7;
+inline constexpr int kEntrySpeed = 0;
+inline constexpr int kEntryEnemyPower = 1;
+inline constexpr int kEntryExpRate = 2;
+inline constexpr int kEntryMoneyRate = 3;
+inline constexpr int kEntryLvUpSpeed = 4;
+inline constexpr int kEntryInn = 5;
+inline constexpr int kEntryEscape = 6;
+
+inline constexpr std::array<PanelEntry, kPanelEntryCount> kPanelEntries{{
+    {"速度", "5", 1, 1, 10, 1, 10},
+    {"敵の強さ", "17", 1, 1, 30, 1, 30},
+    {"経験値量", "5", 2, 2, 300, 1, 301},
+    {"金の量", "11", 2, 2, 300, 1, 301},
+    {"LVUP速度", "130", 2, 2, 300, 2, 300},
+    {"", "50", 1, 2, 99, 2, 99},
+    {"", "30", 1, 2, 99, 2, 99},
+}};
+
+class SettingsPanel {
+public:
+    // Captions start at their design values. The panel writes the world's four balance
+    // settings; `world` must outlive it.
+    explicit SettingsPanel(World& world);
+
+    // The caption of lblConfig(i), 0 <= i < 7.
+    const std::string& lblConfig(int i) const { return captions_.at(i); }
+    // Shows entry i's caption in `label` from now on (nullptr to stop), writing it at once.
+    void bindLabel(int i, Label* label);
+    // Sets entry i to a whole number within its [minimum, maximum]; false (and nothing
+    // changed) otherwise. Does not copy anything into the world.
+    bool setValue(int i, int value);
+
+    // Caption i read as a decimal number.
+    double value(int i) const;
+    // The pace's timer interval: 1000 / speed milliseconds, rounded ties to even.
+    int intervalMs() const;
+    // Copies entries 1 to 4 into intEnemyPower, intExpRate, intMoneyRate and intLvUpSpeed.
+    void loadSettings();
+
+    // The arrows. Entries 1 to 4 store their setting again whether or not the caption
+    // moved. Both give true when the press concerns the pace (entry 0), whose timer
+    // interval the window must then set again from intervalMs(). Other indexes do nothing.
+    bool cmdCfgDown(Int16 i);
+    bool cmdCfgUp(Int16 i);
+
+private:
+    bool press(Int16 i, int direction);
+    void setCaption(int i, std::string caption);
+    void storeSetting(int i);
+
+    World& world_;
+    std::array<std::string, kPanelEntryCount> captions_;
+    std::array<Label*, kPanelEntryCount> labels_{};
+};
+
+}  // namespace marrowick

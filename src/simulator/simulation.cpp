@@ -1,0 +1,136 @@
+#include "simulator/simulation.h"
+
+#include "battle/battle.h"
+#include "battle/messages.h"
+#include "common/common.h"
+#include "common/decimal.h"
+
+namespace marrowick {
+
+namespace {
+constexpr Int16 kReplace = 0;
+constexpr Int16 kAppend = 1;
+}  // namespace
+
+Simulation::Simulation(World& world, SettingsPanel& panel, TextBox& txtMes,
+                       std::array<Label*, 3> lblParam, const HeroDisplay& heroDisplay)
+    : world_(world),
+      panel_(panel),
+      txtMes_(txtMes),
+      lblParam_(lblParam),
+      heroDisplay_(heroDisplay),
+      objChara_{Character(world.random), Character(world.random)} {}
+
+void Simulation::load() {
+    world_.intSimMode = 1;
+    intTurn_ = 0;
+    world_.zeroTallies();
+    subInitHero();
+    panel_.loadSettings();
+}
+
+void Simulation::reset() {
+    intTurn_ = 0;
+    world_.zeroTallies();
+    subInitHero();
+    enemy().subClearParam();
+    txtMes_.setText({});
+}
+
+void Simulation::subInitHero() {
+    HeroDisplay display = heroDisplay_;
+    display.hpMeter = nullptr;  // the simulator shows no HP meter
+    marrowick::subInitHero(world_, hero(), display);
+}
+
+StepResult Simulation::step() {
+    showTallies();
+    if (intTurn_ == 0 && enemy().Hp() == 0) {
+        if (belowThreshold(kEntryInn)) {
+            subHotel();
+            return {Action::Inn, Outcome::None};
+        }
+        subCallEnemy();
+        return {Action::Call, Outcome::None};
+    }
+    if (intTurn_ == 0) {
+        if (belowThreshold(kEntryEscape)) return {Action::Escape, subEscape()};
+        return {Action::Attack, subAttackTurn()};
+    }
+    return {Action::Enemy, subAttackTurn()};
+}
+
+void Simulation::showTallies() {
+    const Int16 tallies[3] = {world_.intBattleCount, world_.intHotelCount, world_.intDeadCount};
+    for (int i = 0; i < 3; ++i) {
+        if (lblParam_[i] == nullptr) continue;
+        char buffer[8];
+        lblParam_[i]->setText(decimalText(tallies[i], buffer));
+    }
+}
+
+bool Simulation::belowThreshold(int panelEntry) const {
+    return panel_.value(panelEntry) * hero().HpMax() / 100 > hero().Hp();
+}
+
+void Simulation::subCallEnemy() {
+    const Int16 level = hero().Level();
+    subMakeEnemy(world_, enemy(), level, nullptr);
+    subPutMessage(txtMes_, {enemy().Name(), msg::kAppears}, kReplace);
+    count16(world_.intBattleCount);
+    subSetTurn(0);
+}
+
+Outcome Simulation::subAttackTurn() {
+    if (intTurn_ == 1) {
+        if (!fncAttack(enemy(), hero(), txtMes_)) {
+            subSetTurn(0);
+            return Outcome::None;
+        }
+        subPutMessage(txtMes_, msg::kGameOver, kReplace);
+        count16(world_.intDeadCount);
+        enemy().subClearParam();
+        subSetTurn(0);
+        return Outcome::Lost;
+    }
+    if (intTurn_ != 0) {
+        subSetTurn(0);
+        return Outcome::None;
+    }
+    if (!fncAttack(hero(), enemy(), txtMes_)) {
+        subSetTurn(1);
+        return Outcome::None;
+    }
+    subPutMessage(txtMes_, {enemy().Name(), msg::kDefeated}, kReplace);
+    const Int16 exp = enemy().fncGetExp();
+    const Int16 money = enemy().fncGetMoney();
+    char expText[8];
+    char moneyText[8];
+    subPutMessage(txtMes_,
+                  {msg::kRewardExp, decimalText(exp, expText), msg::kRewardMoney,
+                   decimalText(money, moneyText), msg::kRewardGot},
+                  kAppend);
+    hero().setMoney(decimalText(parseDecimal(hero().Money()).value_or(0.0) + money));
+    if (hero().fncAddExp(exp) != 0) {
+        subLevelUp(world_, hero());
+        subPutMessage(txtMes_, {hero().Name(), msg::kLevelUp}, kAppend);
+    }
+    hero().subPrint();
+    enemy().subClearParam();
+    return Outcome::Won;
+}
+
+void Simulation::subHotel() { fncHotel(world_, hero(), txtMes_); }
+
+Outcome Simulation::subEscape() {
+    count16(world_.intEscapeCount);
+    if (fncEscape(hero(), enemy(), txtMes_)) {
+        subSetTurn(1);
+        return Outcome::None;
+    }
+    subSetTurn(0);
+    enemy().subClearParam();
+    return Outcome::Escaped;
+}
+
+}  // namespace marrowick
