@@ -79,9 +79,9 @@ void subMakeEnemy(World& world, Character& enemy, Int16 level, EnemyDisplay* win
     }
 
     enemy.setHp(enemy.HpMax());
-    enemy.setExp(decimalText(mul16(world.intExpRate, enemy.Level())));
+    enemy.setExp(static_cast<double>(mul16(world.intExpRate, enemy.Level())));
     enemy.setExpMax("0");
-    enemy.setMoney(decimalText(mul16(world.intMoneyRate, enemy.Level())));
+    enemy.setMoney(static_cast<double>(mul16(world.intMoneyRate, enemy.Level())));
 
     enemy.setPrinterName(nullptr);
     enemy.setPrinterHpMax(nullptr);
@@ -125,9 +125,9 @@ void subLevelUp(const World& world, Character& hero) {
 
 bool fncHotel(World& world, Character& hero, TextBox& txtMessage) {
     const Int16 price = hero.HpMax();
-    const double money = readNumber(hero.Money());
+    const double money = hero.fncGetMoney();  // the Money text read as a number
     if (!(money > price || world.intSimMode == 1)) return true;
-    hero.setMoney(decimalText(money - price));
+    hero.setMoney(money - price);
     hero.setHp(hero.HpMax());
     hero.subPrint();
     subPutMessage(txtMessage, msg::kHealed, kReplace);

@@ -7,10 +7,6 @@ namespace marrowick {
 
 namespace {
 
-void storeDecimal(Int16& field, std::string_view text) {
-    if (auto number = parseDecimal(text)) field = round16(*number);
-}
-
 void printNumber(Label* label, Int16 value) {
     if (label == nullptr) return;
     char buffer[8];
@@ -30,11 +26,18 @@ void Character::setHp(Int16 Value) {
 }
 
 std::string Character::Exp() const { return decimalText(exp_); }
-void Character::setExp(std::string_view Value) { storeDecimal(exp_, Value); }
+// Text that is not a number leaves the value as it was.
+void Character::setExp(std::string_view Value) {
+    if (auto number = parseDecimal(Value)) setExp(*number);
+}
 std::string Character::ExpMax() const { return decimalText(expMax_); }
-void Character::setExpMax(std::string_view Value) { storeDecimal(expMax_, Value); }
+void Character::setExpMax(std::string_view Value) {
+    if (auto number = parseDecimal(Value)) setExpMax(*number);
+}
 std::string Character::Money() const { return decimalText(money_); }
-void Character::setMoney(std::string_view Value) { storeDecimal(money_, Value); }
+void Character::setMoney(std::string_view Value) {
+    if (auto number = parseDecimal(Value)) setMoney(*number);
+}
 
 void Character::subClearParam() {
     hpMax_ = hp_ = strength_ = deffence_ = speed_ = level_ = exp_ = expMax_ = money_ = 0;

@@ -53,6 +53,11 @@ public:
     void setExpMax(std::string_view Value);
     std::string Money() const;
     void setMoney(std::string_view Value);
+    // The same as writing the shortest decimal text of Value, which reads back to exactly
+    // Value, without the text: for callers that compute with these numbers.
+    void setExp(double Value) { exp_ = round16(Value); }
+    void setExpMax(double Value) { expMax_ = round16(Value); }
+    void setMoney(double Value) { money_ = round16(Value); }
 
     // --- Bindings (non-owning; nullptr unbinds; writing one draws nothing) ---------------
     void setHpMeter(PictureBox* Value) { hpMeter_ = Value; }

@@ -29,14 +29,12 @@ void RandomSource::start(std::uint64_t seed, std::uint64_t stream) {
 void RandomSource::script(std::vector<float> values) {
     for (float v : values) {
         if (!(v >= 0.0f && v < 1.0f)) throw std::invalid_argument("scripted draw outside [0, 1)");
-        script_.push_back(v);
     }
+    script_.erase(script_.begin(), script_.begin() + static_cast<std::ptrdiff_t>(scriptAt_));
+    scriptAt_ = 0;
+    script_.insert(script_.end(), values.begin(), values.end());
 }
 
-float RandomSource::takeScripted() {
-    const float value = script_.front();
-    script_.pop_front();
-    return value;
-}
+float RandomSource::takeScripted() { return script_[scriptAt_++]; }
 
 }  // namespace marrowick

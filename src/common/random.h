@@ -11,7 +11,6 @@
 // told every value drawn.
 
 #include <cstdint>
-#include <deque>
 #include <vector>
 
 namespace marrowick {
@@ -29,7 +28,7 @@ public:
     // A value uniformly distributed in [0, 1). Scripted values come first, in order.
     float next() {
         ++draws_;
-        float value = script_.empty() ? generate() : takeScripted();
+        float value = scriptAt_ < script_.size() ? takeScripted() : generate();
         if (recorder_ != nullptr) [[unlikely]]
             recorder_->push_back(value);
         return value;
@@ -38,7 +37,7 @@ public:
     // Makes the next draws return `values` (each in [0, 1)), then the generator resumes
     // where it stood.
     void script(std::vector<float> values);
-    std::size_t scriptedLeft() const { return script_.size(); }
+    std::size_t scriptedLeft() const { return script_.size() - scriptAt_; }
 
     // Every draw from now on is appended to *recorder; nullptr stops recording.
     void setRecorder(std::vector<float>* recorder) { recorder_ = recorder; }
@@ -62,7 +61,8 @@ private:
     std::uint64_t state_ = 0;
     std::uint64_t increment_ = 0;
     std::uint64_t draws_ = 0;
-    std::deque<float> script_;
+    std::vector<float> script_;
+    std::size_t scriptAt_ = 0;
     std::vector<float>* recorder_ = nullptr;
 };
 

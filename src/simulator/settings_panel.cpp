@@ -7,7 +7,7 @@
 namespace marrowick {
 
 SettingsPanel::SettingsPanel(World& world) : world_(world) {
-    for (int i = 0; i < kPanelEntryCount; ++i) captions_[i] = kPanelEntries[i].initial;
+    for (int i = 0; i < kPanelEntryCount; ++i) setCaption(i, std::string(kPanelEntries[i].initial));
 }
 
 void SettingsPanel::bindLabel(int i, Label* label) {
@@ -20,11 +20,6 @@ bool SettingsPanel::setValue(int i, int value) {
     if (value < entry.minimum || value > entry.maximum) return false;
     setCaption(i, std::to_string(value));
     return true;
-}
-
-double SettingsPanel::value(int i) const {
-    // Captions are only ever whole numbers that the panel wrote itself.
-    return parseDecimal(captions_.at(i)).value_or(0.0);
 }
 
 int SettingsPanel::intervalMs() const { return static_cast<int>(std::nearbyint(1000 / value(0))); }
@@ -48,6 +43,8 @@ bool SettingsPanel::press(Int16 i, int direction) {
 
 void SettingsPanel::setCaption(int i, std::string caption) {
     captions_[i] = std::move(caption);
+    // Captions are only ever whole numbers that the panel wrote itself.
+    values_[i] = parseDecimal(captions_[i]).value_or(0.0);
     if (labels_[i] != nullptr) labels_[i]->setText(captions_[i]);
 }
 

@@ -55,7 +55,7 @@ public:
     bool setValue(int i, int value);
 
     // Caption i read as a decimal number.
-    double value(int i) const;
+    double value(int i) const { return values_.at(i); }
     // The pace's timer interval: 1000 / speed milliseconds, rounded ties to even.
     int intervalMs() const;
     // Copies entries 1 to 4 into intEnemyPower, intExpRate, intMoneyRate and intLvUpSpeed.
@@ -74,6 +74,8 @@ private:
 
     World& world_;
     std::array<std::string, kPanelEntryCount> captions_;
+    // Each caption read as a number, kept beside it: the turn step reads two every step.
+    std::array<double, kPanelEntryCount> values_{};
     std::array<Label*, kPanelEntryCount> labels_{};
 };
 

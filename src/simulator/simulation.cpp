@@ -110,7 +110,7 @@ Outcome Simulation::subAttackTurn() {
                   {msg::kRewardExp, decimalText(exp, expText), msg::kRewardMoney,
                    decimalText(money, moneyText), msg::kRewardGot},
                   kAppend);
-    hero().setMoney(decimalText(parseDecimal(hero().Money()).value_or(0.0) + money));
+    hero().setMoney(static_cast<double>(hero().fncGetMoney()) + money);
     if (hero().fncAddExp(exp) != 0) {
         subLevelUp(world_, hero());
         subPutMessage(txtMes_, {hero().Name(), msg::kLevelUp}, kAppend);

@@ -1,0 +1,49 @@
+#include "cli/csv.h"
+
+#include "cli/json.h"
+
+namespace marrowick::cli {
+
+namespace {
+
+std::string_view outcomeName(Outcome outcome) {
+    switch (outcome) {
+        case Outcome::Won: return "won";
+        case Outcome::Escaped: return "escaped";
+        case Outcome::Lost: return "lost";
+        case Outcome::None: break;
+    }
+    return "";
+}
+
+constexpr std::size_t kFlushBytes = 1 << 16;
+
+}  // namespace
+
+void CsvWriter::onStep(const StepView& v) {
+    if (v.result.action == Action::Call) ++battle_;
+    if (v.result.outcome == Outcome::None) return;
+    const HeroValues h = heroValues(v.sim.hero());
+    const World& w = v.sim.world();
+    const long long fields[] = {run_,    battle_, v.step};
+    for (long long f : fields) {
+        json::appendNumber(rows_, f);
+        rows_.push_back(',');
+    }
+    rows_.append(outcomeName(v.result.outcome));
+    for (long long f : {h.level, h.hp, h.hpMax, h.exp, h.expMax, h.money, w.intBattleCount,
+                        w.intHotelCount, w.intDeadCount, w.intEscapeCount, w.intWinCount}) {
+        rows_.push_back(',');
+        json::appendNumber(rows_, f);
+    }
+    rows_.push_back('\n');
+    if (direct_ != nullptr && rows_.size() >= kFlushBytes) flush();
+}
+
+void CsvWriter::flush() {
+    if (direct_ == nullptr) return;
+    direct_->write(rows_.data(), static_cast<std::streamsize>(rows_.size()));
+    rows_.clear();
+}
+
+}  // namespace marrowick::cli

@@ -1,0 +1,65 @@
+#pragma once
+// Appending JSON values to a text buffer, without a document model: the runner writes
+// millions of small objects and needs no parsing.
+
+#include <charconv>
+#include <initializer_list>
+#include <string>
+#include <utility>
+#include <string_view>
+
+namespace marrowick::cli::json {
+
+// A JSON string, UTF-8 passed through; quotes, backslashes and control characters escaped.
+inline void appendString(std::string& out, std::string_view text) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    out.push_back('"');
+    for (char c : text) {
+        switch (c) {
+            case '"': out.append("\\\""); break;
+            case '\\': out.append("\\\\"); break;
+            case '\r': out.append("\\r"); break;
+            case '\n': out.append("\\n"); break;
+            case '\t': out.append("\\t"); break;
+            default:
+                if (static_cast<unsigned char>(c) < 0x20) {
+                    out.append("\\u00");
+                    out.push_back(kHex[(c >> 4) & 0xF]);
+                    out.push_back(kHex[c & 0xF]);
+                } else {
+                    out.push_back(c);
+                }
+        }
+    }
+    out.push_back('"');
+}
+
+// Integers, and floating values in the shortest form that reads back to the same value.
+template <typename Number>
+void appendNumber(std::string& out, Number value) {
+    char buffer[32];
+    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
+    out.append(buffer, end);
+}
+
+// `"key":` — keys are the program's own and never need escaping.
+inline void appendKey(std::string& out, std::string_view key) {
+    out.push_back('"');
+    out.append(key);
+    out.append("\":");
+}
+
+using IntField = std::pair<std::string_view, long long>;
+
+// `"a":1,"b":2` for the fields in order, without braces.
+inline void appendIntFields(std::string& out, std::initializer_list<IntField> fields) {
+    bool first = true;
+    for (const auto& [key, value] : fields) {
+        if (!first) out.push_back(',');
+        first = false;
+        appendKey(out, key);
+        appendNumber(out, value);
+    }
+}
+
+}  // namespace marrowick::cli::json

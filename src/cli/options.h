@@ -1,0 +1,45 @@
+#pragma once
+// The command line of marrowick-sim.
+
+#include <cstdint>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace marrowick::cli {
+
+struct SimOptions {
+    // The settings panel's seven entries, by index.
+    int speed = 5;
+    int enemyPower = 17;
+    int expRate = 5;
+    int moneyRate = 11;
+    int lvUpSpeed = 130;
+    int inn = 50;
+    int escape = 30;
+
+    long long steps = 10000;
+    // Absent: the windows' fixed start state (one run) or seed 0 (several runs).
+    std::optional<std::uint64_t> seed;
+    int runs = 1;
+    int jobs = 1;
+    std::string trace;  // "" none, "-" standard output
+    std::string csv;    // "" none, "-" standard output
+    bool json = false;
+    bool quiet = false;
+};
+
+// What parsing decided when it is not a run: print `text` to standard output (help,
+// version) or standard error (errors), then exit with `status`.
+struct ExitNow {
+    int status;
+    std::string text;
+};
+
+inline constexpr int kExitUsage = 2;
+
+std::variant<SimOptions, ExitNow> parseOptions(const std::vector<std::string>& args);
+
+}  // namespace marrowick::cli

@@ -1,0 +1,180 @@
+#include "cli/report.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "cli/json.h"
+#include "cli/trace.h"
+#include "simulator/settings_panel.h"
+
+namespace marrowick::cli {
+
+namespace {
+
+Spread spreadOf(std::vector<double> values) {
+    if (values.empty()) return {0, 0, 0, 0};
+    std::sort(values.begin(), values.end());
+    double sum = 0;
+    for (double v : values) sum += v;
+    const std::size_t n = values.size();
+    const double median = n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+    return {sum / static_cast<double>(n), values.front(), median, values.back()};
+}
+
+long long intervalMs(int speed) { return std::lround(std::nearbyint(1000.0 / speed)); }
+
+std::string format(const char* pattern, auto... args) {
+    char buffer[512];
+    std::snprintf(buffer, sizeof buffer, pattern, args...);
+    return buffer;
+}
+
+std::string seedText(const RunResult& r) {
+    return r.seed ? std::to_string(*r.seed) : std::string("fixed");
+}
+
+std::string runBlock(const RunResult& r, const SimOptions& o) {
+    const HeroValues& h = r.hero;
+    std::string s = format("run %d (seed %s): %lld steps\n", r.run, seedText(r).c_str(), r.steps);
+    s += format("  tallies: battles %d, inn stays %d, deaths %d, escape attempts %d, wins %d\n",
+                r.intBattleCount, r.intHotelCount, r.intDeadCount, r.intEscapeCount,
+                r.intWinCount);
+    s += format("  enemies defeated %lld, escaped from %lld, defeats %lld\n", r.wins, r.escapes,
+                r.defeats);
+    s += format(
+        "  hero %s: level %d, Hp %d/%d, strength %d, defence %d, speed %d, experience %d "
+        "(%d), money %d\n",
+        h.name.c_str(), h.level, h.hp, h.hpMax, h.strength, h.deffence, h.speed, h.exp,
+        h.expMax, h.money);
+    s += format("  in the simulator window at speed %d: %lld steps x %lld ms = %s\n", o.speed,
+                r.steps, intervalMs(o.speed), windowTime(r.steps, o.speed).c_str());
+    return s;
+}
+
+std::string runRow(const RunResult& r) {
+    const HeroValues& h = r.hero;
+    return format("%5d %10s %8d %7d %7d %8lld %6d %7d %9.1f\n", r.run, seedText(r).c_str(),
+                  r.intBattleCount, r.intHotelCount, r.intDeadCount, r.wins, h.level, h.money,
+                  deathsPer1000(r));
+}
+
+std::string spreadLine(const char* what, const Spread& s) {
+    return format("  %-22s mean %10.2f  min %10.2f  median %10.2f  max %10.2f\n", what, s.mean,
+                  s.minimum, s.median, s.maximum);
+}
+
+void appendSpread(std::string& out, std::string_view key, const Spread& s) {
+    json::appendKey(out, key);
+    out.push_back('{');
+    const std::pair<std::string_view, double> parts[] = {
+        {"mean", s.mean}, {"min", s.minimum}, {"median", s.median}, {"max", s.maximum}};
+    for (std::size_t i = 0; i < 4; ++i) {
+        if (i > 0) out.push_back(',');
+        json::appendKey(out, parts[i].first);
+        json::appendNumber(out, parts[i].second);
+    }
+    out.push_back('}');
+}
+
+void appendRun(std::string& out, const RunResult& r, const SimOptions& o) {
+    const HeroValues& h = r.hero;
+    out.push_back('{');
+    json::appendIntFields(out, {{"run", r.run}});
+    out.push_back(',');
+    json::appendKey(out, "seed");
+    out += r.seed ? std::to_string(*r.seed) : std::string("null");
+    out.push_back(',');
+    json::appendIntFields(out, {{"steps", r.steps},
+                                {"intBattleCount", r.intBattleCount},
+                                {"intHotelCount", r.intHotelCount},
+                                {"intDeadCount", r.intDeadCount},
+                                {"intEscapeCount", r.intEscapeCount},
+                                {"intWinCount", r.intWinCount},
+                                {"enemiesDefeated", r.wins},
+                                {"escapes", r.escapes},
+                                {"defeats", r.defeats},
+                                {"windowMs", r.steps * intervalMs(o.speed)}});
+    out.push_back(',');
+    json::appendKey(out, "hero");
+    appendValues(out, h);
+    out.push_back('}');
+
+}
+
+}  // namespace
+
+double deathsPer1000(const RunResult& r) {
+    return r.battles == 0 ? 0.0 : 1000.0 * static_cast<double>(r.defeats) / r.battles;
+}
+
+Aggregate aggregate(const std::vector<RunResult>& runs) {
+    std::vector<double> levels, deaths, money;
+    for (const RunResult& r : runs) {
+        levels.push_back(r.hero.level);
+        deaths.push_back(deathsPer1000(r));
+        money.push_back(r.hero.money);
+    }
+    return {spreadOf(levels), spreadOf(deaths), spreadOf(money)};
+}
+
+std::string windowTime(long long steps, int speed) {
+    long long seconds = steps * intervalMs(speed) / 1000;
+    const long long days = seconds / 86400;
+    const long long hours = seconds / 3600 % 24;
+    const long long minutes = seconds / 60 % 60;
+    seconds %= 60;
+    if (days > 0) return format("%lldd %lldh %lldm %llds", days, hours, minutes, seconds);
+    if (hours > 0) return format("%lldh %lldm %llds", hours, minutes, seconds);
+    if (minutes > 0) return format("%lldm %llds", minutes, seconds);
+    return format("%llds", seconds);
+}
+
+std::string textSummary(const std::vector<RunResult>& runs, const SimOptions& o,
+                        double seconds) {
+    std::string s;
+    if (runs.size() == 1) {
+        s = runBlock(runs.front(), o);
+    } else {
+        s = format("%5s %10s %8s %7s %7s %8s %6s %7s %9s\n", "run", "seed", "battles", "inn",
+                   "deaths", "defeated", "level", "money", "deaths/k");
+        for (const RunResult& r : runs) s += runRow(r);
+        const Aggregate a = aggregate(runs);
+        s += format("over %zu runs of %lld steps (window time each: %s at speed %d):\n",
+                    runs.size(), o.steps, windowTime(o.steps, o.speed).c_str(), o.speed);
+        s += spreadLine("final level", a.level);
+        s += spreadLine("deaths per 1000 battles", a.deathsPer1000);
+        s += spreadLine("final money", a.money);
+    }
+    const double total = static_cast<double>(o.steps) * static_cast<double>(runs.size());
+    s += format("%.0f turn steps per second (%.0f steps in %.3f s)\n",
+                seconds > 0 ? total / seconds : 0.0, total, seconds);
+    return s;
+}
+
+std::string jsonSummary(const std::vector<RunResult>& runs, const SimOptions& o,
+                        double seconds) {
+    std::string s = "{\"runs\":[";
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        if (i > 0) s.push_back(',');
+        appendRun(s, runs[i], o);
+    }
+    s.append("],\"aggregate\":{");
+    const Aggregate a = aggregate(runs);
+    appendSpread(s, "finalLevel", a.level);
+    s.push_back(',');
+    appendSpread(s, "deathsPer1000Battles", a.deathsPer1000);
+    s.push_back(',');
+    appendSpread(s, "finalMoney", a.money);
+    s.append("},");
+    const double total = static_cast<double>(o.steps) * static_cast<double>(runs.size());
+    json::appendKey(s, "seconds");
+    json::appendNumber(s, seconds);
+    s.push_back(',');
+    json::appendKey(s, "stepsPerSecond");
+    json::appendNumber(s, seconds > 0 ? total / seconds : 0.0);
+    s.append("}\n");
+    return s;
+}
+
+}  // namespace marrowick::cli

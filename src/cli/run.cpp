@@ -1,0 +1,96 @@
+#include "cli/run.h"
+
+#include <memory>
+
+#include "common/decimal.h"
+
+namespace marrowick::cli {
+
+namespace {
+
+constexpr long long kProgressChunk = 1 << 16;
+
+void applyOptions(SettingsPanel& panel, const SimOptions& o) {
+    const int values[kPanelEntryCount] = {o.speed,     o.enemyPower, o.expRate, o.moneyRate,
+                                          o.lvUpSpeed, o.inn,        o.escape};
+    for (int i = 0; i < kPanelEntryCount; ++i) panel.setValue(i, values[i]);
+}
+
+// Everything one run owns; nothing of it is shared with another run.
+struct Bench {
+    explicit Bench(std::optional<std::uint64_t> seed)
+        : world(seed ? std::make_unique<World>(*seed) : std::make_unique<World>()) {}
+    std::unique_ptr<World> world;
+    SettingsPanel panel{*world};
+    MemoryTextBox txtMes;
+    std::array<MemoryLabel, 3> lblParam;
+    Simulation sim{*world, panel, txtMes, {&lblParam[0], &lblParam[1], &lblParam[2]}, {}};
+};
+
+void countOutcome(RunResult& r, Outcome outcome) {
+    switch (outcome) {
+        case Outcome::Won: ++r.wins; break;
+        case Outcome::Escaped: ++r.escapes; break;
+        case Outcome::Lost: ++r.defeats; break;
+        case Outcome::None: break;
+    }
+}
+
+}  // namespace
+
+HeroValues heroValues(const Character& c) {
+    return {c.Name(),
+            c.Level(),
+            c.HpMax(),
+            c.Hp(),
+            c.Strength(),
+            c.Deffence(),
+            c.Speed(),
+            c.fncGetExp(),
+            round16(parseDecimal(c.ExpMax()).value_or(0.0)),
+            c.fncGetMoney()};
+}
+
+RunResult playRun(const SimOptions& options, int run, std::optional<std::uint64_t> seed,
+                  RunObserver* observer, std::atomic<long long>* progress) {
+    Bench b(seed);
+    applyOptions(b.panel, options);
+    b.sim.load();
+    if (observer != nullptr) observer->onLoad(b.sim, options, seed);
+
+    std::vector<float> draws;
+    const bool recordDraws = observer != nullptr && observer->wantsDraws();
+    if (recordDraws) b.world->random.setRecorder(&draws);
+
+    RunResult r;
+    r.run = run;
+    r.seed = seed;
+    long long sinceProgress = 0;
+    for (long long n = 1; n <= options.steps; ++n) {
+        draws.clear();
+        const StepResult result = b.sim.step();
+        if (result.action == Action::Call) ++r.battles;
+        countOutcome(r, result.outcome);
+        if (observer != nullptr) {
+            observer->onStep({n, result, draws, b.sim, b.txtMes.text(), b.lblParam});
+        }
+        if (progress != nullptr && ++sinceProgress == kProgressChunk) {
+            progress->fetch_add(sinceProgress, std::memory_order_relaxed);
+            sinceProgress = 0;
+        }
+    }
+    if (progress != nullptr) progress->fetch_add(sinceProgress, std::memory_order_relaxed);
+    b.world->random.setRecorder(nullptr);
+
+    const World& w = *b.world;
+    r.steps = options.steps;
+    r.intBattleCount = w.intBattleCount;
+    r.intHotelCount = w.intHotelCount;
+    r.intDeadCount = w.intDeadCount;
+    r.intEscapeCount = w.intEscapeCount;
+    r.intWinCount = w.intWinCount;
+    r.hero = heroValues(b.sim.hero());
+    return r;
+}
+
+}  // namespace marrowick::cli

@@ -1,0 +1,119 @@
+#include "cli/trace.h"
+
+#include "cli/json.h"
+
+namespace marrowick::cli {
+
+void appendTallies(std::string& out, const World& w) {
+    json::appendIntFields(out, {{"intBattleCount", w.intBattleCount},
+                                {"intHotelCount", w.intHotelCount},
+                                {"intDeadCount", w.intDeadCount},
+                                {"intEscapeCount", w.intEscapeCount},
+                                {"intWinCount", w.intWinCount}});
+}
+
+std::string_view actionName(Action action) {
+    switch (action) {
+        case Action::Inn: return "inn";
+        case Action::Call: return "call";
+        case Action::Escape: return "escape";
+        case Action::Attack: return "attack";
+        case Action::Enemy: return "enemy";
+    }
+    return "?";
+}
+
+void appendCharacter(std::string& out, const Character& c) { appendValues(out, heroValues(c)); }
+
+void appendValues(std::string& out, const HeroValues& v) {
+    out.append("{");
+    json::appendKey(out, "Name");
+    json::appendString(out, v.name);
+    out.push_back(',');
+    json::appendIntFields(out, {{"Level", v.level},
+                                {"HpMax", v.hpMax},
+                                {"Hp", v.hp},
+                                {"Strength", v.strength},
+                                {"Deffence", v.deffence},
+                                {"Speed", v.speed},
+                                {"Exp", v.exp},
+                                {"ExpMax", v.expMax},
+                                {"Money", v.money}});
+    out.push_back('}');
+}
+
+void TraceWriter::onLoad(const Simulation& sim, const SimOptions& o,
+                         std::optional<std::uint64_t> seed) {
+    line_.assign("{\"settings\":{");
+    json::appendIntFields(line_, {{"speed", o.speed},
+                                  {"intEnemyPower", o.enemyPower},
+                                  {"intExpRate", o.expRate},
+                                  {"intMoneyRate", o.moneyRate},
+                                  {"intLvUpSpeed", o.lvUpSpeed},
+                                  {"inn", o.inn},
+                                  {"escape", o.escape}});
+    line_.append("},");
+    json::appendKey(line_, "seed");
+    if (seed) {
+        json::appendNumber(line_, *seed);
+    } else {
+        line_.append("null");
+    }
+    line_.push_back(',');
+    json::appendKey(line_, "hero");
+    appendCharacter(line_, sim.hero());
+    line_.push_back(',');
+    json::appendKey(line_, "enemy");
+    appendCharacter(line_, sim.enemy());
+    line_.push_back('}');
+    flushLine();
+}
+
+void TraceWriter::onStep(const StepView& v) {
+    const World& w = v.sim.world();
+    line_.assign("{");
+    json::appendKey(line_, "step");
+    json::appendNumber(line_, v.step);
+    line_.push_back(',');
+    json::appendKey(line_, "action");
+    json::appendString(line_, actionName(v.result.action));
+    line_.push_back(',');
+    json::appendKey(line_, "draws");
+    line_.push_back('[');
+    for (std::size_t i = 0; i < v.draws.size(); ++i) {
+        if (i > 0) line_.push_back(',');
+        json::appendNumber(line_, v.draws[i]);
+    }
+    line_.append("],");
+    json::appendKey(line_, "intTurn");
+    json::appendNumber(line_, v.sim.intTurn());
+    line_.push_back(',');
+    json::appendKey(line_, "hero");
+    appendCharacter(line_, v.sim.hero());
+    line_.push_back(',');
+    json::appendKey(line_, "enemy");
+    appendCharacter(line_, v.sim.enemy());
+    line_.push_back(',');
+    json::appendKey(line_, "txtMes");
+    json::appendString(line_, v.txtMes);
+    line_.push_back(',');
+    json::appendKey(line_, "lblParam");
+    line_.push_back('[');
+    for (std::size_t i = 0; i < v.lblParam.size(); ++i) {
+        if (i > 0) line_.push_back(',');
+        json::appendString(line_, v.lblParam[i].text());
+    }
+    line_.append("],");
+    json::appendKey(line_, "tallies");
+    line_.push_back('{');
+    appendTallies(line_, w);
+    line_.append("}}");
+    flushLine();
+}
+
+void TraceWriter::flushLine() {
+    line_.push_back('\n');
+    out_.write(line_.data(), static_cast<std::streamsize>(line_.size()));
+}
+
+}  // namespace marrowick::cli

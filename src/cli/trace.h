@@ -1,0 +1,35 @@
+#pragma once
+// The JSON Lines trace of a run: the state after the load step, then one object per step.
+
+#include <ostream>
+#include <string>
+
+#include "cli/run.h"
+
+namespace marrowick::cli {
+
+class TraceWriter final : public RunObserver {
+public:
+    explicit TraceWriter(std::ostream& out) : out_(out) {}
+    bool wantsDraws() const override { return true; }
+    void onLoad(const Simulation& sim, const SimOptions& options,
+                std::optional<std::uint64_t> seed) override;
+    void onStep(const StepView& view) override;
+
+private:
+    void flushLine();
+
+    std::ostream& out_;
+    std::string line_;
+};
+
+// {"Name":..,"Level":..,...,"Money":..} with JSON integers.
+void appendCharacter(std::string& out, const Character& c);
+void appendValues(std::string& out, const HeroValues& v);
+
+// "intBattleCount":..,"intHotelCount":..,... without braces.
+void appendTallies(std::string& out, const World& w);
+
+std::string_view actionName(Action action);
+
+}  // namespace marrowick::cli
