@@ -68,15 +68,22 @@ void subMakeEnemy(World& world, Character& enemy, Int16 level, EnemyDisplay* win
     enemy.setSpeed(round16(statBase));
     const Int16 last = round16(four / 2 + power / 2);
 
+    // Growth points: one draw each; a quarter of the draw's range feeds each stat. Every
+    // growth is positive, so adding the points per stat at once saturates exactly as adding
+    // them one at a time would.
+    // Counted in registers: a counter array in memory makes each draw wait for the last store.
+    long long hp = 0, strength = 0, deffence = 0, speed = 0;
     for (int i = 0; i <= last; ++i) {
         const auto k = static_cast<int>(world.random.next() * 4);
-        switch (k) {
-            case 0: enemy.setHpMax(add16(enemy.HpMax(), 2)); break;
-            case 1: enemy.setStrength(add16(enemy.Strength(), 1)); break;
-            case 2: enemy.setDeffence(add16(enemy.Deffence(), 1)); break;
-            default: enemy.setSpeed(add16(enemy.Speed(), 1)); break;
-        }
+        hp += k == 0;
+        strength += k == 1;
+        deffence += k == 2;
+        speed += k == 3;
     }
+    enemy.setHpMax(saturate16(enemy.HpMax() + 2 * hp));
+    enemy.setStrength(saturate16(enemy.Strength() + strength));
+    enemy.setDeffence(saturate16(enemy.Deffence() + deffence));
+    enemy.setSpeed(saturate16(enemy.Speed() + speed));
 
     enemy.setHp(enemy.HpMax());
     enemy.setExp(static_cast<double>(mul16(world.intExpRate, enemy.Level())));

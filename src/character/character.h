@@ -81,6 +81,8 @@ public:
     bool fncGetAlive() const { return hp_ > 0; }
     Int16 fncGetExp() const { return exp_; }
     Int16 fncGetMoney() const { return money_; }
+    // ExpMax as a 16-bit integer, for reports that show it.
+    Int16 fncGetExpMax() const { return expMax_; }
     // Damage (negative) or healing (positive): Hp clamped to 0..HpMax, meter redrawn, Dead
     // raised whenever Hp ends at 0.
     void subAddHp(Int16 intShoot);

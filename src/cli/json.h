@@ -11,10 +11,16 @@
 namespace marrowick::cli::json {
 
 // A JSON string, UTF-8 passed through; quotes, backslashes and control characters escaped.
+// Runs of characters that need no escape are copied at once.
 inline void appendString(std::string& out, std::string_view text) {
     static constexpr char kHex[] = "0123456789abcdef";
     out.push_back('"');
-    for (char c : text) {
+    std::size_t runStart = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x20 && c != '"' && c != '\\') continue;
+        out.append(text.substr(runStart, i - runStart));
+        runStart = i + 1;
         switch (c) {
             case '"': out.append("\\\""); break;
             case '\\': out.append("\\\\"); break;
@@ -22,15 +28,12 @@ inline void appendString(std::string& out, std::string_view text) {
             case '\n': out.append("\\n"); break;
             case '\t': out.append("\\t"); break;
             default:
-                if (static_cast<unsigned char>(c) < 0x20) {
-                    out.append("\\u00");
-                    out.push_back(kHex[(c >> 4) & 0xF]);
-                    out.push_back(kHex[c & 0xF]);
-                } else {
-                    out.push_back(c);
-                }
+                out.append("\\u00");
+                out.push_back(kHex[c >> 4]);
+                out.push_back(kHex[c & 0xF]);
         }
     }
+    out.append(text.substr(runStart));
     out.push_back('"');
 }
 

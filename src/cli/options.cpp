@@ -31,7 +31,10 @@ CLI::Validator wholeNumber(long long low, long long high) {
 
 void addEntry(CLI::App& app, const char* name, int& target, int entry, const char* what) {
     const auto& e = kPanelEntries[entry];
-    app.add_option(name, target, what)
+    const std::string help = std::string(what) + "; " + std::to_string(e.minimum) + " to " +
+                             std::to_string(e.maximum) + " (default " + std::to_string(target) +
+                             ")";
+    app.add_option(name, target, help)
         ->check(wholeNumber(e.minimum, e.maximum))
         ->default_val(target)
         ->option_text("N");
@@ -70,24 +73,26 @@ std::variant<SimOptions, ExitNow> parseOptions(const std::vector<std::string>& a
     addEntry(app, "--inn", o.inn, kEntryInn, "stay at the inn below this percentage of HpMax");
     addEntry(app, "--escape", o.escape, kEntryEscape, "flee below this percentage of HpMax");
 
-    app.add_option("--steps", o.steps, "turn steps per run")
+    app.add_option("--steps", o.steps, "turn steps per run (default 10000)")
         ->check(wholeNumber(0, 1'000'000'000'000LL))
         ->default_val(o.steps)
         ->option_text("N");
     long long seed = 0;
-    auto* seedOption = app.add_option("--seed", seed, "start the random source from seed S")
+    auto* seedOption = app.add_option("--seed", seed, "start the random source from seed S (default: the window's fixed start)")
                            ->check(wholeNumber(0, std::numeric_limits<long long>::max()))
                            ->option_text("S");
-    auto* runsOption = app.add_option("--runs", o.runs, "independent runs, run k from seed S + k")
+    auto* runsOption = app.add_option("--runs", o.runs, "independent runs, run k from seed S + k (S: 0 by default)")
                      ->check(wholeNumber(1, 1'000'000))
                      ->default_val(o.runs)
                      ->option_text("K");
     app.add_option("--jobs", o.jobs, "threads for several runs (default: hardware threads)")
         ->check(wholeNumber(1, 4096))
         ->option_text("J");
-    app.add_option("--trace", o.trace, "JSON Lines trace of every step, - for standard output")
+    app.add_option("--trace", o.trace, "JSON Lines trace of every step (one run only); - for standard output, "
+                   "which moves the summary to standard error")
         ->option_text("FILE");
-    app.add_option("--csv", o.csv, "one CSV row per finished battle, - for standard output")
+    app.add_option("--csv", o.csv, "one CSV row per finished battle; - for standard output, which moves the "
+                   "summary to standard error")
         ->option_text("FILE");
     app.add_flag("--json", o.json, "print the summary as one JSON object");
     app.add_flag("--quiet", o.quiet, "no progress bar");

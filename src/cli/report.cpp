@@ -60,7 +60,7 @@ std::string runRow(const RunResult& r) {
 }
 
 std::string spreadLine(const char* what, const Spread& s) {
-    return format("  %-22s mean %10.2f  min %10.2f  median %10.2f  max %10.2f\n", what, s.mean,
+    return format("  %-24s mean %10.2f  min %10.2f  median %10.2f  max %10.2f\n", what, s.mean,
                   s.minimum, s.median, s.maximum);
 }
 

@@ -2,7 +2,6 @@
 
 #include <memory>
 
-#include "common/decimal.h"
 
 namespace marrowick::cli {
 
@@ -47,7 +46,7 @@ HeroValues heroValues(const Character& c) {
             c.Deffence(),
             c.Speed(),
             c.fncGetExp(),
-            round16(parseDecimal(c.ExpMax()).value_or(0.0)),
+            c.fncGetExpMax(),
             c.fncGetMoney()};
 }
 

@@ -4,6 +4,10 @@
 
 namespace marrowick::cli {
 
+namespace {
+constexpr std::size_t kFlushBytes = 1 << 20;
+}  // namespace
+
 void appendTallies(std::string& out, const World& w) {
     json::appendIntFields(out, {{"intBattleCount", w.intBattleCount},
                                 {"intHotelCount", w.intHotelCount},
@@ -44,7 +48,7 @@ void appendValues(std::string& out, const HeroValues& v) {
 
 void TraceWriter::onLoad(const Simulation& sim, const SimOptions& o,
                          std::optional<std::uint64_t> seed) {
-    line_.assign("{\"settings\":{");
+    line_.append("{\"settings\":{");
     json::appendIntFields(line_, {{"speed", o.speed},
                                   {"intEnemyPower", o.enemyPower},
                                   {"intExpRate", o.expRate},
@@ -66,12 +70,12 @@ void TraceWriter::onLoad(const Simulation& sim, const SimOptions& o,
     json::appendKey(line_, "enemy");
     appendCharacter(line_, sim.enemy());
     line_.push_back('}');
-    flushLine();
+    endLine();
 }
 
 void TraceWriter::onStep(const StepView& v) {
     const World& w = v.sim.world();
-    line_.assign("{");
+    line_.push_back('{');
     json::appendKey(line_, "step");
     json::appendNumber(line_, v.step);
     line_.push_back(',');
@@ -108,12 +112,17 @@ void TraceWriter::onStep(const StepView& v) {
     line_.push_back('{');
     appendTallies(line_, w);
     line_.append("}}");
-    flushLine();
+    endLine();
 }
 
-void TraceWriter::flushLine() {
+void TraceWriter::endLine() {
     line_.push_back('\n');
+    if (line_.size() >= kFlushBytes) flush();
+}
+
+void TraceWriter::flush() {
     out_.write(line_.data(), static_cast<std::streamsize>(line_.size()));
+    line_.clear();
 }
 
 }  // namespace marrowick::cli

@@ -11,16 +11,19 @@ namespace marrowick::cli {
 class TraceWriter final : public RunObserver {
 public:
     explicit TraceWriter(std::ostream& out) : out_(out) {}
+    ~TraceWriter() override { flush(); }
+    // Writes out the lines still held; the destructor does it too.
+    void flush();
     bool wantsDraws() const override { return true; }
     void onLoad(const Simulation& sim, const SimOptions& options,
                 std::optional<std::uint64_t> seed) override;
     void onStep(const StepView& view) override;
 
 private:
-    void flushLine();
+    void endLine();
 
     std::ostream& out_;
-    std::string line_;
+    std::string line_;  // the lines not yet written out
 };
 
 // {"Name":..,"Level":..,...,"Money":..} with JSON integers.

@@ -30,11 +30,11 @@ void RandomSource::script(std::vector<float> values) {
     for (float v : values) {
         if (!(v >= 0.0f && v < 1.0f)) throw std::invalid_argument("scripted draw outside [0, 1)");
     }
-    script_.erase(script_.begin(), script_.begin() + static_cast<std::ptrdiff_t>(scriptAt_));
-    scriptAt_ = 0;
-    script_.insert(script_.end(), values.begin(), values.end());
+    std::vector<float> left(scriptAt_, scriptEnd_);
+    left.insert(left.end(), values.begin(), values.end());
+    script_ = std::move(left);
+    scriptAt_ = script_.data();
+    scriptEnd_ = script_.data() + script_.size();
 }
-
-float RandomSource::takeScripted() { return script_[scriptAt_++]; }
 
 }  // namespace marrowick

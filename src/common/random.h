@@ -28,7 +28,12 @@ public:
     // A value uniformly distributed in [0, 1). Scripted values come first, in order.
     float next() {
         ++draws_;
-        float value = scriptAt_ < script_.size() ? takeScripted() : generate();
+        float value;
+        if (scriptAt_ != scriptEnd_) [[unlikely]] {
+            value = *scriptAt_++;
+        } else {
+            value = generate();
+        }
         if (recorder_ != nullptr) [[unlikely]]
             recorder_->push_back(value);
         return value;
@@ -37,7 +42,7 @@ public:
     // Makes the next draws return `values` (each in [0, 1)), then the generator resumes
     // where it stood.
     void script(std::vector<float> values);
-    std::size_t scriptedLeft() const { return script_.size() - scriptAt_; }
+    std::size_t scriptedLeft() const { return static_cast<std::size_t>(scriptEnd_ - scriptAt_); }
 
     // Every draw from now on is appended to *recorder; nullptr stops recording.
     void setRecorder(std::vector<float>* recorder) { recorder_ = recorder; }
@@ -54,7 +59,6 @@ private:
         const std::uint32_t bits = (xorshifted >> rot) | (xorshifted << ((32u - rot) & 31u));
         return static_cast<float>(bits >> 8) * 0x1.0p-24f;
     }
-    float takeScripted();
     void start(std::uint64_t seed, std::uint64_t stream);
 
     static constexpr std::uint64_t kMultiplier = 6364136223846793005ULL;
@@ -62,7 +66,8 @@ private:
     std::uint64_t increment_ = 0;
     std::uint64_t draws_ = 0;
     std::vector<float> script_;
-    std::size_t scriptAt_ = 0;
+    const float* scriptAt_ = nullptr;  // the next scripted value, within script_
+    const float* scriptEnd_ = nullptr;
     std::vector<float>* recorder_ = nullptr;
 };
 

@@ -21,6 +21,9 @@ public:
     virtual ~TextBox() = default;
     virtual const std::string& text() const = 0;
     virtual void setText(std::string_view text) = 0;
+    // The same as setText(text), but free to take text's buffer in exchange for its own: on
+    // return `text` holds unspecified content, kept only for its capacity.
+    virtual void swapText(std::string& text) { setText(text); }
 };
 
 // A label: the rules only set its text.
@@ -62,6 +65,7 @@ class MemoryTextBox final : public TextBox {
 public:
     const std::string& text() const override { return text_; }
     void setText(std::string_view text) override { text_.assign(text); }
+    void swapText(std::string& text) override { text_.swap(text); }
 
 private:
     std::string text_;

@@ -1,0 +1,172 @@
+#include "cli/sim_main.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <unistd.h>
+
+namespace marrowick::cli {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Ran {
+    int status;
+    std::string out, err;
+};
+
+Ran run(const std::vector<std::string>& args) {
+    std::ostringstream out, err;
+    const int status = simMain(args, {out, err, false});
+    return {status, out.str(), err.str()};
+}
+
+std::string readFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+std::vector<std::string> lines(const std::string& text) {
+    std::vector<std::string> result;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) result.push_back(line);
+    return result;
+}
+
+class TempDir {
+public:
+    TempDir() : path_(fs::temp_directory_path() / ("marrowick-sim-test-" + std::to_string(getpid()))) {
+        fs::create_directories(path_);
+    }
+    ~TempDir() { fs::remove_all(path_); }
+    fs::path operator/(const std::string& name) const { return path_ / name; }
+
+private:
+    fs::path path_;
+};
+
+// The default run's first steps, from the windows' fixed random start. Checked by hand: the
+// first enemy's eleven growth draws give HpMax 5 + 2 * 4, Strength 3 + 1, Deffence 3 + 3 and
+// Speed 3 + 3; the hero's first blow spreads 9 - 6 = 3 at r = 0.8285 to 3.39, so 3.
+TEST(SimTrace, DefaultRunMatchesTheGoldenTrace) {
+    TempDir dir;
+    const Ran r = run({"--steps", "40", "--trace", (dir / "trace.jsonl").string()});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string golden = readFile(fs::path(MARROWICK_TEST_DATA) / "default_trace.jsonl");
+    ASSERT_FALSE(golden.empty());
+    EXPECT_EQ(readFile(dir / "trace.jsonl"), golden);
+}
+
+TEST(SimTrace, StandardOutputCarriesOnlyTheTrace) {
+    const Ran r = run({"--steps", "3", "--trace", "-", "--seed", "5"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto traced = lines(r.out);
+    ASSERT_EQ(traced.size(), 4u);
+    EXPECT_TRUE(traced[0].starts_with("{\"settings\":{\"speed\":5,"));
+    EXPECT_NE(traced[0].find("\"seed\":5,"), std::string::npos);
+    EXPECT_TRUE(traced[3].starts_with("{\"step\":3,"));
+    EXPECT_NE(r.err.find("turn steps per second"), std::string::npos);
+}
+
+TEST(SimCsv, OneRowPerFinishedBattle) {
+    TempDir dir;
+    const Ran r = run({"--steps", "5000", "--csv", (dir / "b.csv").string(), "--json"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto rows = lines(readFile(dir / "b.csv"));
+    ASSERT_FALSE(rows.empty());
+    EXPECT_EQ(rows[0],
+              "run,battle,step,outcome,level,hp,hpmax,exp,expmax,money,intBattleCount,"
+              "intHotelCount,intDeadCount,intEscapeCount,intWinCount");
+    auto number = [&](const std::string& key) {
+        const auto at = r.out.find("\"" + key + "\":");
+        return std::stoll(r.out.substr(at + key.size() + 3));
+    };
+    EXPECT_EQ(static_cast<long long>(rows.size() - 1),
+              number("enemiesDefeated") + number("escapes") + number("defeats"));
+    EXPECT_TRUE(rows[1].starts_with("0,1,"));
+}
+
+TEST(SimRuns, SameResultsWhateverTheNumberOfThreads) {
+    auto runsPart = [](const Ran& r) { return r.out.substr(0, r.out.find("\"seconds\"")); };
+    const Ran one = run({"--steps", "3000", "--runs", "8", "--jobs", "1", "--json"});
+    const Ran eight = run({"--steps", "3000", "--runs", "8", "--jobs", "8", "--json"});
+    ASSERT_EQ(one.status, 0);
+    ASSERT_EQ(eight.status, 0);
+    EXPECT_EQ(runsPart(one), runsPart(eight));
+    EXPECT_NE(one.out.find("\"seed\":7,"), std::string::npos);  // seeds 0 to 7
+}
+
+TEST(SimRuns, TextSummaryShowsTalliesHeroAndWindowTime) {
+    const Ran r = run({"--steps", "1000", "--speed", "10"});
+    ASSERT_EQ(r.status, 0);
+    EXPECT_NE(r.out.find("run 0 (seed fixed): 1000 steps"), std::string::npos);
+    EXPECT_NE(r.out.find("1000 steps x 100 ms = 1m 40s"), std::string::npos);
+    EXPECT_NE(r.out.find("hero オレ: level"), std::string::npos);
+}
+
+struct BadInput {
+    const char* what;
+    std::vector<std::string> args;
+    const char* mentions;
+};
+
+void PrintTo(const BadInput& b, std::ostream* os) { *os << b.what; }
+
+class SimBadInput : public ::testing::TestWithParam<BadInput> {};
+
+TEST_P(SimBadInput, OneLineExitTwoAndNoFileTouched) {
+    TempDir dir;
+    const fs::path existing = dir / "existing.jsonl";
+    std::ofstream(existing) << "keep me\n";
+    std::vector<std::string> args;
+    for (const std::string& a : GetParam().args) {
+        if (a == "EXISTING") {
+            args.push_back(existing.string());
+        } else if (a == "NEW") {
+            args.push_back((dir / "new.csv").string());
+        } else if (a == "DIR") {
+            args.push_back(dir / "");
+        } else {
+            args.push_back(a);
+        }
+    }
+    const Ran r = run(args);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(lines(r.err).size(), 1u) << r.err;
+    EXPECT_NE(r.err.find(GetParam().mentions), std::string::npos) << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(readFile(existing), "keep me\n");
+    EXPECT_FALSE(fs::exists(dir / "new.csv"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SimBadInput,
+    ::testing::Values(
+        BadInput{"power above range", {"--enemy-power", "31", "--trace", "EXISTING"}, "1 to 30"},
+        BadInput{"power not a number", {"--enemy-power", "abc", "--csv", "NEW"}, "--enemy-power"},
+        BadInput{"fractional rate", {"--exp-rate", "1.5"}, "1 to 301"},
+        BadInput{"inn below 2", {"--inn", "1", "--trace", "EXISTING"}, "--inn"},
+        BadInput{"escape above 99", {"--escape", "100"}, "2 to 99"},
+        BadInput{"negative steps", {"--steps", "-1"}, "--steps"},
+        BadInput{"no jobs", {"--runs", "2", "--jobs", "0"}, "--jobs"},
+        BadInput{"unknown option", {"--bogus", "--csv", "NEW"}, "--bogus"},
+        BadInput{"trace with runs", {"--runs", "2", "--trace", "EXISTING"}, "--trace"},
+        BadInput{"csv into a directory", {"--csv", "DIR", "--trace", "EXISTING"}, "--csv"},
+        BadInput{"trace in a missing folder",
+                 {"--trace", "/nonexistent-marrowick/t.jsonl", "--csv", "NEW"},
+                 "--trace"}));
+
+TEST(SimHelp, HelpAndVersionExitZero) {
+    const Ran help = run({"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.out.find("--enemy-power"), std::string::npos);
+    const Ran version = run({"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_TRUE(version.out.starts_with("marrowick-sim "));
+}
+
+}  // namespace
+}  // namespace marrowick::cli
