@@ -1,0 +1,148 @@
+#include "simulator/window/frm_simulator.h"
+
+#include <QApplication>
+#include <QPixmap>
+
+namespace marrowick {
+
+namespace {
+
+using K = ControlKind;
+using F = ControlFont;
+
+constexpr int kRow0 = 360, kRowStep = 360;
+
+constexpr ControlSpec configRow(int i) {
+    // Rows of Frame2 ("環境設定"), one per entry 0 to 4.
+    return {K::Label, "lblCfgCaption", i, kPanelEntries[i].caption, 120, kRow0 + kRowStep * i,
+            855, 255, "Frame2"};
+}
+constexpr ControlSpec arrow(std::string_view name, int i, std::string_view caption, int left,
+                            int top, std::string_view frame, F font) {
+    return {K::Button, name, i, caption, left, top, 255, 255, frame, font};
+}
+constexpr ControlSpec config(int i, int left, int top, int width, std::string_view frame) {
+    return {K::Label, "lblConfig", i, "", left, top, width, 255, frame, F::Default, true, true};
+}
+constexpr ControlSpec tally(int i, int top) {
+    return {K::Label, "lblParam", i, "0", 2880, top, 975, 255, {}, F::Default, true, true};
+}
+
+// The frames come first: the controls inside them are placed relative to them.
+constexpr ControlSpec kLayout[] = {
+    {K::Image, "imgLooks", 0, "", 120, 2280, 1755, 1875},
+    {K::Label, "lblCaption", 0, "戦闘回数", 1920, 3120, 855, 255},
+    tally(0, 3120),
+    {K::Label, "lblCaption", 1, "宿泊回数", 1920, 3480, 855, 255},
+    tally(1, 3480),
+    {K::Label, "lblCaption", 2, "死亡回数", 1920, 3840, 855, 255},
+    tally(2, 3840),
+    {K::Frame, "Frame1", -1, "主人公の設定", 120, 4200, 3855, 1215},
+    {K::Frame, "Frame2", -1, "環境設定", 4080, 240, 2055, 2295},
+    {K::TextBox, "txtMes", -1, "", 4080, 2640, 2055, 1575},
+    {K::Button, "cmdStart", -1, "開始", 4080, 4440, 975, 375},
+    {K::Button, "CmdStop", -1, "停止", 5160, 4440, 975, 375},
+    {K::Button, "cmdReset", -1, "リセット", 4080, 5040, 975, 375},
+    {K::Button, "cmdEnd", -1, "終了", 5160, 5040, 975, 375},
+
+    configRow(0), arrow("cmdCfgDown", 0, "<", 960, 360, "Frame2", F::ArrowP),
+    config(0, 1200, 360, 495, "Frame2"), arrow("cmdCfgUp", 0, ">", 1680, 360, "Frame2", F::ArrowP),
+    configRow(1), arrow("cmdCfgDown", 1, "<", 960, 720, "Frame2", F::ArrowP),
+    config(1, 1200, 720, 495, "Frame2"), arrow("cmdCfgUp", 1, ">", 1680, 720, "Frame2", F::ArrowP),
+    configRow(2), arrow("cmdCfgDown", 2, "<", 960, 1080, "Frame2", F::ArrowP),
+    config(2, 1200, 1080, 495, "Frame2"), arrow("cmdCfgUp", 2, ">", 1680, 1080, "Frame2", F::ArrowP),
+    configRow(3), arrow("cmdCfgDown", 3, "<", 960, 1440, "Frame2", F::ArrowP),
+    config(3, 1200, 1440, 495, "Frame2"), arrow("cmdCfgUp", 3, ">", 1680, 1440, "Frame2", F::ArrowP),
+    configRow(4), arrow("cmdCfgDown", 4, "<", 960, 1800, "Frame2", F::ArrowP),
+    config(4, 1200, 1800, 495, "Frame2"), arrow("cmdCfgUp", 4, ">", 1680, 1800, "Frame2", F::ArrowP),
+
+    {K::Label, "lblCaption", 3, "HPが", 120, 360, 375, 255, "Frame1"},
+    arrow("cmdCfgDown", 5, "<", 600, 360, "Frame1", F::ArrowG),
+    config(5, 840, 360, 255, "Frame1"),
+    arrow("cmdCfgUp", 5, ">", 1080, 360, "Frame1", F::ArrowP),
+    {K::Label, "lblCaption", 5, "％以下になったら宿泊", 1440, 360, 2175, 255, "Frame1"},
+    {K::Label, "lblCaption", 4, "戦闘中にHPが", 120, 720, 1215, 255, "Frame1"},
+    arrow("cmdCfgDown", 6, "<", 1200, 720, "Frame1", F::ArrowG),
+    config(6, 1440, 720, 255, "Frame1"),
+    arrow("cmdCfgUp", 6, ">", 1680, 720, "Frame1", F::ArrowP),
+    {K::Label, "lblCaption", 6, "％以下になったら逃亡", 2040, 720, 1695, 255, "Frame1"},
+};
+
+}  // namespace
+
+FrmSimulator::FrmSimulator(World& world, QWidget* parent)
+    : QWidget(parent),
+      world_(world),
+      form_(std::make_unique<Form>(this, kLayout)),
+      paramTable_(new ParamTable(this, 120, 240)),
+      txtMes_(form_->textBox("txtMes")),
+      imgLooks0_(form_->label("imgLooks", 0)),
+      panel_(world) {
+    setObjectName(QStringLiteral("frmSimulator"));
+    makeFixedWindow(this, 6300, 5625, QStringLiteral("Marrowick"));
+    imgLooks0_.showStretched(QPixmap(QStringLiteral(":/marrowick/hero.gif")));
+
+    for (int i = 0; i < 3; ++i) {
+        lblParam_[i] = std::make_unique<QtLabel>(form_->label("lblParam", i));
+    }
+    for (int i = 0; i < kPanelEntryCount; ++i) {
+        lblConfig_[i] = std::make_unique<QtLabel>(form_->label("lblConfig", i));
+        panel_.bindLabel(i, lblConfig_[i].get());
+        connect(form_->button("cmdCfgDown", i), &QPushButton::clicked, this,
+                [this, i] { cmdCfgDownClick(i); });
+        connect(form_->button("cmdCfgUp", i), &QPushButton::clicked, this,
+                [this, i] { cmdCfgUpClick(i); });
+    }
+    connect(form_->button("cmdStart"), &QPushButton::clicked, this, &FrmSimulator::cmdStartClick);
+    connect(form_->button("CmdStop"), &QPushButton::clicked, this, &FrmSimulator::CmdStopClick);
+    connect(form_->button("cmdReset"), &QPushButton::clicked, this, &FrmSimulator::cmdResetClick);
+    connect(form_->button("cmdEnd"), &QPushButton::clicked, this, &FrmSimulator::cmdEndClick);
+    connect(&timTurn_, &QTimer::timeout, this, &FrmSimulator::timTurnTimer);
+
+    HeroDisplay hero = paramTable_->display();
+    hero.imgLooks = &imgLooks0_;
+    sim_ = std::make_unique<Simulation>(
+        world_, panel_, txtMes_,
+        std::array<Label*, 3>{lblParam_[0].get(), lblParam_[1].get(), lblParam_[2].get()}, hero);
+    load();
+}
+
+FrmSimulator::~FrmSimulator() = default;
+
+void FrmSimulator::load() {
+    sim_->load();
+    setIntervalFromPanel();
+    timTurn_.stop();
+}
+
+void FrmSimulator::setIntervalFromPanel() { timTurn_.setInterval(panel_.intervalMs()); }
+
+void FrmSimulator::cmdStartClick() {
+    if (!timTurn_.isActive()) timTurn_.start();
+}
+
+void FrmSimulator::CmdStopClick() { timTurn_.stop(); }
+
+void FrmSimulator::cmdResetClick() {
+    sim_->reset();
+    setIntervalFromPanel();
+    timTurn_.stop();
+}
+
+void FrmSimulator::cmdEndClick() {
+    timTurn_.stop();
+    QApplication::closeAllWindows();
+    QApplication::quit();
+}
+
+void FrmSimulator::cmdCfgDownClick(int index) {
+    if (panel_.cmdCfgDown(static_cast<Int16>(index))) setIntervalFromPanel();
+}
+
+void FrmSimulator::cmdCfgUpClick(int index) {
+    if (panel_.cmdCfgUp(static_cast<Int16>(index))) setIntervalFromPanel();
+}
+
+void FrmSimulator::timTurnTimer() { sim_->step(); }
+
+}  // namespace marrowick

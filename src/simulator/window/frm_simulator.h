@@ -1,0 +1,57 @@
+#pragma once
+// frmSimulator: the simulator window. A thin shell around the shared turn step: its widgets,
+// its settings panel's arrows and its pace timer timTurn, one turn step per tick.
+
+#include <QTimer>
+#include <QWidget>
+#include <array>
+#include <memory>
+
+#include "battle/world.h"
+#include "simulator/settings_panel.h"
+#include "simulator/simulation.h"
+#include "widgets/form.h"
+#include "widgets/param_table.h"
+#include "widgets/qt_views.h"
+
+namespace marrowick {
+
+class FrmSimulator final : public QWidget {
+public:
+    // `world` is the process's shared state and must outlive the window. The load step runs
+    // here, before the window is first shown.
+    explicit FrmSimulator(World& world, QWidget* parent = nullptr);
+    ~FrmSimulator() override;
+
+    // The events of the window, callable directly by tests.
+    void cmdStartClick();
+    void CmdStopClick();
+    void cmdResetClick();
+    void cmdEndClick();
+    void cmdCfgDownClick(int index);
+    void cmdCfgUpClick(int index);
+    void timTurnTimer();
+
+    Simulation& simulation() { return *sim_; }
+    const SettingsPanel& panel() const { return panel_; }
+    const QTimer& timTurn() const { return timTurn_; }
+    const Form& form() const { return *form_; }
+    ParamTable& paramTable() { return *paramTable_; }
+
+private:
+    void load();
+    void setIntervalFromPanel();
+
+    World& world_;
+    std::unique_ptr<Form> form_;
+    ParamTable* paramTable_;
+    QtTextBox txtMes_;
+    std::array<std::unique_ptr<QtLabel>, 3> lblParam_;
+    std::array<std::unique_ptr<QtLabel>, kPanelEntryCount> lblConfig_;
+    QtImageBox imgLooks0_;
+    SettingsPanel panel_;
+    std::unique_ptr<Simulation> sim_;
+    QTimer timTurn_;
+};
+
+}  // namespace marrowick

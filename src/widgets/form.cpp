@@ -1,0 +1,160 @@
+#include "widgets/form.h"
+
+#include <QIcon>
+#include <stdexcept>
+
+#include "widgets/fonts.h"
+#include "widgets/twips.h"
+
+namespace marrowick {
+
+namespace {
+
+QString qs(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+void applyFont(QWidget* w, ControlFont font) {
+    switch (font) {
+        case ControlFont::Default: break;
+        case ControlFont::Value: w->setFont(layoutFont(kMsPGothic, 9.75)); break;
+        case ControlFont::ArrowP: w->setFont(layoutFont(kMsPGothic, 9, true)); break;
+        case ControlFont::ArrowG: w->setFont(layoutFont(kMsGothic, 9, true)); break;
+    }
+}
+
+QLabel* makeLabel(QWidget* parent, const ControlSpec& s) {
+    auto* label = new QLabel(qs(s.caption), parent);
+    label->setAlignment((s.rightAlign ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+    label->setIndent(0);
+    if (s.border) {
+        // A value field: opaque, so that one drawn over a neighbour's edge hides it.
+        label->setAutoFillBackground(true);
+        label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        label->setLineWidth(1);
+    }
+    return label;
+}
+
+QPlainTextEdit* makeTextBox(QWidget* parent) {
+    auto* box = new QPlainTextEdit(parent);
+    box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    box->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    box->setTabChangesFocus(true);
+    return box;
+}
+
+QRadioButton* makeOption(QWidget* parent, const ControlSpec& s) {
+    // An option drawn as a button: checkable, exclusive within its frame, the selected one
+    // shown pressed in.
+    auto* option = new QRadioButton(qs(s.caption), parent);
+    option->setStyleSheet(QStringLiteral(
+        "QRadioButton { border: 1px solid palette(mid); border-radius: 2px;"
+        " background: palette(button); padding: 0px; }"
+        "QRadioButton::indicator { width: 0px; height: 0px; }"
+        "QRadioButton:checked { background: palette(dark); color: palette(bright-text);"
+        " border: 2px inset palette(shadow); }"
+        "QRadioButton:disabled { color: palette(mid); }"));
+    return option;
+}
+
+// The layouts were measured for the Windows faces; where the Japanese face that stands in
+// for them draws a caption wider, the label grows away from its aligned edge rather than
+// clip the caption.
+void fitToCaption(QLabel& label) {
+    // A glyph's ink may reach a pixel past its advance.
+    constexpr int kInkSlack = 1;
+    const int needed = label.fontMetrics().horizontalAdvance(label.text()) + kInkSlack;
+    const int extra = needed - label.contentsRect().width();
+    if (extra <= 0) return;
+    QRect g = label.geometry();
+    if (label.alignment() & Qt::AlignRight) {
+        g.setLeft(g.left() - extra);
+    } else {
+        g.setRight(g.right() + extra);
+    }
+    label.setGeometry(g);
+}
+
+}  // namespace
+
+Form::Form(QWidget* window, std::span<const ControlSpec> specs) {
+    for (const ControlSpec& spec : specs) {
+        QWidget* parent = spec.parent.empty() ? window : frame(spec.parent);
+        QWidget* w = create(parent, spec);
+        w->setObjectName(qs(spec.name) +
+                         (spec.index >= 0 ? QStringLiteral("(%1)").arg(spec.index) : QString()));
+        w->setGeometry(twipsRect(spec.left, spec.top, spec.width, spec.height));
+        applyFont(w, spec.font);
+        if (spec.kind == ControlKind::Label && !spec.border) fitToCaption(*static_cast<QLabel*>(w));
+        controls_[{std::string(spec.name), spec.index}] = w;
+    }
+}
+
+QWidget* Form::create(QWidget* parent, const ControlSpec& s) {
+    switch (s.kind) {
+        case ControlKind::Label: return makeLabel(parent, s);
+        case ControlKind::Button: return new QPushButton(qs(s.caption), parent);
+        case ControlKind::Frame: return new QGroupBox(qs(s.caption), parent);
+        case ControlKind::TextBox: return makeTextBox(parent);
+        case ControlKind::Picture: return new PictureWidget(parent);
+        case ControlKind::Image: {
+            auto* image = new QLabel(parent);
+            image->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+            return image;
+        }
+        case ControlKind::Option: return makeOption(parent, s);
+    }
+    throw std::logic_error("unknown control kind");
+}
+
+QWidget* Form::widget(std::string_view name, int index) const {
+    auto found = controls_.find(std::pair{std::string(name), index});
+    if (found == controls_.end()) {
+        throw std::out_of_range("no control " + std::string(name) + "(" + std::to_string(index) +
+                                ")");
+    }
+    return found->second;
+}
+
+namespace {
+template <typename T>
+T* as(QWidget* w) {
+    auto* typed = qobject_cast<T*>(w);
+    if (typed == nullptr) throw std::logic_error("control of another kind");
+    return typed;
+}
+}  // namespace
+
+QLabel* Form::label(std::string_view name, int index) const {
+    return as<QLabel>(widget(name, index));
+}
+QPushButton* Form::button(std::string_view name, int index) const {
+    return as<QPushButton>(widget(name, index));
+}
+QGroupBox* Form::frame(std::string_view name, int index) const {
+    return as<QGroupBox>(widget(name, index));
+}
+QPlainTextEdit* Form::textBox(std::string_view name, int index) const {
+    return as<QPlainTextEdit>(widget(name, index));
+}
+PictureWidget* Form::picture(std::string_view name, int index) const {
+    auto* p = dynamic_cast<PictureWidget*>(widget(name, index));
+    if (p == nullptr) throw std::logic_error("control of another kind");
+    return p;
+}
+QRadioButton* Form::option(std::string_view name, int index) const {
+    return as<QRadioButton>(widget(name, index));
+}
+
+void makeFixedWindow(QWidget* window, int clientWidthTwips, int clientHeightTwips,
+                     const QString& caption) {
+    window->setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    window->setFixedSize(px(clientWidthTwips), px(clientHeightTwips));
+    window->setWindowTitle(caption);
+    window->setWindowIcon(QIcon(QStringLiteral(":/marrowick/icon.gif")));
+}
+
+}  // namespace marrowick

@@ -1,0 +1,154 @@
+#include "widgets/qt_views.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QPainter>
+#include <cstdio>
+#include <set>
+
+#include "widgets/twips.h"
+
+#ifndef MARROWICK_DATA_DIR
+#define MARROWICK_DATA_DIR "/usr/share/marrowick"
+#endif
+
+namespace marrowick {
+
+namespace {
+
+QString fromUtf8(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// The box shows line breaks; the rules write CR LF.
+QString forDisplay(std::string_view text) {
+    QString shown = fromUtf8(text);
+    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    return shown;
+}
+
+// One warning line per path for the whole process, however often it is asked for.
+void warnOnce(const QString& path, const QString& why) {
+    static std::set<std::string> warned;
+    if (!warned.insert(path.toStdString()).second) return;
+    std::fprintf(stderr, "marrowick: cannot load picture \"%s\": %s\n", qUtf8Printable(path),
+                 qUtf8Printable(why));
+}
+
+}  // namespace
+
+void QtLabel::setText(std::string_view text) { widget_->setText(fromUtf8(text)); }
+
+QtTextBox::QtTextBox(QPlainTextEdit* widget) : widget_(widget) {
+    QObject::connect(widget_, &QPlainTextEdit::textChanged, widget_, [this] {
+        if (writing_) return;
+        // Typed by the user: keep the box's line breaks in the rules' form.
+        QString typed = widget_->toPlainText();
+        typed.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+        text_ = typed.toStdString();
+    });
+}
+
+void QtTextBox::setText(std::string_view text) {
+    text_.assign(text);
+    writing_ = true;
+    widget_->setPlainText(forDisplay(text));
+    writing_ = false;
+}
+
+PictureWidget::PictureWidget(QWidget* parent) : QWidget(parent) {
+    setAttribute(Qt::WA_OpaquePaintEvent, false);
+}
+
+void PictureWidget::fitBacking() {
+    const qreal dpr = devicePixelRatioF();
+    const QSize devicePixels = (QSizeF(size()) * dpr).toSize();
+    if (!backing_.isNull() && backing_.size() == devicePixels &&
+        qFuzzyCompare(backing_.devicePixelRatio(), dpr)) {
+        return;
+    }
+    QPixmap fresh(devicePixels.isEmpty() ? QSize(1, 1) : devicePixels);
+    fresh.setDevicePixelRatio(dpr);
+    fresh.fill(Qt::transparent);
+    if (!backing_.isNull()) {
+        QPainter p(&fresh);
+        p.drawPixmap(QRectF(QPointF(0, 0), QSizeF(size())), backing_,
+                     QRectF(QPointF(0, 0), QSizeF(backing_.size())));
+    }
+    backing_ = fresh;
+}
+
+void PictureWidget::fill(const QRectF& rect, const QColor& colour) {
+    fitBacking();
+    QPainter p(&backing_);
+    p.fillRect(rect.normalized(), colour);
+    update();
+}
+
+void PictureWidget::erase() {
+    fitBacking();
+    backing_.fill(Qt::transparent);
+    update();
+}
+
+void PictureWidget::paintEvent(QPaintEvent*) {
+    fitBacking();
+    QPainter p(this);
+    p.drawPixmap(0, 0, backing_);
+}
+
+void PictureWidget::resizeEvent(QResizeEvent*) { fitBacking(); }
+
+float QtPictureBox::width() const { return static_cast<float>(toTwips(widget_->width())); }
+float QtPictureBox::height() const { return static_cast<float>(toTwips(widget_->height())); }
+
+void QtPictureBox::fillRect(float x1, float y1, float x2, float y2, Rgb colour) {
+    widget_->fill(QRectF(QPointF(pxF(x1), pxF(y1)), QPointF(pxF(x2), pxF(y2))),
+                  QColor(colour.red, colour.green, colour.blue));
+}
+
+QString resolvePicturePath(std::string_view path) {
+    QString given = fromUtf8(path);
+    given.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    if (QFileInfo(given).isAbsolute()) return given;
+    const QString candidates[] = {
+        given,
+        QDir(QCoreApplication::applicationDirPath()).filePath(given),
+        QDir(QStringLiteral(MARROWICK_DATA_DIR)).filePath(given),
+    };
+    for (const QString& candidate : candidates) {
+        if (QFileInfo(candidate).isFile()) return candidate;
+    }
+    return given;
+}
+
+void QtImageBox::loadPicture(std::string_view path) {
+    const QString file = resolvePicturePath(path);
+    QImageReader reader(file, "gif");
+    const QImage image = reader.read();
+    if (image.isNull()) {
+        warnOnce(file, reader.errorString());
+        widget_->clear();
+        return;
+    }
+    widget_->setScaledContents(false);
+    widget_->setPixmap(QPixmap::fromImage(image));
+    widget_->resize(image.size());
+}
+
+void QtImageBox::clearPicture() { widget_->clear(); }
+
+float QtImageBox::height() const { return static_cast<float>(toTwips(widget_->height())); }
+
+void QtImageBox::setTop(float top) {
+    widget_->move(widget_->x(), static_cast<int>(std::lround(pxF(top))));
+}
+
+void QtImageBox::showStretched(const QPixmap& picture) {
+    widget_->setScaledContents(true);
+    widget_->setPixmap(picture);
+}
+
+}  // namespace marrowick

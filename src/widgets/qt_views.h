@@ -1,0 +1,99 @@
+#pragma once
+// Qt implementations of the view interfaces the rules write to. Each adapter points at a
+// widget that its window owns (through Qt's parent chain) and must not outlive it.
+
+#include <QLabel>
+#include <QPixmap>
+#include <QPlainTextEdit>
+#include <QWidget>
+#include <functional>
+#include <string>
+
+#include "toolkit/views.h"
+
+namespace marrowick {
+
+class QtLabel final : public Label {
+public:
+    explicit QtLabel(QLabel* widget) : widget_(widget) {}
+    void setText(std::string_view text) override;
+    QLabel* widget() const { return widget_; }
+
+private:
+    QLabel* widget_;
+};
+
+// A multi-line text box that the user may type into. The rules' CR LF line endings are kept
+// exactly in text(); the widget shows them as line breaks.
+class QtTextBox final : public TextBox {
+public:
+    explicit QtTextBox(QPlainTextEdit* widget);
+    const std::string& text() const override { return text_; }
+    void setText(std::string_view text) override;
+    QPlainTextEdit* widget() const { return widget_; }
+
+private:
+    QPlainTextEdit* widget_;
+    std::string text_;
+    bool writing_ = false;
+};
+
+// A widget that keeps what is drawn on it in a backing pixmap at the screen's device pixel
+// ratio and shows it at every repaint.
+class PictureWidget final : public QWidget {
+public:
+    explicit PictureWidget(QWidget* parent);
+    // Draws onto the backing pixmap; `rect` in logical pixels.
+    void fill(const QRectF& rect, const QColor& colour);
+    void erase();
+    const QPixmap& backing() const { return backing_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    // Makes the backing pixmap match the widget's size and device pixel ratio, keeping
+    // what was drawn.
+    void fitBacking();
+    QPixmap backing_;
+};
+
+// The picture box of the rules: coordinates in twips, the box's own size in twips.
+class QtPictureBox final : public PictureBox {
+public:
+    explicit QtPictureBox(PictureWidget* widget) : widget_(widget) {}
+    float width() const override;
+    float height() const override;
+    void clear() override { widget_->erase(); }
+    void fillRect(float x1, float y1, float x2, float y2, Rgb colour) override;
+    PictureWidget* widget() const { return widget_; }
+
+private:
+    PictureWidget* widget_;
+};
+
+// Where a picture file named by the rules is looked for, in order: the path as given
+// (relative to the current directory), beside the program, in the installed data folder.
+// "\" separators become "/". Gives the first readable candidate, or the path as given.
+QString resolvePicturePath(std::string_view path);
+
+// An image box that takes the size of the picture loaded into it, or shows a built-in
+// picture stretched to its fixed size. A picture that cannot be loaded leaves it empty and
+// writes one warning line on standard error (once per path).
+class QtImageBox final : public ImageBox {
+public:
+    explicit QtImageBox(QLabel* widget) : widget_(widget) {}
+    void loadPicture(std::string_view path) override;
+    void clearPicture() override;
+    float height() const override;
+    void setTop(float top) override;
+    // Shows `picture` scaled to the widget's current size.
+    void showStretched(const QPixmap& picture);
+    QLabel* widget() const { return widget_; }
+
+private:
+    QLabel* widget_;
+};
+
+}  // namespace marrowick

@@ -1,0 +1,181 @@
+#include "simulator/window/frm_simulator.h"
+
+#include <QGlyphRun>
+#include <QRawFont>
+#include <QTextLayout>
+#include <QtTest>
+
+#include "cli/run.h"
+#include "widgets/fit_check.h"
+#include "widgets/fonts.h"
+
+namespace marrowick {
+
+class FrmSimulatorTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<World> worldPtr;
+    std::unique_ptr<FrmSimulator> window;
+    World& world() { return *worldPtr; }
+
+    QString text(const char* name, int index = -1) {
+        return window->form().label(name, index)->text();
+    }
+    QString value(const char* name) { return window->paramTable().valueLabel(name)->text(); }
+
+private slots:
+    void initTestCase() { setupFonts(); }
+    // Every test starts from a new process's state: a fresh world, then the load step.
+    void init() {
+        worldPtr = std::make_unique<World>();
+        window = std::make_unique<FrmSimulator>(world());
+    }
+    void cleanup() {
+        window.reset();
+        worldPtr.reset();
+    }
+
+    void loadShowsTheStartingHeroAndAStoppedTimer() {
+        QCOMPARE(window->windowTitle(), QStringLiteral("Marrowick"));
+        QCOMPARE(window->size(), QSize(420, 375));
+        QCOMPARE(value("lblLevel"), QStringLiteral("1"));
+        QCOMPARE(value("lblHp"), QStringLiteral("20"));
+        QCOMPARE(value("lblHpMax"), QStringLiteral("20"));
+        QCOMPARE(value("lblAttack"), QStringLiteral("9"));
+        QCOMPARE(value("lblDeffence"), QStringLiteral("5"));
+        QCOMPARE(value("lblSpeed"), QStringLiteral("5"));
+        QCOMPARE(value("lblExp"), QStringLiteral("0"));
+        QCOMPARE(value("lblExpMax"), QStringLiteral("99"));
+        QCOMPARE(value("lblMoney"), QStringLiteral("0"));
+        QCOMPARE(window->paramTable().lblDecStr(5)->text(), QStringLiteral("/"));
+        for (int i = 0; i < 3; ++i) QCOMPARE(text("lblParam", i), QStringLiteral("0"));
+        QCOMPARE(window->form().textBox("txtMes")->toPlainText(), QString());
+        QVERIFY(!window->timTurn().isActive());
+        QCOMPARE(window->timTurn().interval(), 200);
+        QCOMPARE(world().intSimMode, Int16{1});
+        QCOMPARE(text("lblConfig", 4), QStringLiteral("130"));
+        QVERIFY(!window->form().label("imgLooks", 0)->pixmap().isNull());
+    }
+
+    void arrowsKeepEntriesWithinBounds_data() {
+        QTest::addColumn<int>("entry");
+        QTest::addColumn<int>("presses");  // negative: "<"
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<int>("effect");  // the setting, or the interval for entry 0
+        QTest::newRow("speed down past 1") << 0 << -6 << "1" << 1000;
+        QTest::newRow("speed up past 10") << 0 << 7 << "10" << 100;
+        QTest::newRow("speed 3") << 0 << -2 << "3" << 333;
+        QTest::newRow("speed 6") << 0 << 1 << "6" << 167;
+        QTest::newRow("speed 7") << 0 << 2 << "7" << 143;
+        QTest::newRow("speed 9") << 0 << 4 << "9" << 111;
+        QTest::newRow("power at 30 still stores") << 1 << 20 << "30" << 30;
+        QTest::newRow("exp rate 5 to 3") << 2 << -1 << "3" << 3;
+        QTest::newRow("exp rate stays at 1") << 2 << -3 << "1" << 1;
+        QTest::newRow("exp rate to 299") << 2 << 147 << "299" << 299;
+        QTest::newRow("exp rate to 301") << 2 << 150 << "301" << 301;
+        QTest::newRow("money rate to 301") << 3 << 150 << "301" << 301;
+        QTest::newRow("level-up pace to 2") << 4 << -70 << "2" << 2;
+        QTest::newRow("level-up pace to 300") << 4 << 90 << "300" << 300;
+        QTest::newRow("inn stops at 2") << 5 << -60 << "2" << -1;
+        QTest::newRow("escape stops at 99") << 6 << 80 << "99" << -1;
+    }
+    void arrowsKeepEntriesWithinBounds() {
+        QFETCH(int, entry);
+        QFETCH(int, presses);
+        QFETCH(QString, caption);
+        QFETCH(int, effect);
+        QPushButton* button =
+            window->form().button(presses < 0 ? "cmdCfgDown" : "cmdCfgUp", entry);
+        for (int i = 0; i < std::abs(presses); ++i) button->click();
+        QCOMPARE(text("lblConfig", entry), caption);
+        const int settings[] = {window->timTurn().interval(), world().intEnemyPower,
+                                world().intExpRate, world().intMoneyRate, world().intLvUpSpeed};
+        if (entry <= kEntryLvUpSpeed) QCOMPARE(settings[entry], effect);
+        QVERIFY(!window->timTurn().isActive());
+    }
+
+    void startAndStopOnlySwitchTheTimer() {
+        window->form().button("cmdStart")->click();
+        QVERIFY(window->timTurn().isActive());
+        window->form().button("cmdStart")->click();
+        QVERIFY(window->timTurn().isActive());
+        window->form().button("CmdStop")->click();
+        window->form().button("CmdStop")->click();
+        QVERIFY(!window->timTurn().isActive());
+        QCOMPARE(text("lblParam", 0), QStringLiteral("0"));
+    }
+
+    void resetMidBattleClearsAllButTheTallyLabels() {
+        for (int i = 0; i < 12; ++i) window->timTurnTimer();
+        QVERIFY(world().intBattleCount > 0);
+        const QString shownBattles = text("lblParam", 0);
+        window->form().button("cmdStart")->click();
+        window->form().button("cmdReset")->click();
+        QVERIFY(!window->timTurn().isActive());
+        QCOMPARE(window->simulation().enemy().Hp(), Int16{0});
+        QCOMPARE(window->simulation().intTurn(), Int16{0});
+        QCOMPARE(value("lblHp"), QStringLiteral("20"));
+        QCOMPARE(value("lblMoney"), QStringLiteral("0"));
+        QCOMPARE(window->form().textBox("txtMes")->toPlainText(), QString());
+        QCOMPARE(world().intBattleCount, Int16{0});
+        QCOMPARE(text("lblParam", 0), shownBattles);
+        window->timTurnTimer();
+        QCOMPARE(text("lblParam", 0), QStringLiteral("0"));
+    }
+
+    void resetKeepsThePanel() {
+        for (int i = 0; i < 5; ++i) window->cmdCfgUpClick(kEntrySpeed);
+        window->cmdCfgUpClick(kEntryEnemyPower);
+        window->cmdResetClick();
+        QCOMPARE(window->timTurn().interval(), 100);
+        QCOMPARE(world().intEnemyPower, Int16{18});
+        QCOMPARE(world().intSimMode, Int16{1});
+    }
+
+    // The window and the headless runner play the same turn step from the same start.
+    void ticksMatchTheHeadlessRunner() {
+        constexpr long long kTicks = 3000;
+        for (long long i = 0; i < kTicks; ++i) window->timTurnTimer();
+        cli::SimOptions options;
+        options.steps = kTicks;
+        const cli::RunResult headless = cli::playRun(options, 0, std::nullopt);
+        const cli::HeroValues hero = cli::heroValues(window->simulation().hero());
+        QCOMPARE(hero.level, headless.hero.level);
+        QCOMPARE(hero.hp, headless.hero.hp);
+        QCOMPARE(hero.hpMax, headless.hero.hpMax);
+        QCOMPARE(hero.exp, headless.hero.exp);
+        QCOMPARE(hero.expMax, headless.hero.expMax);
+        QCOMPARE(hero.money, headless.hero.money);
+        QCOMPARE(world().intBattleCount, headless.intBattleCount);
+        QCOMPARE(world().intHotelCount, headless.intHotelCount);
+        QCOMPARE(world().intDeadCount, headless.intDeadCount);
+        QCOMPARE(world().intEscapeCount, headless.intEscapeCount);
+        QCOMPARE(value("lblMoney").toInt(), int{headless.hero.money});
+    }
+
+    void japaneseCaptionsAreDrawnInIpaPGothic() {
+        const QLabel* label = window->form().label("lblCaption", 5);
+        QTextLayout layout(label->text(), label->font());
+        layout.beginLayout();
+        layout.createLine();
+        layout.endLayout();
+        const QList<QGlyphRun> runs = layout.glyphRuns();
+        QVERIFY(!runs.isEmpty());
+        for (const QGlyphRun& run : runs) {
+            QCOMPARE(run.rawFont().familyName().toLower(), QStringLiteral("ipapgothic"));
+            for (quint32 glyph : run.glyphIndexes()) QVERIFY(glyph != 0);
+        }
+        for (QChar c : label->text()) QVERIFY(runs.front().rawFont().supportsCharacter(c));
+    }
+
+    void everyCaptionFits() {
+        const QStringList unfitted = testing::unfittedCaptions(*window);
+        QVERIFY2(unfitted.isEmpty(), qPrintable(unfitted.join(QStringLiteral("; "))));
+    }
+};
+
+}  // namespace marrowick
+
+QTEST_MAIN(marrowick::FrmSimulatorTest)
+#include "frm_simulator_test.moc"

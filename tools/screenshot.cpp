@@ -1,0 +1,57 @@
+// marrowick-screenshot: takes pictures of the windows for the README, driving them as a user
+// would. Used by scripts/screenshot; not installed.
+//
+// Usage: marrowick-screenshot OUT_DIR
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QPushButton>
+#include <QTimer>
+#include <cstdio>
+
+#include "battle/world.h"
+#include "simulator/window/frm_simulator.h"
+#include "widgets/fonts.h"
+
+namespace {
+
+void waitFor(int ms) {
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < ms) QApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+bool save(QWidget& window, const QDir& dir, const char* name) {
+    const QString path = dir.filePath(QString::fromUtf8(name));
+    const bool ok = window.grab().save(path);
+    std::printf("%s %s\n", ok ? "wrote" : "FAILED", qUtf8Printable(path));
+    return ok;
+}
+
+bool simulatorShots(const QDir& dir) {
+    marrowick::World world;
+    marrowick::FrmSimulator window(world);
+    window.show();
+    waitFor(300);
+    bool ok = save(window, dir, "simulator-start.png");
+    for (int i = 0; i < 9; ++i) window.cmdCfgUpClick(marrowick::kEntrySpeed);
+    window.cmdStartClick();
+    waitFor(4000);
+    window.CmdStopClick();
+    ok = save(window, dir, "simulator-running.png") && ok;
+    return ok;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: marrowick-screenshot OUT_DIR\n");
+        return 2;
+    }
+    marrowick::setupFonts();
+    const QDir dir(QString::fromLocal8Bit(argv[1]));
+    return simulatorShots(dir) ? 0 : 1;
+}
