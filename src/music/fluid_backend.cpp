@@ -1,0 +1,309 @@
+#include "music/fluid_backend.h"
+
+#include <dlfcn.h>
+#include <fluidsynth.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <thread>
+
+namespace marrowick {
+
+namespace {
+
+void discardLog(int, const char*, void*) {}
+
+extern "C" void discardAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+// FluidSynth and the ALSA library write to the console on their own; the game does not.
+void silenceLibraries() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        for (int level = FLUID_PANIC; level <= FLUID_DBG; ++level) {
+            fluid_set_log_function(level, discardLog, nullptr);
+        }
+        // ALSA is FluidSynth's dependency, not ours: reach its error hook only if it is there.
+        void* alsa = dlopen("libasound.so.2", RTLD_LAZY | RTLD_NOLOAD);
+        if (alsa == nullptr) alsa = dlopen("libasound.so.2", RTLD_LAZY);
+        if (alsa == nullptr) return;
+        using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+        using SetHandler = int (*)(Handler);
+        if (auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler"))) {
+            set(discardAlsaError);
+        }
+    });
+}
+
+bool isFile(const std::string& path) {
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+std::string environment(const char* name) {
+    const char* value = std::getenv(name);
+    return value == nullptr ? std::string() : std::string(value);
+}
+
+struct Settings {
+    Settings() : settings(new_fluid_settings()) {
+        fluid_settings_setint(settings, "synth.cpu-cores", 1);
+        fluid_settings_setint(settings, "synth.polyphony", 96);
+        fluid_settings_setstr(settings, "player.timing-source", "sample");
+    }
+    ~Settings() { delete_fluid_settings(settings); }
+    Settings(const Settings&) = delete;
+    Settings& operator=(const Settings&) = delete;
+    fluid_settings_t* settings;
+};
+
+}  // namespace
+
+std::string findSoundfont() {
+    if (std::string chosen = environment("MARROWICK_SOUNDFONT"); !chosen.empty()) {
+        return isFile(chosen) ? chosen : std::string();
+    }
+    for (const char* path : {"/usr/share/sounds/sf2/default-GM.sf2",
+                             "/usr/share/sounds/sf2/TimGM6mb.sf2",
+                             "/usr/share/sounds/sf2/FluidR3_GM.sf2"}) {
+        if (isFile(path)) return path;
+    }
+    return {};
+}
+
+class FluidBackend::Impl {
+public:
+    explicit Impl(Options options) : options_(std::move(options)) {
+        silenceLibraries();
+        synth_ = new_fluid_synth(settings_.settings);
+        soundfont_ = options_.soundfont.empty() ? findSoundfont() : options_.soundfont;
+        if (soundfont_.empty() || fluid_synth_sfload(synth_, soundfont_.c_str(), 1) == FLUID_FAILED) {
+            warnOnce("no General MIDI soundfont found (MARROWICK_SOUNDFONT names one); the music is silent");
+            soundfont_.clear();
+        }
+        housekeeper_ = std::thread([this] { keepHouse(); });
+    }
+
+    ~Impl() {
+        {
+            std::lock_guard lock(mutex_);
+            quit_ = true;
+        }
+        wake_.notify_all();
+        housekeeper_.join();
+        stopDriver();
+        delete_fluid_synth(synth_);
+    }
+
+    const std::string& soundfont() const { return soundfont_; }
+
+    fluid_player_t* newPlayer(const std::vector<std::uint8_t>& bytes) {
+        std::lock_guard lock(mutex_);
+        fluid_player_t* player = new_fluid_player(synth_);
+        if (player == nullptr) return nullptr;
+        // Added before it plays, from memory: FluidSynth copies the checked bytes.
+        if (fluid_player_add_mem(player, bytes.data(), bytes.size()) != FLUID_OK) {
+            delete_fluid_player(player);
+            return nullptr;
+        }
+        return player;
+    }
+
+    void deletePlayer(fluid_player_t* player) {
+        std::lock_guard lock(mutex_);
+        // The audio thread drives every player: it must be gone before a player goes.
+        const bool wasRunning = driver_ != nullptr;
+        stopDriver();
+        fluid_player_stop(player);
+        delete_fluid_player(player);
+        if (wasRunning) startDriver();
+    }
+
+    // Runs `action` with the audio running (for play) or as it is.
+    template <typename Action>
+    void withLock(Action action, bool needsAudio) {
+        std::lock_guard lock(mutex_);
+        if (needsAudio) startDriver();
+        action();
+    }
+
+    void registerTune(const Tune* tune) {
+        std::lock_guard lock(mutex_);
+        tunes_.push_back(tune);
+    }
+    void unregisterTune(const Tune* tune) {
+        std::lock_guard lock(mutex_);
+        std::erase(tunes_, tune);
+    }
+
+private:
+    void warnOnce(const char* what) {
+        if (warned_) return;
+        warned_ = true;
+        std::fprintf(stderr, "marrowick: %s\n", what);
+    }
+
+    fluid_audio_driver_t* tryDriver(const std::string& name) {
+        fluid_settings_setstr(settings_.settings, "audio.driver", name.c_str());
+        return new_fluid_audio_driver(settings_.settings, synth_);
+    }
+
+    // A silent driver that still renders in real time, so that tunes keep their length.
+    fluid_audio_driver_t* silentDriver() {
+        fluid_settings_setstr(settings_.settings, "audio.file.name", "/dev/null");
+        fluid_settings_setstr(settings_.settings, "audio.file.type", "raw");
+        return tryDriver("file");
+    }
+
+    void startDriver() {
+        if (driver_ != nullptr) return;
+        if (!chosenDriver_.empty()) {
+            driver_ = chosenDriver_ == "file" ? silentDriver() : tryDriver(chosenDriver_);
+            return;
+        }
+        std::string wanted = options_.audioDriver.empty() ? environment("MARROWICK_AUDIO_DRIVER")
+                                                          : options_.audioDriver;
+        const std::vector<std::string> candidates =
+            wanted.empty() ? std::vector<std::string>{"pulseaudio", "alsa"}
+            : wanted == "none" ? std::vector<std::string>{}
+                               : std::vector<std::string>{wanted};
+        for (const std::string& name : candidates) {
+            if ((driver_ = tryDriver(name)) != nullptr) {
+                chosenDriver_ = name;
+                return;
+            }
+        }
+        if (wanted != "none") warnOnce("no audio device; the music plays silently");
+        chosenDriver_ = "file";
+        driver_ = silentDriver();
+    }
+
+    void stopDriver() {
+        if (driver_ == nullptr) return;
+        delete_fluid_audio_driver(driver_);
+        driver_ = nullptr;
+    }
+
+    // Takes the audio down once nothing plays.
+    void keepHouse() {
+        std::unique_lock lock(mutex_);
+        while (!quit_) {
+            wake_.wait_for(lock, std::chrono::milliseconds(250));
+            if (quit_ || driver_ == nullptr) continue;
+            bool anyPlaying = false;
+            for (const Tune* tune : tunes_) anyPlaying = anyPlaying || tune->playing();
+            if (!anyPlaying) stopDriver();
+        }
+    }
+
+    Options options_;
+    Settings settings_;
+    fluid_synth_t* synth_ = nullptr;
+    fluid_audio_driver_t* driver_ = nullptr;
+    std::string soundfont_;
+    std::string chosenDriver_;
+    bool warned_ = false;
+
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    bool quit_ = false;
+    std::vector<const Tune*> tunes_;
+    std::thread housekeeper_;
+};
+
+namespace {
+
+class FluidTune final : public Tune {
+public:
+    FluidTune(std::shared_ptr<FluidBackend::Impl> impl, fluid_player_t* player, long long lastTick)
+        : impl_(std::move(impl)), player_(player), lastTick_(lastTick) {
+        impl_->registerTune(this);
+    }
+    ~FluidTune() override {
+        impl_->unregisterTune(this);
+        impl_->deletePlayer(player_);
+    }
+
+    void play() override {
+        impl_->withLock(
+            [this] {
+                // A finished player plays again only after a stop.
+                if (fluid_player_get_status(player_) == FLUID_PLAYER_DONE) {
+                    fluid_player_stop(player_);
+                }
+                fluid_player_play(player_);
+            },
+            true);
+    }
+    void stop() override {
+        impl_->withLock([this] { fluid_player_stop(player_); }, false);
+    }
+    void rewind() override {
+        impl_->withLock(
+            [this] {
+                if (fluid_player_get_status(player_) == FLUID_PLAYER_DONE) {
+                    fluid_player_stop(player_);
+                }
+                fluid_player_seek(player_, 0);
+            },
+            false);
+    }
+    // Playing until the tune's musical end, not through the grace FluidSynth keeps after.
+    bool playing() const override {
+        return fluid_player_get_status(player_) == FLUID_PLAYER_PLAYING &&
+               fluid_player_get_current_tick(player_) < lastTick_;
+    }
+
+private:
+    std::shared_ptr<FluidBackend::Impl> impl_;
+    fluid_player_t* player_;
+    long long lastTick_;
+};
+
+}  // namespace
+
+FluidBackend::FluidBackend() : FluidBackend(Options{}) {}
+FluidBackend::FluidBackend(Options options) : impl_(std::make_shared<Impl>(std::move(options))) {}
+FluidBackend::~FluidBackend() = default;
+
+const std::string& FluidBackend::soundfont() const { return impl_->soundfont(); }
+
+std::unique_ptr<Tune> FluidBackend::load(std::vector<std::uint8_t> bytes, const MidiFileInfo& info) {
+    fluid_player_t* player = impl_->newPlayer(bytes);
+    if (player == nullptr) return nullptr;
+    return std::make_unique<FluidTune>(impl_, player, info.lastTick);
+}
+
+std::vector<float> renderOffline(const std::vector<std::uint8_t>& bytes,
+                                 const std::string& soundfont, int sampleRate) {
+    silenceLibraries();
+    const auto info = checkMidiFile(bytes);
+    if (!info) return {};
+    Settings settings;
+    fluid_settings_setnum(settings.settings, "synth.sample-rate", sampleRate);
+    fluid_synth_t* synth = new_fluid_synth(settings.settings);
+    std::vector<float> samples;
+    if (synth != nullptr && fluid_synth_sfload(synth, soundfont.c_str(), 1) != FLUID_FAILED) {
+        fluid_player_t* player = new_fluid_player(synth);
+        fluid_player_add_mem(player, bytes.data(), bytes.size());
+        fluid_player_play(player);
+        constexpr int kBlock = 64;
+        float block[2 * kBlock];
+        // Bounded: the tune's length and a second more, whatever the player says.
+        const auto limit = static_cast<std::size_t>((info->seconds + 1) * sampleRate);
+        while (samples.size() / 2 < limit && fluid_player_get_status(player) == FLUID_PLAYER_PLAYING &&
+               fluid_player_get_current_tick(player) < info->lastTick) {
+            fluid_synth_write_float(synth, kBlock, block, 0, 2, block, 1, 2);
+            samples.insert(samples.end(), block, block + 2 * kBlock);
+        }
+        fluid_player_stop(player);
+        delete_fluid_player(player);
+    }
+    if (synth != nullptr) delete_fluid_synth(synth);
+    return samples;
+}
+
+}  // namespace marrowick

@@ -1,0 +1,55 @@
+#pragma once
+// The synthesizer behind the sequencer: FluidSynth with a General MIDI soundfont.
+//
+// Sound goes to PulseAudio, else ALSA, or to the driver named by MARROWICK_AUDIO_DRIVER
+// ("none" for silence). Without an audio device the tunes still run in real time, silently,
+// so that their play state lasts exactly as long as the tune. The soundfont is
+// MARROWICK_SOUNDFONT, else Debian's General MIDI soundfonts. FluidSynth's own console
+// messages are silenced; at most one line of the project's own says what is missing.
+//
+// The audio driver runs only while a tune plays: a housekeeping thread takes it down once
+// every tune has stopped or ended, so an idle game costs no processor time.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "music/sequencer.h"
+
+namespace marrowick {
+
+class FluidBackend final : public SynthBackend {
+public:
+    struct Options {
+        std::string soundfont;      // empty: the environment, then Debian's defaults
+        std::string audioDriver;    // empty: the environment, then PulseAudio, then ALSA
+    };
+
+    FluidBackend();
+    explicit FluidBackend(Options options);
+    ~FluidBackend() override;
+    FluidBackend(const FluidBackend&) = delete;
+    FluidBackend& operator=(const FluidBackend&) = delete;
+
+    std::unique_ptr<Tune> load(std::vector<std::uint8_t> bytes, const MidiFileInfo& info) override;
+
+    // The soundfont in use, empty when none was found.
+    const std::string& soundfont() const;
+
+    class Impl;
+
+private:
+    std::shared_ptr<Impl> impl_;
+};
+
+// The soundfont the backend would choose: $MARROWICK_SOUNDFONT when set, else the first of
+// Debian's default-GM.sf2, TimGM6mb.sf2 and FluidR3_GM.sf2 that exists; empty when none.
+std::string findSoundfont();
+
+// Renders `bytes` (a checked MIDI file) offline with the soundfont, without real time or an
+// audio device: interleaved stereo float samples at `sampleRate`, up to the tune's musical
+// end. For tests and tools.
+std::vector<float> renderOffline(const std::vector<std::uint8_t>& bytes,
+                                 const std::string& soundfont, int sampleRate = 44100);
+
+}  // namespace marrowick

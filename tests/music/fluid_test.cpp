@@ -1,0 +1,117 @@
+// The real synthesizer, with no sound card: offline rendering, and the sequencer on
+// FluidSynth with its silent real-time driver.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "music/fluid_backend.h"
+#include "music/midi_file.h"
+#include "notelist.h"
+
+namespace marrowick {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<std::uint8_t> readBytes(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+const fs::path kTune = fs::path(MARROWICK_ASSETS) / "sounds" / "sample.mid";
+const fs::path kNotes = fs::path(MARROWICK_ASSETS) / "sounds" / "sample.txt";
+
+TEST(Tune, LastsAsLongAsItsNoteListAndEveryTrackEndsTogether) {
+    std::ifstream in(kNotes);
+    const std::string text{std::istreambuf_iterator<char>(in), {}};
+    const notes::Song song = notes::parse(text);
+    EXPECT_GE(song.tracks.size(), 3u);
+    for (const auto& track : song.tracks) EXPECT_EQ(track.endTick, song.endTick()) << track.name;
+    EXPECT_GE(song.seconds(), 30.0);
+    EXPECT_LE(song.seconds(), 60.0);
+
+    const auto info = checkMidiFile(readBytes(kTune));
+    ASSERT_TRUE(info);
+    EXPECT_NEAR(info->seconds, song.seconds(), 1e-6);
+}
+
+TEST(Tune, RendersOfflineToSoundOfTheTunesLength) {
+    const std::string soundfont = findSoundfont();
+    ASSERT_FALSE(soundfont.empty()) << "scripts/deps installs a General MIDI soundfont";
+    const auto info = checkMidiFile(readBytes(kTune));
+    ASSERT_TRUE(info);
+    constexpr int kRate = 22050;
+    const std::vector<float> samples = renderOffline(readBytes(kTune), soundfont, kRate);
+    const double seconds = static_cast<double>(samples.size()) / 2 / kRate;
+    EXPECT_NEAR(seconds, info->seconds, 0.05);
+    double energy = 0;
+    for (float s : samples) energy += static_cast<double>(s) * s;
+    const double rms = std::sqrt(energy / static_cast<double>(samples.size()));
+    EXPECT_GT(rms, 0.01) << "the tune is silent";
+    // Every second has sound: a silent stretch would mean a track dropped out.
+    const std::size_t perSecond = 2 * kRate;
+    for (std::size_t at = 0; at + perSecond <= samples.size(); at += perSecond) {
+        float peak = 0;
+        for (std::size_t i = at; i < at + perSecond; ++i) peak = std::max(peak, std::abs(samples[i]));
+        EXPECT_GT(peak, 0.01f) << "silent at second " << at / perSecond;
+    }
+}
+
+class SilentSequencer : public ::testing::Test {
+protected:
+    SilentSequencer()
+        : dir(fs::temp_directory_path() / ("marrowick-fluid-" + std::to_string(getpid()))) {
+        fs::create_directories(dir / "ゲーム の 曲");
+        fs::copy_file(kTune, dir / "ゲーム の 曲" / "sample one.mid");
+        std::ofstream(dir / "notes.txt") << "not a tune\n";
+        auto bytes = readBytes(kTune);
+        bytes.resize(bytes.size() / 2);
+        std::ofstream(dir / "half.mid", std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<long>(bytes.size()));
+    }
+    ~SilentSequencer() override { fs::remove_all(dir); }
+
+    unsigned send(const std::string& c) { return seq.sendString(c.c_str(), nullptr, 0, 0); }
+    std::string status() {
+        char reply[260] = {};
+        seq.sendString("status midi mode", reply, sizeof reply, 0);
+        return reply;
+    }
+
+    fs::path dir;
+    FluidBackend backend{{findSoundfont(), "none"}};
+    MciSequencer seq{backend};
+};
+
+TEST_F(SilentSequencer, BadFilesFailToOpenAndLeaveStatusStopped) {
+    for (const fs::path& p : {dir / "missing.mid", dir / "notes.txt", dir / "half.mid"}) {
+        EXPECT_NE(send("open " + p.string() + " type sequencer alias midi"), 0u) << p;
+        EXPECT_NE(send("play midi "), 0u);
+        EXPECT_EQ(status(), "");
+    }
+}
+
+TEST_F(SilentSequencer, ATuneWithBlanksAndJapaneseInItsPathPlaysInRealTimeAndStops) {
+    ASSERT_EQ(send("open " + (dir / "ゲーム の 曲" / "sample one.mid").string() +
+                   " type sequencer alias midi"),
+              0u);
+    EXPECT_EQ(status(), "stopped");
+    EXPECT_EQ(send("seek midi to 0"), 0u);
+    EXPECT_EQ(send("play midi "), 0u);
+    EXPECT_EQ(status(), "playing");
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(status(), "playing");
+    EXPECT_EQ(send("stop midi "), 0u);
+    EXPECT_EQ(status(), "stopped");
+    // Played again after a rewind.
+    EXPECT_EQ(send("seek midi to 0"), 0u);
+    EXPECT_EQ(send("play midi "), 0u);
+    EXPECT_EQ(status(), "playing");
+}
+
+}  // namespace
+}  // namespace marrowick
