@@ -11,6 +11,7 @@
 #include <cstdio>
 
 #include "battle/world.h"
+#include "game/frm_main.h"
 #include "simulator/window/frm_simulator.h"
 #include "widgets/fonts.h"
 
@@ -43,6 +44,44 @@ bool simulatorShots(const QDir& dir) {
     return ok;
 }
 
+// The game window needs no sound for its pictures.
+class Mute final : public marrowick::CommandSequencer {
+public:
+    unsigned sendString(const char*, char* reply, unsigned length, std::uintptr_t) override {
+        if (reply != nullptr && length > 0) reply[0] = '\0';
+        return 0;
+    }
+};
+
+class NoBoxes final : public marrowick::MessageBoxes {
+public:
+    void show(QWidget*, const QString&) override {}
+};
+
+bool gameShots(const QDir& dir) {
+    marrowick::World world;
+    Mute mute;
+    NoBoxes boxes;
+    marrowick::FrmMain window(world, mute, boxes);
+    window.show();
+    waitFor(300);
+    bool ok = save(window, dir, "game-start.png");
+    window.cmdCallClick();
+    // Attack until a blow lands, answering the enemy between the hero's moves.
+    while (window.enemy().Hp() == window.enemy().HpMax()) {
+        window.cmdAttackClick();
+        if (window.intTurn() == 1 && window.enemy().Hp() == window.enemy().HpMax()) {
+            window.cmdAttackClick();
+        }
+    }
+    waitFor(200);
+    ok = save(window, dir, "game-battle.png") && ok;
+    while (window.enemy().Hp() > 0) window.cmdAttackClick();
+    waitFor(200);
+    ok = save(window, dir, "game-victory.png") && ok;
+    return ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -53,5 +92,7 @@ int main(int argc, char** argv) {
     }
     marrowick::setupFonts();
     const QDir dir(QString::fromLocal8Bit(argv[1]));
-    return simulatorShots(dir) ? 0 : 1;
+    const bool game = gameShots(dir);
+    const bool simulator = simulatorShots(dir);
+    return game && simulator ? 0 : 1;
 }

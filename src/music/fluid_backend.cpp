@@ -51,7 +51,10 @@ std::string environment(const char* name) {
 struct Settings {
     Settings() : settings(new_fluid_settings()) {
         fluid_settings_setint(settings, "synth.cpu-cores", 1);
-        fluid_settings_setint(settings, "synth.polyphony", 96);
+        fluid_settings_setint(settings, "synth.polyphony", 64);
+        // Background music on a small budget: no chorus, longer audio periods.
+        fluid_settings_setint(settings, "synth.chorus.active", 0);
+        fluid_settings_setint(settings, "audio.period-size", 1024);
         fluid_settings_setstr(settings, "player.timing-source", "sample");
     }
     ~Settings() { delete_fluid_settings(settings); }

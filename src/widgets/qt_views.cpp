@@ -3,11 +3,13 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QImageReader>
+#include <QFile>
+#include <QImage>
 #include <QPainter>
 #include <cstdio>
 #include <set>
 
+#include "widgets/gif_check.h"
 #include "widgets/twips.h"
 
 #ifndef MARROWICK_DATA_DIR
@@ -109,27 +111,55 @@ void QtPictureBox::fillRect(float x1, float y1, float x2, float y2, Rgb colour) 
                   QColor(colour.red, colour.green, colour.blue));
 }
 
-QString resolvePicturePath(std::string_view path) {
+QString dataDirectory() {
+    const QString chosen = qEnvironmentVariable("MARROWICK_DATA_DIR");
+    return chosen.isEmpty() ? QStringLiteral(MARROWICK_DATA_DIR) : chosen;
+}
+
+QStringList pictureFallbacks() {
+    return {QCoreApplication::applicationDirPath(), dataDirectory()};
+}
+
+QString resolvePicturePath(std::string_view path, const QStringList& fallbacks) {
     QString given = fromUtf8(path);
     given.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    if (QFileInfo(given).isAbsolute()) return given;
-    const QString candidates[] = {
-        given,
-        QDir(QCoreApplication::applicationDirPath()).filePath(given),
-        QDir(QStringLiteral(MARROWICK_DATA_DIR)).filePath(given),
-    };
-    for (const QString& candidate : candidates) {
+    if (QFileInfo(given).isAbsolute() || QFileInfo(given).isFile()) return given;
+    for (const QString& dir : fallbacks) {
+        const QString candidate = QDir(dir).filePath(given);
         if (QFileInfo(candidate).isFile()) return candidate;
     }
     return given;
 }
 
+namespace {
+
+// Reads a complete GIF picture; a null image and the reason otherwise.
+QImage readGif(const QString& file, QString& why) {
+    QFile f(file);
+    if (QFileInfo(file).isDir() || !f.open(QIODevice::ReadOnly)) {
+        why = QFileInfo(file).isDir() ? QStringLiteral("is a directory") : f.errorString();
+        return {};
+    }
+    const QByteArray bytes = f.readAll();
+    std::string reason;
+    const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.constData());
+    if (!isCompleteGif({data, static_cast<std::size_t>(bytes.size())}, &reason)) {
+        why = QString::fromStdString(reason);
+        return {};
+    }
+    QImage image;
+    if (!image.loadFromData(bytes, "GIF")) why = QStringLiteral("cannot decode the picture");
+    return image;
+}
+
+}  // namespace
+
 void QtImageBox::loadPicture(std::string_view path) {
-    const QString file = resolvePicturePath(path);
-    QImageReader reader(file, "gif");
-    const QImage image = reader.read();
+    const QString file = resolvePicturePath(path, pictureFallbacks());
+    QString why;
+    const QImage image = readGif(file, why);
     if (image.isNull()) {
-        warnOnce(file, reader.errorString());
+        warnOnce(file, why);
         widget_->clear();
         return;
     }

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QPixmap>
 #include <QPlainTextEdit>
+#include <QStringList>
 #include <QWidget>
 #include <functional>
 #include <string>
@@ -74,9 +75,14 @@ private:
 };
 
 // Where a picture file named by the rules is looked for, in order: the path as given
-// (relative to the current directory), beside the program, in the installed data folder.
-// "\" separators become "/". Gives the first readable candidate, or the path as given.
-QString resolvePicturePath(std::string_view path);
+// (relative to the current directory), then under each of `fallbacks`. "\" separators
+// become "/". Gives the first existing file, or the path as given.
+QString resolvePicturePath(std::string_view path, const QStringList& fallbacks);
+
+// The installed data folder ($MARROWICK_DATA_DIR when set): share/marrowick.
+QString dataDirectory();
+// Beside the program, then the installed data folder.
+QStringList pictureFallbacks();
 
 // An image box that takes the size of the picture loaded into it, or shows a built-in
 // picture stretched to its fixed size. A picture that cannot be loaded leaves it empty and

@@ -1,0 +1,203 @@
+#include "game/frm_main.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+#include "battle/messages.h"
+#include "common/common.h"
+#include "common/decimal.h"
+#include "widgets/twips.h"
+
+namespace marrowick {
+
+namespace {
+
+using K = ControlKind;
+using F = ControlFont;
+
+constexpr ControlSpec enemyValue(std::string_view name, int top) {
+    return {K::Label, name, 1, "", 240, top, 615, 255, {}, F::Value, false, true};
+}
+
+constexpr ControlSpec kLayout[] = {
+    {K::Button, "cmdCall", -1, "呼び出し", 6840, 840, 1215, 495},
+    {K::Button, "cmdHotel", -1, "宿", 6840, 1440, 1215, 495},
+    {K::Button, "cmdNext", -1, "次のステージ", 8280, 480, 1215, 495},
+    {K::Button, "cmdAttack", -1, "攻撃", 8280, 1080, 1215, 495},
+    {K::Button, "cmdEscape", -1, "退避", 8280, 1680, 1215, 495},
+    {K::Frame, "fraLevelUp", -1, "強化する能力", 6840, 2160, 1335, 1935},
+    {K::Option, "optLevelUp", 0, "持久力", 120, 360, 1095, 375, "fraLevelUp"},
+    {K::Option, "optLevelUp", 1, "筋力", 120, 720, 1095, 375, "fraLevelUp"},
+    {K::Option, "optLevelUp", 2, "打たれ強さ", 120, 1080, 1095, 375, "fraLevelUp"},
+    {K::Option, "optLevelUp", 3, "瞬発力", 120, 1440, 1095, 375, "fraLevelUp"},
+    {K::TextBox, "txtMessage", -1, "", 6720, 4200, 2775, 1695},
+    {K::Image, "imgLooks", 0, "", 3600, 2760, 2595, 2595},
+    {K::Label, "lblName", 0, "", 3600, 5400, 2295, 255},
+    {K::Picture, "pctLifeMeter", 0, "", 3600, 5640, 2655, 255},
+    enemyValue("lblHp", 240),
+    enemyValue("lblAttack", 480),
+    enemyValue("lblDeffence", 720),
+    enemyValue("lblSpeed", 960),
+    {K::Image, "imgLooks", 1, "", 120, 2640, 2655, 2655},
+    {K::Label, "lblName", 1, "", 120, 5400, 2295, 255},
+    {K::Picture, "pctLifeMeter", 1, "", 120, 5640, 2655, 255},
+};
+
+constexpr Int16 kInBattle = 1;
+constexpr Int16 kBetweenBattles = 2;
+constexpr Int16 kReplace = 0;
+constexpr Int16 kAppend = 1;
+
+}  // namespace
+
+QString FrmMain::tuneFileName() {
+    const QString relative = QStringLiteral("\\sounds\\sample.mid");
+    const QString besideProgram = QCoreApplication::applicationDirPath();
+    if (QFileInfo::exists(besideProgram + QStringLiteral("/sounds/sample.mid")) ||
+        !QFileInfo::exists(dataDirectory() + QStringLiteral("/sounds/sample.mid"))) {
+        return besideProgram + relative;
+    }
+    return dataDirectory() + relative;
+}
+
+FrmMain::FrmMain(World& world, CommandSequencer& sequencer, MessageBoxes& messageBoxes,
+                 QWidget* parent)
+    : QWidget(parent),
+      world_(world),
+      messageBoxes_(messageBoxes),
+      form_(std::make_unique<Form>(this, kLayout)),
+      paramTable_(new ParamTable(this, 3600, 120)),
+      txtMessage_(form_->textBox("txtMessage")),
+      pctLifeMeter0_(form_->picture("pctLifeMeter", 0)),
+      pctLifeMeter1_(form_->picture("pctLifeMeter", 1)),
+      imgLooks0_(form_->label("imgLooks", 0)),
+      imgLooks1_(form_->label("imgLooks", 1)),
+      ctlMidiPlayer_(new MidiPlayer(sequencer, this)),
+      objChara_{Character(world.random), Character(world.random)} {
+    setObjectName(QStringLiteral("frmMain"));
+    makeFixedWindow(this, 9675, 6015, QStringLiteral("タイトル不明"));
+    ctlMidiPlayer_->setObjectName(QStringLiteral("ctlMidiPlayer"));
+    ctlMidiPlayer_->setGeometry(twipsRect(1200, 240, 615, 495));
+    ctlMidiPlayer_->ReadProperties({});  // its saved settings hold no "PlayLoop"
+    form_->label("imgLooks", 0)->setPixmap(QPixmap(QStringLiteral(":/marrowick/hero.gif")));
+    form_->option("optLevelUp", 0)->setChecked(true);
+
+    connect(form_->button("cmdCall"), &QPushButton::clicked, this, &FrmMain::cmdCallClick);
+    connect(form_->button("cmdAttack"), &QPushButton::clicked, this, &FrmMain::cmdAttackClick);
+    connect(form_->button("cmdEscape"), &QPushButton::clicked, this, &FrmMain::cmdEscapeClick);
+    connect(form_->button("cmdHotel"), &QPushButton::clicked, this, &FrmMain::cmdHotelClick);
+
+    // The load step.
+    world_.intSimMode = 0;
+    intTurn_ = 0;
+    world_.zeroTallies();
+    subInitHero();
+    subSetMode(kBetweenBattles);
+    world_.intEnemyPower = 17;
+    world_.intExpRate = 5;
+    world_.intMoneyRate = 11;
+    world_.intLvUpSpeed = 130;
+    ctlMidiPlayer_->PlayMidi(tuneFileName().toStdString());
+}
+
+FrmMain::~FrmMain() = default;
+
+void FrmMain::subSetMode(Int16 mode) {
+    if (mode != kInBattle && mode != kBetweenBattles) return;
+    const bool between = mode == kBetweenBattles;
+    form_->button("cmdCall")->setEnabled(between);
+    form_->button("cmdAttack")->setEnabled(!between);
+    form_->button("cmdEscape")->setEnabled(!between);
+    form_->button("cmdHotel")->setEnabled(between);
+    form_->frame("fraLevelUp")->setEnabled(between);
+    for (int i = 0; i < 4; ++i) form_->option("optLevelUp", i)->setEnabled(between);
+}
+
+void FrmMain::subSetTurn(Int16 turn) {
+    intTurn_ = turn;
+    const bool enemysMove = turn == 1;
+    form_->button("cmdEscape")->setEnabled(!enemysMove);
+    form_->button("cmdAttack")->setText(enemysMove ? QStringLiteral(">>") : QStringLiteral("攻撃"));
+}
+
+void FrmMain::subInitHero() {
+    HeroDisplay display = paramTable_->display();
+    display.hpMeter = &pctLifeMeter0_;
+    display.imgLooks = &imgLooks0_;
+    marrowick::subInitHero(world_, hero(), display);
+}
+
+void FrmMain::cmdCallClick() {
+    subSetMode(kInBattle);
+    const Int16 level = hero().Level();
+    subMakeEnemy(world_, enemy(), level, this);
+    subPutMessage(txtMessage_, {enemy().Name(), msg::kAppears}, kReplace);
+    count16(world_.intBattleCount);
+    subSetTurn(0);
+}
+
+void FrmMain::cmdAttackClick() {
+    if (intTurn_ == 0) {
+        heroAttacks();
+    } else {
+        enemyAttacks();
+    }
+}
+
+void FrmMain::heroAttacks() {
+    if (!fncAttack(hero(), enemy(), txtMessage_)) {
+        subSetTurn(1);
+        return;
+    }
+    subPutMessage(txtMessage_, {enemy().Name(), msg::kDefeated}, kReplace);
+    const Int16 exp = enemy().fncGetExp();
+    const Int16 money = enemy().fncGetMoney();
+    char expText[8];
+    char moneyText[8];
+    subPutMessage(txtMessage_,
+                  {msg::kRewardExp, decimalText(exp, expText), msg::kRewardMoney,
+                   decimalText(money, moneyText), msg::kRewardGot},
+                  kAppend);
+    hero().setMoney(static_cast<double>(hero().fncGetMoney()) + money);
+    const bool levelled = hero().fncAddExp(exp) != 0;
+    count16(world_.intWinCount);
+    if (levelled) {
+        subLevelUp(world_, hero());
+        subPutMessage(txtMessage_, {hero().Name(), msg::kLevelUp}, kAppend);
+    }
+    hero().subPrint();
+    enemy().subClearParam();
+    subSetMode(kBetweenBattles);
+}
+
+void FrmMain::enemyAttacks() {
+    if (!fncAttack(enemy(), hero(), txtMessage_)) {
+        subSetTurn(0);
+        return;
+    }
+    subPutMessage(txtMessage_, msg::kGameOver, kReplace);
+    count16(world_.intDeadCount);
+    messageBoxes_.show(this, QStringLiteral("Game Over"));
+    enemy().subClearParam();
+    subInitHero();
+    subSetMode(kBetweenBattles);
+}
+
+void FrmMain::cmdEscapeClick() {
+    count16(world_.intEscapeCount);
+    if (fncEscape(hero(), enemy(), txtMessage_)) {
+        subSetTurn(1);
+        return;
+    }
+    enemy().subClearParam();
+    subSetMode(kBetweenBattles);
+}
+
+void FrmMain::cmdHotelClick() {
+    if (fncHotel(world_, hero(), txtMessage_)) {
+        messageBoxes_.show(this, QStringLiteral("金が足りない！"));
+    }
+}
+
+}  // namespace marrowick

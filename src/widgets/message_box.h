@@ -1,0 +1,23 @@
+#pragma once
+// The game's message boxes: text, an OK button only, no icon, the application's title as
+// caption, modal. Behind an interface so that tests answer them without a modal loop.
+
+#include <QString>
+
+class QWidget;
+
+namespace marrowick {
+
+class MessageBoxes {
+public:
+    virtual ~MessageBoxes() = default;
+    // Shows `text` and returns once it has been dismissed.
+    virtual void show(QWidget* owner, const QString& text) = 0;
+};
+
+class QtMessageBoxes final : public MessageBoxes {
+public:
+    void show(QWidget* owner, const QString& text) override;
+};
+
+}  // namespace marrowick
