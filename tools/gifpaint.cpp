@@ -1,5 +1,6 @@
-// gifpaint: turns a text pixel map into a GIF89a picture. The project's portraits and icon
-// are drawn as such maps (assets/image/*.txt); this tool is how they become pictures.
+// gifpaint: turns a text pixel map into a GIF89a picture, or into a scalable SVG of the same
+// pixels when the output's name ends in ".svg". The project's portraits and icon are drawn
+// as such maps (assets/image/*.txt); this tool is how they become pictures.
 //
 // Map format, one directive a line ('#' starts a comment line):
 //   size W H          canvas in pixels
@@ -10,7 +11,7 @@
 //                     "C none" makes one key transparent
 //   art               then the map rows; short rows are padded with the background
 //
-// Usage: gifpaint MAP.txt OUT.gif
+// Usage: gifpaint MAP.txt OUT.gif|OUT.svg
 
 #include <algorithm>
 #include <cstdint>
@@ -207,11 +208,39 @@ void writeGif(const Picture& p, std::ostream& out) {
     out.put(0x3B);  // trailer
 }
 
+// One rectangle per horizontal run of a colour; transparent pixels are left out.
+void writeSvg(const Picture& p, std::ostream& out) {
+    out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << p.width << "\" height=\""
+        << p.height << "\" viewBox=\"0 0 " << p.width << ' ' << p.height
+        << "\" shape-rendering=\"crispEdges\">\n";
+    for (int y = 0; y < p.height; ++y) {
+        for (int x = 0; x < p.width;) {
+            const std::uint8_t index = p.pixels[static_cast<std::size_t>(y) * p.width + x];
+            int end = x + 1;
+            while (end < p.width && p.pixels[static_cast<std::size_t>(y) * p.width + end] == index)
+                ++end;
+            if (index != p.transparent) {
+                char colour[8];
+                std::snprintf(colour, sizeof colour, "#%06x", p.palette[index]);
+                out << "<rect x=\"" << x << "\" y=\"" << y << "\" width=\"" << end - x
+                    << "\" height=\"1\" fill=\"" << colour << "\"/>\n";
+            }
+            x = end;
+        }
+    }
+    out << "</svg>\n";
+}
+
+bool endsWith(const std::string& text, const std::string& tail) {
+    return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc != 3) {
-        std::cerr << "usage: gifpaint MAP.txt OUT.gif\n";
+        std::cerr << "usage: gifpaint MAP.txt OUT.gif|OUT.svg\n";
         return 2;
     }
     try {
@@ -219,7 +248,11 @@ int main(int argc, char** argv) {
         if (!in) throw std::runtime_error("cannot read the map");
         const Picture picture = parseMap(in);
         std::ofstream out(argv[2], std::ios::binary | std::ios::trunc);
-        writeGif(picture, out);
+        if (endsWith(argv[2], ".svg")) {
+            writeSvg(picture, out);
+        } else {
+            writeGif(picture, out);
+        }
         if (!out) throw std::runtime_error("cannot write the picture");
     } catch (const std::exception& e) {
         std::cerr << "gifpaint: " << argv[1] << ": " << e.what() << "\n";

@@ -1,7 +1,10 @@
 // marrowick: the game window, or with --simulator the simulator window.
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QFileInfo>
+#include <cstdio>
 #include <memory>
+#include <string_view>
 
 #include "battle/world.h"
 #include "game/frm_main.h"
@@ -21,15 +24,49 @@ int playGame(marrowick::World& world) {
     return QApplication::exec();
 }
 
+// Where the game finds its pictures and its tune, for packagers and bug reports.
+int printDataPaths() {
+    bool allFound = true;
+    auto report = [&](const char* what, const QString& path) {
+        const bool found = QFileInfo(path).isFile();
+        allFound = allFound && found;
+        std::printf("%s: %s%s\n", what, qUtf8Printable(path), found ? "" : " (missing)");
+    };
+    report("hero portrait", marrowick::resolvePicturePath("image\\me.gif",
+                                                          marrowick::pictureFallbacks()));
+    report("enemy portrait", marrowick::resolvePicturePath("image\\enemy.gif",
+                                                           marrowick::pictureFallbacks()));
+    QString tune = marrowick::FrmMain::tuneFileName();
+    tune.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    report("tune", tune);
+    std::printf("soundfont: %s\n", marrowick::findSoundfont().c_str());
+    return allFound ? 0 : 1;
+}
+
 int runSimulator(marrowick::World& world) {
     marrowick::FrmSimulator window(world);
     window.show();
     return QApplication::exec();
 }
 
+// Help, version and data paths open no window: they must work without a display too.
+bool opensNoWindow(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg(argv[i]);
+        if (arg == "-h" || arg == "--help" || arg == "--help-all" || arg == "-v" ||
+            arg == "--version" || arg == "--data-paths") {
+            return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (opensNoWindow(argc, argv) && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Marrowick"));
     QApplication::setApplicationVersion(QStringLiteral(MARROWICK_VERSION));
@@ -45,7 +82,13 @@ int main(int argc, char** argv) {
         QStringLiteral("simulator"),
         QStringLiteral("Open the simulator window, which plays the same rules unattended."));
     parser.addOption(simulator);
+    const QCommandLineOption dataPaths(
+        QStringLiteral("data-paths"),
+        QStringLiteral("Print where the pictures, the tune and the soundfont are found, then "
+                       "exit (1 when something is missing)."));
+    parser.addOption(dataPaths);
     parser.process(app);
+    if (parser.isSet(dataPaths)) return printDataPaths();
 
     marrowick::setupFonts();
     marrowick::World world;

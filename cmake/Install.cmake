@@ -1,0 +1,80 @@
+# What `cmake --install` puts where, and the Debian package made from it (`cpack -G DEB`).
+
+set(MARROWICK_APP_ID io.github.marrowick.Marrowick)
+set(MARROWICK_ICON_SIZES 16 22 24 32 48 64 128 256)
+
+install(TARGETS marrowick-sim RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES ${PROJECT_SOURCE_DIR}/assets/image/me.gif ${PROJECT_SOURCE_DIR}/assets/image/enemy.gif
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/marrowick/image)
+install(FILES ${PROJECT_SOURCE_DIR}/assets/sounds/sample.mid
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/marrowick/sounds)
+
+# Manual pages, made at build time from the programs' own --help.
+find_program(HELP2MAN help2man)
+set(MARROWICK_MAN_PAGES)
+if(HELP2MAN)
+    foreach(program marrowick marrowick-sim)
+        if(program STREQUAL "marrowick")
+            set(what "a small role-playing battle game")
+        else()
+            set(what "the Marrowick balance simulator, headless")
+        endif()
+        set(page ${CMAKE_CURRENT_BINARY_DIR}/man/${program}.1)
+        add_custom_command(
+            OUTPUT ${page}.gz
+            COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_CURRENT_BINARY_DIR}/man
+            COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen
+                    ${HELP2MAN} --no-info --name=${what}
+                    --output=${page} $<TARGET_FILE:${program}>
+            COMMAND gzip -9nf ${page}
+            DEPENDS ${program}
+            COMMENT "Manual page of ${program}"
+            VERBATIM)
+        list(APPEND MARROWICK_MAN_PAGES ${page}.gz)
+    endforeach()
+    add_custom_target(man_pages ALL DEPENDS ${MARROWICK_MAN_PAGES})
+    install(FILES ${MARROWICK_MAN_PAGES} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+endif()
+
+if(MARROWICK_GUI)
+    install(TARGETS marrowick RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+    install(FILES ${PROJECT_SOURCE_DIR}/packaging/${MARROWICK_APP_ID}.desktop
+            DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+    install(FILES ${PROJECT_SOURCE_DIR}/packaging/${MARROWICK_APP_ID}.metainfo.xml
+            DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+    install(FILES ${PROJECT_SOURCE_DIR}/assets/image/icon.svg
+            DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps
+            RENAME ${MARROWICK_APP_ID}.svg)
+
+    set(icons ${CMAKE_CURRENT_BINARY_DIR}/icons)
+    set(pngs)
+    foreach(size ${MARROWICK_ICON_SIZES})
+        list(APPEND pngs ${icons}/${size}x${size}.png)
+        install(FILES ${icons}/${size}x${size}.png
+                DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
+                RENAME ${MARROWICK_APP_ID}.png)
+    endforeach()
+    add_custom_command(OUTPUT ${pngs}
+                       COMMAND ${CMAKE_COMMAND} -E make_directory ${icons}
+                       COMMAND iconpng ${PROJECT_SOURCE_DIR}/assets/image/icon.gif ${icons}
+                               ${MARROWICK_ICON_SIZES}
+                       DEPENDS iconpng ${PROJECT_SOURCE_DIR}/assets/image/icon.gif
+                       COMMENT "Icons of ${MARROWICK_ICON_SIZES} pixels")
+    add_custom_target(icons ALL DEPENDS ${pngs})
+endif()
+
+set(CPACK_PACKAGE_NAME marrowick)
+set(CPACK_PACKAGE_VENDOR "Marrowick developers")
+set(CPACK_PACKAGE_CONTACT "Marrowick developers <developers@marrowick.invalid>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "small role-playing battle game with a balance simulator")
+set(CPACK_PACKAGE_DESCRIPTION
+    "Marrowick is a small single-player role-playing battle game with Japanese captions: the\n hero fights generated enemies one at a time. It comes with a balance simulator window\n and marrowick-sim, the same simulation headless.")
+set(CPACK_DEBIAN_PACKAGE_SECTION games)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Beyond the shared libraries: the Qt platform plugins, the soundfont and the Japanese face.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS
+    "qt6-qpa-plugins, timgm6mb-soundfont | fluid-soundfont-gm, fonts-ipafont-gothic")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "pulseaudio | pipewire-pulse")
+set(CPACK_STRIP_FILES ON)
+include(CPack)
