@@ -3,6 +3,8 @@
 #include <cstring>
 #include <string>
 
+#include "common/decimal.h"
+
 namespace marrowick {
 
 Int16 fncSpread(RandomSource& random, Int16 intBase, Int16 intPercent) {
@@ -28,6 +30,11 @@ void subDrawMeter(PictureBox* pctMeter, Int16 intHp, Int16 intHpMax) {
                                                        static_cast<double>(w));
     pctMeter->fillRect(0, 0, x, h, kMeterYellow);
     pctMeter->fillRect(x, 0, w, h, kMeterDarkRed);
+    char hp[8];
+    char hpMax[8];
+    std::string description = "HP ";
+    description.append(decimalText(intHp, hp)).append(" / ").append(decimalText(intHpMax, hpMax));
+    pctMeter->describe(description);
 }
 
 void subPutMessage(TextBox& txtTarget, std::string_view strMessage, Int16 intMode) {

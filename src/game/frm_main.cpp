@@ -82,6 +82,9 @@ FrmMain::FrmMain(World& world, CommandSequencer& sequencer, MessageBoxes& messag
     ctlMidiPlayer_->ReadProperties({});  // its saved settings hold no "PlayLoop"
     form_->label("imgLooks", 0)->setPixmap(QPixmap(QStringLiteral(":/marrowick/hero.gif")));
     form_->option("optLevelUp", 0)->setChecked(true);
+    form_->label("imgLooks", 0)->setAccessibleName(QStringLiteral("オレ"));
+    form_->label("imgLooks", 1)->setAccessibleName(QStringLiteral("お前"));
+    form_->textBox("txtMessage")->setAccessibleName(QStringLiteral("メッセージ"));
 
     connect(form_->button("cmdCall"), &QPushButton::clicked, this, &FrmMain::cmdCallClick);
     connect(form_->button("cmdAttack"), &QPushButton::clicked, this, &FrmMain::cmdAttackClick);

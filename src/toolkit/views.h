@@ -45,6 +45,8 @@ public:
     // Fills the axis-aligned rectangle with corners (x1, y1) and (x2, y2). The corners may
     // come in any order and may lie outside the box.
     virtual void fillRect(float x1, float y1, float x2, float y2, Rgb colour) = 0;
+    // What the drawing shows, in words, for assistive technology ("HP 12 / 20").
+    virtual void describe(std::string_view /*text*/) {}
 };
 
 // An image box that takes the size of the picture loaded into it.

@@ -1,6 +1,7 @@
 #include "widgets/form.h"
 
 #include <QIcon>
+#include <QKeyEvent>
 #include <stdexcept>
 
 #include "widgets/fonts.h"
@@ -77,9 +78,28 @@ void fitToCaption(QLabel& label) {
     label.setGeometry(g);
 }
 
+// In a plain window Qt presses a focused button with Space only; the game's commands take
+// Enter as well, so that the whole game is played from the keyboard.
+class EnterPresses final : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress) return false;
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key != Qt::Key_Return && key != Qt::Key_Enter) return false;
+        auto* button = qobject_cast<QAbstractButton*>(watched);
+        if (button == nullptr || !button->isEnabled()) return false;
+        button->click();
+        return true;
+    }
+};
+
 }  // namespace
 
-Form::Form(QWidget* window, std::span<const ControlSpec> specs) {
+Form::Form(QWidget* window, std::span<const ControlSpec> specs)
+    : enterPresses_(new EnterPresses(window)) {
     for (const ControlSpec& spec : specs) {
         QWidget* parent = spec.parent.empty() ? window : frame(spec.parent);
         QWidget* w = create(parent, spec);
@@ -87,6 +107,10 @@ Form::Form(QWidget* window, std::span<const ControlSpec> specs) {
                          (spec.index >= 0 ? QStringLiteral("(%1)").arg(spec.index) : QString()));
         w->setGeometry(twipsRect(spec.left, spec.top, spec.width, spec.height));
         applyFont(w, spec.font);
+        if (auto* button = qobject_cast<QAbstractButton*>(w)) {
+            button->setFocusPolicy(Qt::StrongFocus);
+            button->installEventFilter(enterPresses_);
+        }
         if (spec.kind == ControlKind::Label && !spec.border) fitToCaption(*static_cast<QLabel*>(w));
         controls_[{std::string(spec.name), spec.index}] = w;
     }
@@ -98,7 +122,11 @@ QWidget* Form::create(QWidget* parent, const ControlSpec& s) {
         case ControlKind::Button: return new QPushButton(qs(s.caption), parent);
         case ControlKind::Frame: return new QGroupBox(qs(s.caption), parent);
         case ControlKind::TextBox: return makeTextBox(parent);
-        case ControlKind::Picture: return new PictureWidget(parent);
+        case ControlKind::Picture: {
+            auto* picture = new PictureWidget(parent);
+            picture->setAccessibleName(QStringLiteral("HP"));
+            return picture;
+        }
         case ControlKind::Image: {
             auto* image = new QLabel(parent);
             image->setAlignment(Qt::AlignLeft | Qt::AlignTop);

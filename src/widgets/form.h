@@ -54,6 +54,7 @@ public:
 
 private:
     QWidget* create(QWidget* parent, const ControlSpec& spec);
+    QObject* enterPresses_;  // owned by the window
     std::map<std::pair<std::string, int>, QWidget*, std::less<>> controls_;
 };
 

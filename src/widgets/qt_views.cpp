@@ -106,6 +106,15 @@ void PictureWidget::resizeEvent(QResizeEvent*) { fitBacking(); }
 float QtPictureBox::width() const { return static_cast<float>(toTwips(widget_->width())); }
 float QtPictureBox::height() const { return static_cast<float>(toTwips(widget_->height())); }
 
+void QtPictureBox::clear() {
+    widget_->erase();
+    widget_->setAccessibleDescription({});
+}
+
+void QtPictureBox::describe(std::string_view text) {
+    widget_->setAccessibleDescription(fromUtf8(text));
+}
+
 void QtPictureBox::fillRect(float x1, float y1, float x2, float y2, Rgb colour) {
     widget_->fill(QRectF(QPointF(pxF(x1), pxF(y1)), QPointF(pxF(x2), pxF(y2))),
                   QColor(colour.red, colour.green, colour.blue));

@@ -66,8 +66,9 @@ public:
     explicit QtPictureBox(PictureWidget* widget) : widget_(widget) {}
     float width() const override;
     float height() const override;
-    void clear() override { widget_->erase(); }
+    void clear() override;
     void fillRect(float x1, float y1, float x2, float y2, Rgb colour) override;
+    void describe(std::string_view text) override;
     PictureWidget* widget() const { return widget_; }
 
 private:

@@ -52,6 +52,7 @@ TEST(DrawMeter, DrawsRemainingInYellowThenLostInDarkRed) {
         const std::vector<PictureOp> expected{Fill{0, 0, c.x, 255, kMeterYellow},
                                               Fill{c.x, 0, 2655, 255, kMeterDarkRed}};
         EXPECT_EQ(meter.ops, expected) << c.hp << "/" << c.hpMax;
+        EXPECT_EQ(meter.description, "HP " + std::to_string(c.hp) + " / " + std::to_string(c.hpMax));
     }
 }
 

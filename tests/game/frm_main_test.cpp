@@ -310,6 +310,23 @@ private slots:
         QDir::setCurrent(previous);
     }
 
+    void metersAreDrawnAtTheFullDeviceResolution() {
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        call();
+        PictureWidget* meter = window->form().picture("pctLifeMeter", 1);
+        if (qEnvironmentVariableIsSet("QT_SCALE_FACTOR")) {
+            QCOMPARE(meter->devicePixelRatioF(), qEnvironmentVariable("QT_SCALE_FACTOR").toDouble());
+        }
+        const QPixmap& backing = meter->backing();
+        QCOMPARE(backing.devicePixelRatio(), meter->devicePixelRatioF());
+        QCOMPARE(backing.size(), (QSizeF(meter->size()) * meter->devicePixelRatioF()).toSize());
+        // The last device pixel column is as yellow as the first: no blurred edge.
+        const QImage pixels = backing.toImage();
+        QCOMPARE(pixels.pixelColor(pixels.width() - 1, 0), QColor(255, 255, 0));
+        QCOMPARE(pixels.pixelColor(0, pixels.height() - 1), QColor(255, 255, 0));
+    }
+
     void everyCaptionFits() {
         const QStringList unfitted = testing::unfittedCaptions(*window);
         QVERIFY2(unfitted.isEmpty(), qPrintable(unfitted.join(QStringLiteral("; "))));

@@ -65,7 +65,9 @@ public:
     void fillRect(float x1, float y1, float x2, float y2, Rgb colour) override {
         ops.emplace_back(Fill{x1, y1, x2, y2, colour});
     }
+    void describe(std::string_view text) override { description = text; }
     std::vector<PictureOp> ops;
+    std::string description;
 
 private:
     float width_;

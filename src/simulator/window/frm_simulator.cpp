@@ -81,6 +81,8 @@ FrmSimulator::FrmSimulator(World& world, QWidget* parent)
     setObjectName(QStringLiteral("frmSimulator"));
     makeFixedWindow(this, 6300, 5625, QStringLiteral("Marrowick"));
     imgLooks0_.showStretched(QPixmap(QStringLiteral(":/marrowick/hero.gif")));
+    form_->label("imgLooks", 0)->setAccessibleName(QStringLiteral("オレ"));
+    form_->textBox("txtMes")->setAccessibleName(QStringLiteral("メッセージ"));
 
     for (int i = 0; i < 3; ++i) {
         lblParam_[i] = std::make_unique<QtLabel>(form_->label("lblParam", i));

@@ -1,0 +1,144 @@
+// The game as a keyboard and a screen reader meet it.
+#include <QAccessible>
+#include <QMessageBox>
+#include <QTimer>
+#include <QtTest>
+#include <set>
+
+#include "game/frm_main.h"
+#include "music/fake_sequencer.h"
+#include "simulator/window/frm_simulator.h"
+#include "widgets/fonts.h"
+
+namespace marrowick {
+
+namespace {
+
+class RecordingBoxes final : public MessageBoxes {
+public:
+    void show(QWidget*, const QString& text) override { shown << text; }
+    QStringList shown;
+};
+
+QString accessibleName(QWidget* w) {
+    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(w);
+    return a == nullptr ? QString() : a->text(QAccessible::Name);
+}
+
+// Names each captioned control that a screen reader would not hear by its caption.
+QStringList unnamed(const QWidget& window) {
+    QStringList missing;
+    for (QAbstractButton* b : window.findChildren<QAbstractButton*>()) {
+        if (accessibleName(b) != b->text()) missing << b->objectName();
+    }
+    for (QLabel* l : window.findChildren<QLabel*>()) {
+        if (!l->text().isEmpty() && accessibleName(l) != l->text()) missing << l->objectName();
+    }
+    return missing;
+}
+
+}  // namespace
+
+class KeyboardTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<World> world;
+    testing::RecordingSequencer sequencer;
+    RecordingBoxes boxes;
+    std::unique_ptr<FrmMain> window;
+
+    QWidget* focused() { return QApplication::focusWidget(); }
+    void key(Qt::Key k) { QTest::keyClick(focused(), k); }
+    // Tabs until `target` has the focus; false when a whole round never reaches it.
+    bool tabTo(QWidget* target) {
+        for (int i = 0; i < 40 && focused() != target; ++i) key(Qt::Key_Tab);
+        return focused() == target;
+    }
+
+private slots:
+    void initTestCase() { setupFonts(); }
+    void init() {
+        world = std::make_unique<World>();
+        boxes.shown.clear();
+        window = std::make_unique<FrmMain>(*world, sequencer, boxes);
+        window->show();
+        QApplication::setActiveWindow(window.get());
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    }
+    void cleanup() {
+        window.reset();
+        world.reset();
+    }
+
+    void everyCaptionedControlIsNamedForScreenReaders() {
+        QVERIFY2(unnamed(*window).isEmpty(), qPrintable(unnamed(*window).join(", ")));
+        FrmSimulator simulator(*world);
+        QVERIFY2(unnamed(simulator).isEmpty(), qPrintable(unnamed(simulator).join(", ")));
+        QCOMPARE(accessibleName(window->paramTable().valueLabel("lblHp")), QStringLiteral("20"));
+    }
+
+    void metersDescribeTheHpTheyDraw() {
+        QWidget* meter = window->form().picture("pctLifeMeter", 0);
+        QCOMPARE(meter->accessibleName(), QStringLiteral("HP"));
+        QCOMPARE(meter->accessibleDescription(), QStringLiteral("HP 20 / 20"));
+        window->hero().subAddHp(-8);
+        QCOMPARE(meter->accessibleDescription(), QStringLiteral("HP 12 / 20"));
+    }
+
+    void tabVisitsOnlyTheEnabledCommands() {
+        QWidget* call = window->form().button("cmdCall");
+        QVERIFY(tabTo(call));
+        std::set<QWidget*> visited;
+        for (int i = 0; i < 30; ++i) {
+            key(Qt::Key_Tab);
+            visited.insert(focused());
+        }
+        QVERIFY(visited.count(window->form().button("cmdHotel")) == 1);
+        QVERIFY(visited.count(window->form().button("cmdNext")) == 1);
+        QVERIFY(visited.count(window->form().button("cmdAttack")) == 0);
+        QVERIFY(visited.count(window->form().button("cmdEscape")) == 0);
+    }
+
+    void aWholeBattleIsPlayedWithTheKeyboardAlone() {
+        QPushButton* attack = window->form().button("cmdAttack");
+        QVERIFY(tabTo(window->form().button("cmdCall")));
+        key(Qt::Key_Space);
+        QCOMPARE(world->intBattleCount, Int16{1});
+        QVERIFY(tabTo(attack));
+        // Space and Enter alike press the focused command, the hero's blows and ">>" alike.
+        for (int i = 0; i < 400 && attack->isEnabled(); ++i) {
+            key(i % 2 == 0 ? Qt::Key_Space : Qt::Key_Return);
+        }
+        QVERIFY(!attack->isEnabled());
+        const QString log = window->form().textBox("txtMessage")->toPlainText();
+        QVERIFY2(log.contains(QStringLiteral("を倒した。")) ||
+                     log == QStringLiteral("=== GAME OVER ===\n"),
+                 qPrintable(log));
+        QVERIFY(window->form().button("cmdCall")->isEnabled());
+    }
+
+    void messageBoxesCloseWithEnter() {
+        QtMessageBoxes real;
+        bool answered = false;
+        QTimer::singleShot(50, [&] {
+            QWidget* box = QApplication::activeModalWidget();
+            QVERIFY(box != nullptr);
+            auto* message = qobject_cast<QMessageBox*>(box);
+            QVERIFY(message != nullptr);
+            QCOMPARE(message->windowTitle(), QStringLiteral("Marrowick"));
+            QCOMPARE(message->icon(), QMessageBox::NoIcon);
+            QCOMPARE(message->buttons().size(), 1);
+            answered = true;
+            QTest::keyClick(box, Qt::Key_Return);
+        });
+        QApplication::setApplicationName(QStringLiteral("Marrowick"));
+        real.show(window.get(), QStringLiteral("Game Over"));
+        QVERIFY(answered);
+    }
+};
+
+}  // namespace marrowick
+
+QTEST_MAIN(marrowick::KeyboardTest)
+#include "keyboard_test.moc"
