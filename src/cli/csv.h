@@ -1,6 +1,8 @@
 #pragma once
 // One CSV row per finished battle (won, escaped or lost).
 
+#include <algorithm>
+#include <initializer_list>
 #include <ostream>
 #include <string>
 
@@ -28,26 +30,33 @@ private:
     std::string rows_;
 };
 
-// Hands every step to each of up to two observers.
-class BothObservers final : public RunObserver {
+// Hands every step to each of its observers; null ones are left out.
+class ObserverList final : public RunObserver {
 public:
-    BothObservers(RunObserver* a, RunObserver* b) : a_(a), b_(b) {}
+    explicit ObserverList(std::initializer_list<RunObserver*> observers) {
+        for (RunObserver* o : observers) {
+            if (o != nullptr) observers_.push_back(o);
+        }
+    }
+    bool empty() const { return observers_.empty(); }
     bool wantsDraws() const override {
-        return (a_ != nullptr && a_->wantsDraws()) || (b_ != nullptr && b_->wantsDraws());
+        return std::any_of(observers_.begin(), observers_.end(),
+                           [](const RunObserver* o) { return o->wantsDraws(); });
     }
     void onLoad(const Simulation& sim, const SimOptions& o,
                 std::optional<std::uint64_t> seed) override {
-        if (a_ != nullptr) a_->onLoad(sim, o, seed);
-        if (b_ != nullptr) b_->onLoad(sim, o, seed);
+        for (RunObserver* observer : observers_) observer->onLoad(sim, o, seed);
     }
     void onStep(const StepView& view) override {
-        if (a_ != nullptr) a_->onStep(view);
-        if (b_ != nullptr) b_->onStep(view);
+        for (RunObserver* observer : observers_) observer->onStep(view);
+    }
+    bool keepGoing() const override {
+        return std::all_of(observers_.begin(), observers_.end(),
+                           [](const RunObserver* o) { return o->keepGoing(); });
     }
 
 private:
-    RunObserver* a_;
-    RunObserver* b_;
+    std::vector<RunObserver*> observers_;
 };
 
 }  // namespace marrowick::cli

@@ -96,6 +96,9 @@ std::variant<SimOptions, ExitNow> parseOptions(const std::vector<std::string>& a
         ->option_text("FILE");
     app.add_flag("--json", o.json, "print the summary as one JSON object");
     app.add_flag("--quiet", o.quiet, "no progress bar");
+    app.add_flag("--check", o.check,
+                 "assert the rules' invariants after every step; exit status 3 at the first "
+                 "breach");
 
     try {
         std::vector<std::string> reversed(args.rbegin(), args.rend());

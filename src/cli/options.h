@@ -29,6 +29,7 @@ struct SimOptions {
     std::string csv;    // "" none, "-" standard output
     bool json = false;
     bool quiet = false;
+    bool check = false;  // assert the rules' invariants after every step
 };
 
 // What parsing decided when it is not a run: print `text` to standard output (help,
@@ -39,6 +40,7 @@ struct ExitNow {
 };
 
 inline constexpr int kExitUsage = 2;
+inline constexpr int kExitInvariant = 3;
 
 std::variant<SimOptions, ExitNow> parseOptions(const std::vector<std::string>& args);
 

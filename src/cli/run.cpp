@@ -72,6 +72,10 @@ RunResult playRun(const SimOptions& options, int run, std::optional<std::uint64_
         countOutcome(r, result.outcome);
         if (observer != nullptr) {
             observer->onStep({n, result, draws, b.sim, b.txtMes.text(), b.lblParam});
+            if (!observer->keepGoing()) {
+                r.steps = n;
+                break;
+            }
         }
         if (progress != nullptr && ++sinceProgress == kProgressChunk) {
             progress->fetch_add(sinceProgress, std::memory_order_relaxed);
@@ -82,7 +86,7 @@ RunResult playRun(const SimOptions& options, int run, std::optional<std::uint64_
     b.world->random.setRecorder(nullptr);
 
     const World& w = *b.world;
-    r.steps = options.steps;
+    if (r.steps == 0) r.steps = options.steps;
     r.intBattleCount = w.intBattleCount;
     r.intHotelCount = w.intHotelCount;
     r.intDeadCount = w.intDeadCount;

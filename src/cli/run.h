@@ -30,6 +30,8 @@ public:
     virtual bool wantsDraws() const { return false; }
     virtual void onLoad(const Simulation&, const SimOptions&, std::optional<std::uint64_t>) {}
     virtual void onStep(const StepView&) = 0;
+    // False stops the run after the step just seen.
+    virtual bool keepGoing() const { return true; }
 };
 
 struct HeroValues {
@@ -45,6 +47,8 @@ struct RunResult {
           intWinCount = 0;
     // Counted by the runner, without the tallies' 16-bit limit.
     long long battles = 0, wins = 0, escapes = 0, defeats = 0;
+    // Set when --check found an invariant broken; the run stopped there.
+    std::optional<std::string> breach;
     HeroValues hero;
 };
 

@@ -12,6 +12,7 @@
 #include <memory>
 #include <thread>
 
+#include "cli/check.h"
 #include "cli/csv.h"
 #include "cli/options.h"
 #include "cli/report.h"
@@ -117,13 +118,15 @@ std::vector<RunResult> playMany(const SimOptions& o, Output* csv,
     std::atomic<int> next{0};
     auto worker = [&] {
         for (int run = next++; run < o.runs; run = next++) {
-            if (csv != nullptr) {
-                CsvWriter rows(run, nullptr);
-                results[run] = playRun(o, run, seedOf(o, run), &rows, &progress);
-                csvRows[run] = std::move(rows.rows());
-            } else {
-                results[run] = playRun(o, run, seedOf(o, run), nullptr, &progress);
-            }
+            std::optional<CsvWriter> rows;
+            std::optional<InvariantCheck> check;
+            if (csv != nullptr) rows.emplace(run, nullptr);
+            if (o.check) check.emplace();
+            ObserverList observers{rows ? &*rows : nullptr, check ? &*check : nullptr};
+            results[run] = playRun(o, run, seedOf(o, run),
+                                   observers.empty() ? nullptr : &observers, &progress);
+            if (check) results[run].breach = check->breach();
+            if (rows) csvRows[run] = std::move(rows->rows());
         }
     };
     std::vector<std::jthread> threads;
@@ -142,11 +145,16 @@ std::vector<RunResult> play(const SimOptions& o, Output* trace, Output* csv,
     if (o.runs > 1) return playMany(o, csv, progress);
     std::optional<TraceWriter> traceWriter;
     std::optional<CsvWriter> csvWriter;
+    std::optional<InvariantCheck> check;
     if (trace != nullptr) traceWriter.emplace(trace->stream());
     if (csv != nullptr) csvWriter.emplace(0, &csv->stream());
-    BothObservers both(traceWriter ? &*traceWriter : nullptr, csvWriter ? &*csvWriter : nullptr);
-    const bool observed = traceWriter || csvWriter;
-    return {playRun(o, 0, seedOf(o, 0), observed ? &both : nullptr, &progress)};
+    if (o.check) check.emplace();
+    ObserverList observers{traceWriter ? &*traceWriter : nullptr,
+                           csvWriter ? &*csvWriter : nullptr, check ? &*check : nullptr};
+    RunResult result =
+        playRun(o, 0, seedOf(o, 0), observers.empty() ? nullptr : &observers, &progress);
+    if (check) result.breach = check->breach();
+    return {result};
 }
 
 }  // namespace
@@ -198,6 +206,12 @@ int simMain(const std::vector<std::string>& args, Console console) {
     const bool stdoutTaken = o.trace == "-" || o.csv == "-";
     std::ostream& summary = stdoutTaken ? console.err : console.out;
     summary << (o.json ? jsonSummary(results, o, seconds) : textSummary(results, o, seconds));
+    for (const RunResult& r : results) {
+        if (!r.breach) continue;
+        console.err << "marrowick-sim: run " << r.run << ": invariant broken at " << *r.breach
+                    << "\n";
+        return kExitInvariant;
+    }
     return status;
 }
 
