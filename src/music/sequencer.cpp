@@ -43,9 +43,14 @@ unsigned writeReply(char* reply, unsigned length, std::string_view text) {
     return n == text.size() ? mci::kOk : mci::kParamOverflow;
 }
 
+// No tune is anywhere near this; anything larger is not read into memory at all.
+constexpr off_t kLargestTune = 16 << 20;
+
 bool readRegularFile(const std::string& path, std::vector<std::uint8_t>& bytes) {
     struct stat st {};
-    if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kLargestTune) {
+        return false;
+    }
     std::ifstream in(path, std::ios::binary);
     if (!in) return false;
     bytes.assign(std::istreambuf_iterator<char>(in), {});
