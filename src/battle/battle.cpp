@@ -113,6 +113,26 @@ void subMakeEnemy(World& world, Character& enemy, Int16 level, EnemyDisplay* win
     enemy.subPrint();
 }
 
+void subWinBattle(const World& world, Character& hero, Character& enemy, TextBox& txtMessage) {
+    subPutMessage(txtMessage, {enemy.Name(), msg::kDefeated}, kReplace);
+    const Int16 exp = enemy.fncGetExp();
+    const Int16 money = enemy.fncGetMoney();
+    char expText[8];
+    char moneyText[8];
+    subPutMessage(txtMessage,
+                  {msg::kRewardExp, decimalText(exp, expText), msg::kRewardMoney,
+                   decimalText(money, moneyText), msg::kRewardGot},
+                  kAppend);
+    // The Money text read as a number, plus the reward, written back.
+    hero.setMoney(static_cast<double>(hero.fncGetMoney()) + money);
+    if (hero.fncAddExp(exp) != 0) {
+        subLevelUp(world, hero);
+        subPutMessage(txtMessage, {hero.Name(), msg::kLevelUp}, kAppend);
+    }
+    hero.subPrint();
+    enemy.subClearParam();
+}
+
 namespace {
 
 // old + trunc(old / divisor) + 1, in double, stored saturated.

@@ -32,6 +32,11 @@ bool fncEscape(Character& runner, Character& enemy, TextBox& txtMessage);
 // meter and portrait, which `window` must then offer; otherwise `window` is not used.
 void subMakeEnemy(World& world, Character& enemy, Int16 level, EnemyDisplay* window);
 
+// The end of a battle the hero won: the victory line (replacing the narration) and the
+// reward line, the enemy's money and experience to the hero, on a level-up subLevelUp and its
+// line, the hero's display refreshed and the enemy cleared. Counts no tally.
+void subWinBattle(const World& world, Character& hero, Character& enemy, TextBox& txtMessage);
+
 // Raises Level and all four stats and scales ExpMax by intLvUpSpeed percent.
 void subLevelUp(const World& world, Character& hero);
 

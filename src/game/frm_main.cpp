@@ -6,7 +6,6 @@
 
 #include "battle/messages.h"
 #include "common/common.h"
-#include "common/decimal.h"
 #include "widgets/twips.h"
 
 namespace marrowick {
@@ -47,7 +46,6 @@ constexpr ControlSpec kLayout[] = {
 constexpr Int16 kInBattle = 1;
 constexpr Int16 kBetweenBattles = 2;
 constexpr Int16 kReplace = 0;
-constexpr Int16 kAppend = 1;
 
 }  // namespace
 
@@ -153,24 +151,8 @@ void FrmMain::heroAttacks() {
         subSetTurn(1);
         return;
     }
-    subPutMessage(txtMessage_, {enemy().Name(), msg::kDefeated}, kReplace);
-    const Int16 exp = enemy().fncGetExp();
-    const Int16 money = enemy().fncGetMoney();
-    char expText[8];
-    char moneyText[8];
-    subPutMessage(txtMessage_,
-                  {msg::kRewardExp, decimalText(exp, expText), msg::kRewardMoney,
-                   decimalText(money, moneyText), msg::kRewardGot},
-                  kAppend);
-    hero().setMoney(static_cast<double>(hero().fncGetMoney()) + money);
-    const bool levelled = hero().fncAddExp(exp) != 0;
+    subWinBattle(world_, hero(), enemy(), txtMessage_);
     count16(world_.intWinCount);
-    if (levelled) {
-        subLevelUp(world_, hero());
-        subPutMessage(txtMessage_, {hero().Name(), msg::kLevelUp}, kAppend);
-    }
-    hero().subPrint();
-    enemy().subClearParam();
     subSetMode(kBetweenBattles);
 }
 

@@ -9,7 +9,6 @@ namespace marrowick {
 
 namespace {
 constexpr Int16 kReplace = 0;
-constexpr Int16 kAppend = 1;
 }  // namespace
 
 Simulation::Simulation(World& world, SettingsPanel& panel, TextBox& txtMes,
@@ -101,22 +100,7 @@ Outcome Simulation::subAttackTurn() {
         subSetTurn(1);
         return Outcome::None;
     }
-    subPutMessage(txtMes_, {enemy().Name(), msg::kDefeated}, kReplace);
-    const Int16 exp = enemy().fncGetExp();
-    const Int16 money = enemy().fncGetMoney();
-    char expText[8];
-    char moneyText[8];
-    subPutMessage(txtMes_,
-                  {msg::kRewardExp, decimalText(exp, expText), msg::kRewardMoney,
-                   decimalText(money, moneyText), msg::kRewardGot},
-                  kAppend);
-    hero().setMoney(static_cast<double>(hero().fncGetMoney()) + money);
-    if (hero().fncAddExp(exp) != 0) {
-        subLevelUp(world_, hero());
-        subPutMessage(txtMes_, {hero().Name(), msg::kLevelUp}, kAppend);
-    }
-    hero().subPrint();
-    enemy().subClearParam();
+    subWinBattle(world_, hero(), enemy(), txtMes_);  // the simulator counts no wins
     return Outcome::Won;
 }
 

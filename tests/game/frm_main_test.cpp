@@ -6,6 +6,7 @@
 #include <QtTest>
 
 #include "music/fake_sequencer.h"
+#include "support/qt_fakes.h"
 #include "widgets/fit_check.h"
 #include "widgets/fonts.h"
 
@@ -18,12 +19,6 @@ namespace {
 // always hits the hero, for 1 when its second damage draw is at least 0.5, else 0.
 const std::vector<float> kWeakEnemy(11, 0.0f);
 
-class RecordingBoxes final : public MessageBoxes {
-public:
-    void show(QWidget*, const QString& text) override { shown << text; }
-    QStringList shown;
-};
-
 }  // namespace
 
 class FrmMainTest : public QObject {
@@ -32,7 +27,7 @@ class FrmMainTest : public QObject {
 private:
     std::unique_ptr<World> worldPtr;
     testing::RecordingSequencer sequencer;
-    RecordingBoxes boxes;
+    testing::RecordingBoxes boxes;
     std::unique_ptr<FrmMain> window;
 
     World& world() { return *worldPtr; }
@@ -86,15 +81,8 @@ private slots:
     void startShowsTheHeroAnEmptyLogAndTheBetweenBattleCommands() {
         QCOMPARE(window->windowTitle(), QStringLiteral("タイトル不明"));
         QCOMPARE(window->size(), QSize(645, 401));
-        QCOMPARE(value("lblLevel"), QStringLiteral("1"));
-        QCOMPARE(value("lblHp"), QStringLiteral("20"));
-        QCOMPARE(value("lblHpMax"), QStringLiteral("20"));
-        QCOMPARE(value("lblAttack"), QStringLiteral("9"));
-        QCOMPARE(value("lblDeffence"), QStringLiteral("5"));
-        QCOMPARE(value("lblSpeed"), QStringLiteral("5"));
-        QCOMPARE(value("lblExp"), QStringLiteral("0"));
-        QCOMPARE(value("lblExpMax"), QStringLiteral("99"));
-        QCOMPARE(value("lblMoney"), QStringLiteral("0"));
+        testing::checkStartingHero(window->paramTable());
+        if (QTest::currentTestFailed()) return;
         QCOMPARE(log(), QString());
         checkEnemySideEmpty();
         checkBetweenBattles();

@@ -7,18 +7,13 @@
 
 #include "game/frm_main.h"
 #include "music/fake_sequencer.h"
+#include "support/qt_fakes.h"
 #include "simulator/window/frm_simulator.h"
 #include "widgets/fonts.h"
 
 namespace marrowick {
 
 namespace {
-
-class RecordingBoxes final : public MessageBoxes {
-public:
-    void show(QWidget*, const QString& text) override { shown << text; }
-    QStringList shown;
-};
 
 QString accessibleName(QWidget* w) {
     QAccessibleInterface* a = QAccessible::queryAccessibleInterface(w);
@@ -45,7 +40,7 @@ class KeyboardTest : public QObject {
 private:
     std::unique_ptr<World> world;
     testing::RecordingSequencer sequencer;
-    RecordingBoxes boxes;
+    testing::RecordingBoxes boxes;
     std::unique_ptr<FrmMain> window;
 
     QWidget* focused() { return QApplication::focusWidget(); }

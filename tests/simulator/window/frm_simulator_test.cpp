@@ -6,6 +6,7 @@
 #include <QtTest>
 
 #include "cli/run.h"
+#include "support/qt_fakes.h"
 #include "widgets/fit_check.h"
 #include "widgets/fonts.h"
 
@@ -39,15 +40,8 @@ private slots:
     void loadShowsTheStartingHeroAndAStoppedTimer() {
         QCOMPARE(window->windowTitle(), QStringLiteral("Marrowick"));
         QCOMPARE(window->size(), QSize(420, 375));
-        QCOMPARE(value("lblLevel"), QStringLiteral("1"));
-        QCOMPARE(value("lblHp"), QStringLiteral("20"));
-        QCOMPARE(value("lblHpMax"), QStringLiteral("20"));
-        QCOMPARE(value("lblAttack"), QStringLiteral("9"));
-        QCOMPARE(value("lblDeffence"), QStringLiteral("5"));
-        QCOMPARE(value("lblSpeed"), QStringLiteral("5"));
-        QCOMPARE(value("lblExp"), QStringLiteral("0"));
-        QCOMPARE(value("lblExpMax"), QStringLiteral("99"));
-        QCOMPARE(value("lblMoney"), QStringLiteral("0"));
+        testing::checkStartingHero(window->paramTable());
+        if (QTest::currentTestFailed()) return;
         QCOMPARE(window->paramTable().lblDecStr(5)->text(), QStringLiteral("/"));
         for (int i = 0; i < 3; ++i) QCOMPARE(text("lblParam", i), QStringLiteral("0"));
         QCOMPARE(window->form().textBox("txtMes")->toPlainText(), QString());
