@@ -71,6 +71,8 @@ set(CPACK_PACKAGE_DESCRIPTION
     "Marrowick is a small single-player role-playing battle game with Japanese captions: the\n hero fights generated enemies one at a time. It comes with a balance simulator window\n and marrowick-sim, the same simulation headless.")
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+# The package installs where the programs look for their data: under CMAKE_INSTALL_PREFIX.
+set(CPACK_PACKAGING_INSTALL_PREFIX ${CMAKE_INSTALL_PREFIX})
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Beyond the shared libraries: the Qt platform plugins, the soundfont and the Japanese face.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS

@@ -129,18 +129,32 @@ private slots:
 
     // The window and the headless runner play the same turn step from the same start.
     void ticksMatchTheHeadlessRunner() {
+        // What the runner's last step left: the enemy and the message box.
+        struct LastStep final : cli::RunObserver {
+            void onStep(const cli::StepView& v) override {
+                enemy = cli::heroValues(v.sim.enemy());
+                txtMes = v.txtMes;
+            }
+            cli::HeroValues enemy;
+            std::string txtMes;
+        };
         constexpr long long kTicks = 3000;
         for (long long i = 0; i < kTicks; ++i) window->timTurnTimer();
         cli::SimOptions options;
         options.steps = kTicks;
-        const cli::RunResult headless = cli::playRun(options, 0, std::nullopt);
-        const cli::HeroValues hero = cli::heroValues(window->simulation().hero());
-        QCOMPARE(hero.level, headless.hero.level);
-        QCOMPARE(hero.hp, headless.hero.hp);
-        QCOMPARE(hero.hpMax, headless.hero.hpMax);
-        QCOMPARE(hero.exp, headless.hero.exp);
-        QCOMPARE(hero.expMax, headless.hero.expMax);
-        QCOMPARE(hero.money, headless.hero.money);
+        LastStep last;
+        const cli::RunResult headless = cli::playRun(options, 0, std::nullopt, &last);
+        auto same = [](const cli::HeroValues& a, const cli::HeroValues& b) {
+            return std::tie(a.name, a.level, a.hpMax, a.hp, a.strength, a.deffence, a.speed,
+                            a.exp, a.expMax, a.money) ==
+                   std::tie(b.name, b.level, b.hpMax, b.hp, b.strength, b.deffence, b.speed,
+                            b.exp, b.expMax, b.money);
+        };
+        QVERIFY(same(cli::heroValues(window->simulation().hero()), headless.hero));
+        QVERIFY(same(cli::heroValues(window->simulation().enemy()), last.enemy));
+        QString shown = QString::fromStdString(last.txtMes);
+        shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        QCOMPARE(window->form().textBox("txtMes")->toPlainText(), shown);
         QCOMPARE(world().intBattleCount, headless.intBattleCount);
         QCOMPARE(world().intHotelCount, headless.intHotelCount);
         QCOMPARE(world().intDeadCount, headless.intDeadCount);
