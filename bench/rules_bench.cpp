@@ -27,7 +27,8 @@ void BM_MakeEnemy(benchmark::State& state) {
     world.intSimMode = 1;
     world.intEnemyPower = 17;
     Character enemy(world.random);
-    for (auto _ : state) subMakeEnemy(world, enemy, 5, nullptr);
+    for (auto _ : state)
+        subMakeEnemy(world, enemy, 5, nullptr);
 }
 BENCHMARK(BM_MakeEnemy);
 

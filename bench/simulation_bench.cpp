@@ -14,7 +14,8 @@ void BM_TurnStep(benchmark::State& state) {
     std::array<MemoryLabel, 3> lblParam;
     Simulation sim(world, panel, txtMes, {&lblParam[0], &lblParam[1], &lblParam[2]}, {});
     sim.load();
-    for (auto _ : state) benchmark::DoNotOptimize(sim.step());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(sim.step());
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_TurnStep)->Iterations(10'000'000);

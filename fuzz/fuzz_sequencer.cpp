@@ -11,18 +11,18 @@
 namespace {
 
 class SilentTune final : public marrowick::Tune {
-public:
+  public:
     void play() override { playing_ = true; }
     void stop() override { playing_ = false; }
     void rewind() override {}
     bool playing() const override { return playing_; }
 
-private:
+  private:
     bool playing_ = false;
 };
 
 class SilentBackend final : public marrowick::SynthBackend {
-public:
+  public:
     std::unique_ptr<marrowick::Tune> load(std::vector<std::uint8_t>,
                                           const marrowick::MidiFileInfo&) override {
         return std::make_unique<SilentTune>();

@@ -29,9 +29,9 @@ namespace {
 
 struct Picture {
     int width = 0, height = 0;
-    std::vector<std::uint32_t> palette;   // 0xRRGGBB
-    int transparent = -1;                  // palette index shown as transparent, if any
-    std::vector<std::uint8_t> pixels;     // palette indexes, row by row
+    std::vector<std::uint32_t> palette;  // 0xRRGGBB
+    int transparent = -1;                // palette index shown as transparent, if any
+    std::vector<std::uint8_t> pixels;    // palette indexes, row by row
 };
 
 Picture parseMap(std::istream& in) {
@@ -81,7 +81,8 @@ Picture parseMap(std::istream& in) {
             throw std::runtime_error("unknown line: " + line);
         }
     }
-    while (!art.empty() && art.back().empty()) art.pop_back();
+    while (!art.empty() && art.back().empty())
+        art.pop_back();
     if (width <= 0 || height <= 0 || width > 65535 || height > 65535 || scale <= 0)
         throw std::runtime_error("size and scale must be positive");
     if (palette.empty() || palette.size() > 256) throw std::runtime_error("1 to 256 colours");
@@ -114,7 +115,7 @@ Picture parseMap(std::istream& in) {
 
 // Variable-length LZW codes packed least significant bit first into 255-byte sub-blocks.
 class CodeWriter {
-public:
+  public:
     void put(int code, int bits) {
         buffer_ |= static_cast<std::uint32_t>(code) << used_;
         used_ += bits;
@@ -129,7 +130,7 @@ public:
         return bytes_;
     }
 
-private:
+  private:
     std::uint32_t buffer_ = 0;
     int used_ = 0;
     std::vector<std::uint8_t> bytes_;
@@ -168,7 +169,8 @@ std::vector<std::uint8_t> lzw(const std::vector<std::uint8_t>& pixels, int minCo
 
 void writeGif(const Picture& p, std::ostream& out) {
     int tableBits = 1;
-    while ((1u << tableBits) < p.palette.size()) ++tableBits;
+    while ((1u << tableBits) < p.palette.size())
+        ++tableBits;
     auto u16 = [&](int v) {
         out.put(static_cast<char>(v & 0xFF));
         out.put(static_cast<char>((v >> 8) & 0xFF));
@@ -177,8 +179,8 @@ void writeGif(const Picture& p, std::ostream& out) {
     u16(p.width);
     u16(p.height);
     out.put(static_cast<char>(0xF0 | (tableBits - 1)));  // global colour table, 8-bit source
-    out.put(0);                                           // background colour index
-    out.put(0);                                           // no aspect ratio
+    out.put(0);                                          // background colour index
+    out.put(0);                                          // no aspect ratio
     for (int i = 0; i < (1 << tableBits); ++i) {
         const std::uint32_t c = i < static_cast<int>(p.palette.size()) ? p.palette[i] : 0;
         out.put(static_cast<char>(c >> 16));
@@ -186,8 +188,8 @@ void writeGif(const Picture& p, std::ostream& out) {
         out.put(static_cast<char>(c & 0xFF));
     }
     if (p.transparent >= 0) {  // graphic control extension: the transparent index
-        const char extension[] = {0x21, static_cast<char>(0xF9), 4, 1, 0, 0,
-                                  static_cast<char>(p.transparent), 0};
+        const char extension[] = {0x21, static_cast<char>(0xF9),          4, 1, 0,
+                                  0,    static_cast<char>(p.transparent), 0};
         out.write(extension, sizeof extension);
     }
     out.put(0x2C);  // image descriptor
@@ -233,7 +235,8 @@ void writeSvg(const Picture& p, std::ostream& out) {
 }
 
 bool endsWith(const std::string& text, const std::string& tail) {
-    return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+    return text.size() >= tail.size() &&
+           text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
 }
 
 }  // namespace

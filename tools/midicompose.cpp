@@ -19,7 +19,8 @@ int main(int argc, char** argv) {
         const auto song = marrowick::notes::parse(text.str());
         const auto bytes = marrowick::notes::toMidiFile(song);
         std::ofstream out(argv[2], std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        out.write(reinterpret_cast<const char*>(bytes.data()),
+                  static_cast<std::streamsize>(bytes.size()));
         if (!out) throw std::runtime_error("cannot write the MIDI file");
         std::cout << argv[2] << ": " << song.tracks.size() << " tracks, " << song.seconds()
                   << " seconds\n";

@@ -29,7 +29,8 @@ int parseKey(const std::string& text, int line) {
     if (at < text.size() && (text[at] == '#' || text[at] == 'b')) key += text[at++] == '#' ? 1 : -1;
     if (at >= text.size()) fail(line, "note without octave " + text);
     const std::string octave = text.substr(at);
-    if (octave.find_first_not_of("-0123456789") != std::string::npos) fail(line, "bad note " + text);
+    if (octave.find_first_not_of("-0123456789") != std::string::npos)
+        fail(line, "bad note " + text);
     key += (std::stoi(octave) + 1) * 12;
     if (key < 0 || key > 127) fail(line, "note out of range " + text);
     return key;
@@ -41,7 +42,8 @@ long long parseLength(const std::string& text, int line) {
                              ? std::stod(text)
                              : std::stod(text.substr(0, slash)) / std::stod(text.substr(slash + 1));
     const double ticks = beats * kTicksPerBeat;
-    if (!(ticks > 0) || std::abs(ticks - std::round(ticks)) > 1e-9) fail(line, "bad length " + text);
+    if (!(ticks > 0) || std::abs(ticks - std::round(ticks)) > 1e-9)
+        fail(line, "bad length " + text);
     return std::llround(ticks);
 }
 
@@ -61,7 +63,8 @@ std::vector<Token> expand(const std::vector<Token>& tokens, std::size_t& at, boo
                 fail(t.line, "group without ]xN");
             const int times = std::stoi(tokens[at - 1].text.substr(2));
             if (times < 1) fail(t.line, "bad repeat");
-            for (int i = 0; i < times; ++i) out.insert(out.end(), group.begin(), group.end());
+            for (int i = 0; i < times; ++i)
+                out.insert(out.end(), group.begin(), group.end());
         } else if (t.text.rfind("]x", 0) == 0) {
             if (!inGroup) fail(t.line, "] without [");
             return out;
@@ -92,17 +95,22 @@ void addNotes(Track& track, const std::vector<Token>& raw) {
     track.endTick = now;
 }
 
-std::string stripComment(const std::string& line) { return line.substr(0, line.find('#')); }
+std::string stripComment(const std::string& line) {
+    return line.substr(0, line.find('#'));
+}
 
 }  // namespace
 
 long long Song::endTick() const {
     long long end = 0;
-    for (const Track& t : tracks) end = std::max(end, t.endTick);
+    for (const Track& t : tracks)
+        end = std::max(end, t.endTick);
     return end;
 }
 
-double Song::seconds() const { return static_cast<double>(endTick()) / kTicksPerBeat * 60.0 / tempo; }
+double Song::seconds() const {
+    return static_cast<double>(endTick()) / kTicksPerBeat * 60.0 / tempo;
+}
 
 Song parse(const std::string& text) {
     Song song;
@@ -122,11 +130,16 @@ Song parse(const std::string& text) {
             for (std::string key; words >> key;) {
                 int value = 0;
                 if (!(words >> value)) fail(number, "missing value for " + key);
-                if (key == "channel" && value >= 1 && value <= 16) track.channel = value;
-                else if (key == "program" && value >= 0 && value <= 127) track.program = value;
-                else if (key == "volume" && value >= 0 && value <= 127) track.volume = value;
-                else if (key == "velocity" && value >= 1 && value <= 127) track.velocity = value;
-                else fail(number, "bad " + key);
+                if (key == "channel" && value >= 1 && value <= 16)
+                    track.channel = value;
+                else if (key == "program" && value >= 0 && value <= 127)
+                    track.program = value;
+                else if (key == "volume" && value >= 0 && value <= 127)
+                    track.volume = value;
+                else if (key == "velocity" && value >= 1 && value <= 127)
+                    track.velocity = value;
+                else
+                    fail(number, "bad " + key);
             }
             song.tracks.push_back(track);
             tokens.emplace_back();
@@ -138,7 +151,8 @@ Song parse(const std::string& text) {
         }
     }
     if (song.tracks.empty()) throw std::runtime_error("no tracks");
-    for (std::size_t i = 0; i < song.tracks.size(); ++i) addNotes(song.tracks[i], tokens[i]);
+    for (std::size_t i = 0; i < song.tracks.size(); ++i)
+        addNotes(song.tracks[i], tokens[i]);
     return song;
 }
 
@@ -158,7 +172,8 @@ void vlq(std::vector<std::uint8_t>& out, long long value) {
 }
 
 void be(std::vector<std::uint8_t>& out, std::uint32_t value, int bytes) {
-    for (int i = bytes - 1; i >= 0; --i) out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+    for (int i = bytes - 1; i >= 0; --i)
+        out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
 }
 
 struct Event {
@@ -201,8 +216,11 @@ std::vector<std::uint8_t> toMidiFile(const Song& song) {
 
     const auto usPerBeat = static_cast<std::uint32_t>(std::llround(60e6 / song.tempo));
     const long long end = song.endTick();
-    chunk(file, {{0, 0, {0xFF, 0x51, 0x03, static_cast<std::uint8_t>(usPerBeat >> 16),
-                         static_cast<std::uint8_t>(usPerBeat >> 8), static_cast<std::uint8_t>(usPerBeat)}}},
+    chunk(file,
+          {{0,
+            0,
+            {0xFF, 0x51, 0x03, static_cast<std::uint8_t>(usPerBeat >> 16),
+             static_cast<std::uint8_t>(usPerBeat >> 8), static_cast<std::uint8_t>(usPerBeat)}}},
           end);
     for (const Track& t : song.tracks) {
         const auto ch = static_cast<std::uint8_t>(t.channel - 1);
@@ -214,10 +232,12 @@ std::vector<std::uint8_t> toMidiFile(const Song& song) {
             const auto key = static_cast<std::uint8_t>(n.key);
             // A short gap before the next note keeps repeated notes distinct.
             const long long gap = std::min<long long>(n.length / 8, kTicksPerBeat / 16);
-            events.push_back({n.start, 2, {static_cast<std::uint8_t>(0x90 | ch), key,
-                                           static_cast<std::uint8_t>(t.velocity)}});
-            events.push_back({n.start + n.length - gap, 1,
-                              {static_cast<std::uint8_t>(0x80 | ch), key, 0}});
+            events.push_back({n.start,
+                              2,
+                              {static_cast<std::uint8_t>(0x90 | ch), key,
+                               static_cast<std::uint8_t>(t.velocity)}});
+            events.push_back(
+                {n.start + n.length - gap, 1, {static_cast<std::uint8_t>(0x80 | ch), key, 0}});
         }
         chunk(file, std::move(events), end);
     }

@@ -20,7 +20,8 @@ namespace {
 void waitFor(int ms) {
     QElapsedTimer clock;
     clock.start();
-    while (clock.elapsed() < ms) QApplication::processEvents(QEventLoop::AllEvents, 20);
+    while (clock.elapsed() < ms)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
 }
 
 bool save(QWidget& window, const QDir& dir, const char* name) {
@@ -36,7 +37,8 @@ bool simulatorShots(const QDir& dir) {
     window.show();
     waitFor(300);
     bool ok = save(window, dir, "simulator-start.png");
-    for (int i = 0; i < 9; ++i) window.cmdCfgUpClick(marrowick::kEntrySpeed);
+    for (int i = 0; i < 9; ++i)
+        window.cmdCfgUpClick(marrowick::kEntrySpeed);
     window.cmdStartClick();
     waitFor(4000);
     window.CmdStopClick();
@@ -46,7 +48,7 @@ bool simulatorShots(const QDir& dir) {
 
 // The game window needs no sound for its pictures.
 class Mute final : public marrowick::CommandSequencer {
-public:
+  public:
     unsigned sendString(const char*, char* reply, unsigned length, std::uintptr_t) override {
         if (reply != nullptr && length > 0) reply[0] = '\0';
         return 0;
@@ -54,7 +56,7 @@ public:
 };
 
 class NoBoxes final : public marrowick::MessageBoxes {
-public:
+  public:
     void show(QWidget*, const QString&) override {}
 };
 
@@ -76,7 +78,8 @@ bool gameShots(const QDir& dir) {
     }
     waitFor(200);
     ok = save(window, dir, "game-battle.png") && ok;
-    while (window.enemy().Hp() > 0) window.cmdAttackClick();
+    while (window.enemy().Hp() > 0)
+        window.cmdAttackClick();
     waitFor(200);
     ok = save(window, dir, "game-victory.png") && ok;
     return ok;

@@ -15,7 +15,9 @@ constexpr Int16 kAppend = 1;
 
 // Reads a text-typed number as a double. The Character writes these texts itself, so they
 // always read back as numbers.
-double readNumber(const std::string& text) { return parseDecimal(text).value_or(0.0); }
+double readNumber(const std::string& text) {
+    return parseDecimal(text).value_or(0.0);
+}
 
 }  // namespace
 
@@ -136,7 +138,9 @@ void subWinBattle(const World& world, Character& hero, Character& enemy, TextBox
 namespace {
 
 // old + trunc(old / divisor) + 1, in double, stored saturated.
-Int16 grow(Int16 old, double divisor) { return round16(old + std::trunc(old / divisor) + 1); }
+Int16 grow(Int16 old, double divisor) {
+    return round16(old + std::trunc(old / divisor) + 1);
+}
 
 }  // namespace
 

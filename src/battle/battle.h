@@ -11,7 +11,7 @@ namespace marrowick {
 
 // What enemy generation needs of the game window: its enemy meter and enemy portrait.
 class EnemyDisplay {
-public:
+  public:
     virtual ~EnemyDisplay() = default;
     virtual PictureBox& enemyLifeMeter() = 0;  // pctLifeMeter(1)
     virtual ImageBox& enemyLooks() = 0;        // imgLooks(1)

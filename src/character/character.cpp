@@ -25,16 +25,22 @@ void Character::setHp(Int16 Value) {
     if (hpMeter_ != nullptr) subDrawMeter(hpMeter_, hp_, hpMax_);
 }
 
-std::string Character::Exp() const { return decimalText(exp_); }
+std::string Character::Exp() const {
+    return decimalText(exp_);
+}
 // Text that is not a number leaves the value as it was.
 void Character::setExp(std::string_view Value) {
     if (auto number = parseDecimal(Value)) setExp(*number);
 }
-std::string Character::ExpMax() const { return decimalText(expMax_); }
+std::string Character::ExpMax() const {
+    return decimalText(expMax_);
+}
 void Character::setExpMax(std::string_view Value) {
     if (auto number = parseDecimal(Value)) setExpMax(*number);
 }
-std::string Character::Money() const { return decimalText(money_); }
+std::string Character::Money() const {
+    return decimalText(money_);
+}
 void Character::setMoney(std::string_view Value) {
     if (auto number = parseDecimal(Value)) setMoney(*number);
 }
@@ -45,9 +51,9 @@ void Character::subClearParam() {
 
     if (hpMeter_ != nullptr) hpMeter_->clear();
     hpMeter_ = nullptr;
-    for (Label** label : {&printerHp_, &printerHpMax_, &printerName_, &printerDeffence_,
-                          &printerAttack_, &printerSpeed_, &printerLevel_, &printerMoney_,
-                          &printerExp_, &printerExpMax_}) {
+    for (Label** label :
+         {&printerHp_, &printerHpMax_, &printerName_, &printerDeffence_, &printerAttack_,
+          &printerSpeed_, &printerLevel_, &printerMoney_, &printerExp_, &printerExpMax_}) {
         blankAndUnbind(*label);
     }
     if (printerLooks_ != nullptr) printerLooks_->clearPicture();

@@ -17,7 +17,7 @@
 namespace marrowick {
 
 class Character {
-public:
+  public:
     // A new Character is cleared: every number 0, Name "0", no bindings. Its rolls draw from
     // `random`, which must outlive it.
     explicit Character(RandomSource& random) : random_(&random) {}
@@ -104,7 +104,7 @@ public:
     void onDead(std::function<void()> handler) { dead_ = std::move(handler); }
     void onLevelUp(std::function<void()> handler) { levelUp_ = std::move(handler); }
 
-private:
+  private:
     RandomSource* random_;
     Int16 hpMax_ = 0;
     Int16 hp_ = 0;

@@ -50,7 +50,8 @@ void InvariantCheck::onStep(const StepView& v) {
     }
     tallies_ = now;
     for (float r : v.draws) {
-        if (!(r >= 0.0f && r < 1.0f)) fail(v.step, "a draw of " + std::to_string(r) + " outside [0, 1)");
+        if (!(r >= 0.0f && r < 1.0f))
+            fail(v.step, "a draw of " + std::to_string(r) + " outside [0, 1)");
     }
 }
 

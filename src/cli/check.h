@@ -9,7 +9,7 @@
 namespace marrowick::cli {
 
 class InvariantCheck final : public RunObserver {
-public:
+  public:
     bool wantsDraws() const override { return true; }
     void onLoad(const Simulation& sim, const SimOptions&, std::optional<std::uint64_t>) override;
     void onStep(const StepView& view) override;
@@ -17,7 +17,7 @@ public:
     // "step 12: the enemy's Hp 30 is above its HpMax 27", once one is broken.
     const std::optional<std::string>& breach() const { return breach_; }
 
-private:
+  private:
     void fail(long long step, const std::string& what);
     std::optional<std::string> breach_;
     std::array<Int16, 5> tallies_{};

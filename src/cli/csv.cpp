@@ -8,10 +8,14 @@ namespace {
 
 std::string_view outcomeName(Outcome outcome) {
     switch (outcome) {
-        case Outcome::Won: return "won";
-        case Outcome::Escaped: return "escaped";
-        case Outcome::Lost: return "lost";
-        case Outcome::None: break;
+        case Outcome::Won:
+            return "won";
+        case Outcome::Escaped:
+            return "escaped";
+        case Outcome::Lost:
+            return "lost";
+        case Outcome::None:
+            break;
     }
     return "";
 }
@@ -25,7 +29,7 @@ void CsvWriter::onStep(const StepView& v) {
     if (v.result.outcome == Outcome::None) return;
     const HeroValues h = heroValues(v.sim.hero());
     const World& w = v.sim.world();
-    const long long fields[] = {run_,    battle_, v.step};
+    const long long fields[] = {run_, battle_, v.step};
     for (long long f : fields) {
         json::appendNumber(rows_, f);
         rows_.push_back(',');

@@ -11,7 +11,7 @@
 namespace marrowick::cli {
 
 class CsvWriter final : public RunObserver {
-public:
+  public:
     // Rows go to `direct` as they come when it is set; otherwise they collect in rows().
     CsvWriter(int run, std::ostream* direct) : run_(run), direct_(direct) {}
     ~CsvWriter() override { flush(); }
@@ -23,7 +23,7 @@ public:
         "run,battle,step,outcome,level,hp,hpmax,exp,expmax,money,intBattleCount,"
         "intHotelCount,intDeadCount,intEscapeCount,intWinCount\n";
 
-private:
+  private:
     int run_;
     std::ostream* direct_;
     long long battle_ = 0;
@@ -32,7 +32,7 @@ private:
 
 // Hands every step to each of its observers; null ones are left out.
 class ObserverList final : public RunObserver {
-public:
+  public:
     explicit ObserverList(std::initializer_list<RunObserver*> observers) {
         for (RunObserver* o : observers) {
             if (o != nullptr) observers_.push_back(o);
@@ -45,17 +45,19 @@ public:
     }
     void onLoad(const Simulation& sim, const SimOptions& o,
                 std::optional<std::uint64_t> seed) override {
-        for (RunObserver* observer : observers_) observer->onLoad(sim, o, seed);
+        for (RunObserver* observer : observers_)
+            observer->onLoad(sim, o, seed);
     }
     void onStep(const StepView& view) override {
-        for (RunObserver* observer : observers_) observer->onStep(view);
+        for (RunObserver* observer : observers_)
+            observer->onStep(view);
     }
     bool keepGoing() const override {
         return std::all_of(observers_.begin(), observers_.end(),
                            [](const RunObserver* o) { return o->keepGoing(); });
     }
 
-private:
+  private:
     std::vector<RunObserver*> observers_;
 };
 

@@ -78,20 +78,25 @@ std::variant<SimOptions, ExitNow> parseOptions(const std::vector<std::string>& a
         ->default_val(o.steps)
         ->option_text("N");
     long long seed = 0;
-    auto* seedOption = app.add_option("--seed", seed, "start the random source from seed S (default: the window's fixed start)")
-                           ->check(wholeNumber(0, std::numeric_limits<long long>::max()))
-                           ->option_text("S");
-    auto* runsOption = app.add_option("--runs", o.runs, "independent runs, run k from seed S + k (S: 0 by default)")
-                     ->check(wholeNumber(1, 1'000'000))
-                     ->default_val(o.runs)
-                     ->option_text("K");
+    auto* seedOption =
+        app.add_option("--seed", seed,
+                       "start the random source from seed S (default: the window's fixed start)")
+            ->check(wholeNumber(0, std::numeric_limits<long long>::max()))
+            ->option_text("S");
+    auto* runsOption = app.add_option("--runs", o.runs,
+                                      "independent runs, run k from seed S + k (S: 0 by default)")
+                           ->check(wholeNumber(1, 1'000'000))
+                           ->default_val(o.runs)
+                           ->option_text("K");
     app.add_option("--jobs", o.jobs, "threads for several runs (default: hardware threads)")
         ->check(wholeNumber(1, 4096))
         ->option_text("J");
-    app.add_option("--trace", o.trace, "JSON Lines trace of every step (one run only); - for standard output, "
+    app.add_option("--trace", o.trace,
+                   "JSON Lines trace of every step (one run only); - for standard output, "
                    "which moves the summary to standard error")
         ->option_text("FILE");
-    app.add_option("--csv", o.csv, "one CSV row per finished battle; - for standard output, which moves the "
+    app.add_option("--csv", o.csv,
+                   "one CSV row per finished battle; - for standard output, which moves the "
                    "summary to standard error")
         ->option_text("FILE");
     app.add_flag("--json", o.json, "print the summary as one JSON object");

@@ -16,13 +16,16 @@ Spread spreadOf(std::vector<double> values) {
     if (values.empty()) return {0, 0, 0, 0};
     std::sort(values.begin(), values.end());
     double sum = 0;
-    for (double v : values) sum += v;
+    for (double v : values)
+        sum += v;
     const std::size_t n = values.size();
     const double median = n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
     return {sum / static_cast<double>(n), values.front(), median, values.back()};
 }
 
-long long intervalMs(int speed) { return std::lround(std::nearbyint(1000.0 / speed)); }
+long long intervalMs(int speed) {
+    return std::lround(std::nearbyint(1000.0 / speed));
+}
 
 std::string format(const char* pattern, auto... args) {
     char buffer[512];
@@ -38,15 +41,14 @@ std::string runBlock(const RunResult& r, const SimOptions& o) {
     const HeroValues& h = r.hero;
     std::string s = format("run %d (seed %s): %lld steps\n", r.run, seedText(r).c_str(), r.steps);
     s += format("  tallies: battles %d, inn stays %d, deaths %d, escape attempts %d, wins %d\n",
-                r.intBattleCount, r.intHotelCount, r.intDeadCount, r.intEscapeCount,
-                r.intWinCount);
+                r.intBattleCount, r.intHotelCount, r.intDeadCount, r.intEscapeCount, r.intWinCount);
     s += format("  enemies defeated %lld, escaped from %lld, defeats %lld\n", r.wins, r.escapes,
                 r.defeats);
     s += format(
         "  hero %s: level %d, Hp %d/%d, strength %d, defence %d, speed %d, experience %d "
         "(%d), money %d\n",
-        h.name.c_str(), h.level, h.hp, h.hpMax, h.strength, h.deffence, h.speed, h.exp,
-        h.expMax, h.money);
+        h.name.c_str(), h.level, h.hp, h.hpMax, h.strength, h.deffence, h.speed, h.exp, h.expMax,
+        h.money);
     s += format("  in the simulator window at speed %d: %lld steps x %lld ms = %s\n", o.speed,
                 r.steps, intervalMs(o.speed), windowTime(r.steps, o.speed).c_str());
     return s;
@@ -99,7 +101,6 @@ void appendRun(std::string& out, const RunResult& r, const SimOptions& o) {
     json::appendKey(out, "hero");
     appendValues(out, h);
     out.push_back('}');
-
 }
 
 }  // namespace
@@ -130,15 +131,15 @@ std::string windowTime(long long steps, int speed) {
     return format("%llds", seconds);
 }
 
-std::string textSummary(const std::vector<RunResult>& runs, const SimOptions& o,
-                        double seconds) {
+std::string textSummary(const std::vector<RunResult>& runs, const SimOptions& o, double seconds) {
     std::string s;
     if (runs.size() == 1) {
         s = runBlock(runs.front(), o);
     } else {
         s = format("%5s %10s %8s %7s %7s %8s %6s %7s %9s\n", "run", "seed", "battles", "inn",
                    "deaths", "defeated", "level", "money", "deaths/k");
-        for (const RunResult& r : runs) s += runRow(r);
+        for (const RunResult& r : runs)
+            s += runRow(r);
         const Aggregate a = aggregate(runs);
         s += format("over %zu runs of %lld steps (window time each: %s at speed %d):\n",
                     runs.size(), o.steps, windowTime(o.steps, o.speed).c_str(), o.speed);
@@ -152,8 +153,7 @@ std::string textSummary(const std::vector<RunResult>& runs, const SimOptions& o,
     return s;
 }
 
-std::string jsonSummary(const std::vector<RunResult>& runs, const SimOptions& o,
-                        double seconds) {
+std::string jsonSummary(const std::vector<RunResult>& runs, const SimOptions& o, double seconds) {
     std::string s = "{\"runs\":[";
     for (std::size_t i = 0; i < runs.size(); ++i) {
         if (i > 0) s.push_back(',');

@@ -24,9 +24,7 @@ double deathsPer1000(const RunResult& r);
 // "2h 46m 40s": how long `steps` ticks take in the simulator window at `speed`.
 std::string windowTime(long long steps, int speed);
 
-std::string textSummary(const std::vector<RunResult>& runs, const SimOptions& o,
-                        double seconds);
-std::string jsonSummary(const std::vector<RunResult>& runs, const SimOptions& o,
-                        double seconds);
+std::string textSummary(const std::vector<RunResult>& runs, const SimOptions& o, double seconds);
+std::string jsonSummary(const std::vector<RunResult>& runs, const SimOptions& o, double seconds);
 
 }  // namespace marrowick::cli

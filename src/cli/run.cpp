@@ -2,7 +2,6 @@
 
 #include <memory>
 
-
 namespace marrowick::cli {
 
 namespace {
@@ -12,7 +11,8 @@ constexpr long long kProgressChunk = 1 << 16;
 void applyOptions(SettingsPanel& panel, const SimOptions& o) {
     const int values[kPanelEntryCount] = {o.speed,     o.enemyPower, o.expRate, o.moneyRate,
                                           o.lvUpSpeed, o.inn,        o.escape};
-    for (int i = 0; i < kPanelEntryCount; ++i) panel.setValue(i, values[i]);
+    for (int i = 0; i < kPanelEntryCount; ++i)
+        panel.setValue(i, values[i]);
 }
 
 // Everything one run owns; nothing of it is shared with another run.
@@ -28,26 +28,25 @@ struct Bench {
 
 void countOutcome(RunResult& r, Outcome outcome) {
     switch (outcome) {
-        case Outcome::Won: ++r.wins; break;
-        case Outcome::Escaped: ++r.escapes; break;
-        case Outcome::Lost: ++r.defeats; break;
-        case Outcome::None: break;
+        case Outcome::Won:
+            ++r.wins;
+            break;
+        case Outcome::Escaped:
+            ++r.escapes;
+            break;
+        case Outcome::Lost:
+            ++r.defeats;
+            break;
+        case Outcome::None:
+            break;
     }
 }
 
 }  // namespace
 
 HeroValues heroValues(const Character& c) {
-    return {c.Name(),
-            c.Level(),
-            c.HpMax(),
-            c.Hp(),
-            c.Strength(),
-            c.Deffence(),
-            c.Speed(),
-            c.fncGetExp(),
-            c.fncGetExpMax(),
-            c.fncGetMoney()};
+    return {c.Name(),     c.Level(), c.HpMax(),     c.Hp(),           c.Strength(),
+            c.Deffence(), c.Speed(), c.fncGetExp(), c.fncGetExpMax(), c.fncGetMoney()};
 }
 
 RunResult playRun(const SimOptions& options, int run, std::optional<std::uint64_t> seed,

@@ -24,7 +24,7 @@ struct StepView {
 };
 
 class RunObserver {
-public:
+  public:
     virtual ~RunObserver() = default;
     // True when the observer needs each step's draws (which costs speed).
     virtual bool wantsDraws() const { return false; }

@@ -41,7 +41,7 @@ std::string cannotWrite(const std::string& path) {
 
 // An output stream: standard output for "-", else a file with a large buffer.
 class Output {
-public:
+  public:
     Output(const std::string& path, std::ostream& stdOut) : path_(path) {
         if (path == "-") {
             stream_ = &stdOut;
@@ -63,7 +63,7 @@ public:
     }
     const std::string& path() const { return path_; }
 
-private:
+  private:
     std::string path_;
     std::vector<char> buffer_;
     std::unique_ptr<std::ofstream> file_;
@@ -72,7 +72,7 @@ private:
 
 // Draws a progress bar on standard error while the runs take longer than about a second.
 class ProgressBar {
-public:
+  public:
     ProgressBar(std::ostream& err, bool enabled, long long total)
         : err_(err), enabled_(enabled && total > 0), total_(total) {}
 
@@ -88,7 +88,7 @@ public:
         if (drawn) err_ << "\r\033[K" << std::flush;
     }
 
-private:
+  private:
     void draw(long long done, Clock::time_point start) {
         constexpr int kWidth = 40;
         const double share = static_cast<double>(done) / static_cast<double>(total_);
@@ -123,14 +123,15 @@ std::vector<RunResult> playMany(const SimOptions& o, Output* csv,
             if (csv != nullptr) rows.emplace(run, nullptr);
             if (o.check) check.emplace();
             ObserverList observers{rows ? &*rows : nullptr, check ? &*check : nullptr};
-            results[run] = playRun(o, run, seedOf(o, run),
-                                   observers.empty() ? nullptr : &observers, &progress);
+            results[run] = playRun(o, run, seedOf(o, run), observers.empty() ? nullptr : &observers,
+                                   &progress);
             if (check) results[run].breach = check->breach();
             if (rows) csvRows[run] = std::move(rows->rows());
         }
     };
     std::vector<std::jthread> threads;
-    for (int t = 0; t < std::min(o.jobs, o.runs); ++t) threads.emplace_back(worker);
+    for (int t = 0; t < std::min(o.jobs, o.runs); ++t)
+        threads.emplace_back(worker);
     threads.clear();  // joins
     if (csv != nullptr) {
         for (const std::string& rows : csvRows) {
@@ -149,8 +150,8 @@ std::vector<RunResult> play(const SimOptions& o, Output* trace, Output* csv,
     if (trace != nullptr) traceWriter.emplace(trace->stream());
     if (csv != nullptr) csvWriter.emplace(0, &csv->stream());
     if (o.check) check.emplace();
-    ObserverList observers{traceWriter ? &*traceWriter : nullptr,
-                           csvWriter ? &*csvWriter : nullptr, check ? &*check : nullptr};
+    ObserverList observers{traceWriter ? &*traceWriter : nullptr, csvWriter ? &*csvWriter : nullptr,
+                           check ? &*check : nullptr};
     RunResult result =
         playRun(o, 0, seedOf(o, 0), observers.empty() ? nullptr : &observers, &progress);
     if (check) result.breach = check->breach();

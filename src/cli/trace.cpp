@@ -18,16 +18,23 @@ void appendTallies(std::string& out, const World& w) {
 
 std::string_view actionName(Action action) {
     switch (action) {
-        case Action::Inn: return "inn";
-        case Action::Call: return "call";
-        case Action::Escape: return "escape";
-        case Action::Attack: return "attack";
-        case Action::Enemy: return "enemy";
+        case Action::Inn:
+            return "inn";
+        case Action::Call:
+            return "call";
+        case Action::Escape:
+            return "escape";
+        case Action::Attack:
+            return "attack";
+        case Action::Enemy:
+            return "enemy";
     }
     return "?";
 }
 
-void appendCharacter(std::string& out, const Character& c) { appendValues(out, heroValues(c)); }
+void appendCharacter(std::string& out, const Character& c) {
+    appendValues(out, heroValues(c));
+}
 
 void appendValues(std::string& out, const HeroValues& v) {
     out.append("{");

@@ -9,7 +9,7 @@
 namespace marrowick::cli {
 
 class TraceWriter final : public RunObserver {
-public:
+  public:
     explicit TraceWriter(std::ostream& out) : out_(out) {}
     ~TraceWriter() override { flush(); }
     // Writes out the lines still held; the destructor does it too.
@@ -19,7 +19,7 @@ public:
                 std::optional<std::uint64_t> seed) override;
     void onStep(const StepView& view) override;
 
-private:
+  private:
     void endLine();
 
     std::ostream& out_;

@@ -24,10 +24,10 @@ void subDrawMeter(PictureBox* pctMeter, Int16 intHp, Int16 intHpMax) {
     const float w = pctMeter->width();
     const float h = pctMeter->height();
     // An HpMax of 0 has no remaining share to show: the bar is all lost HP.
-    const float x = intHpMax == 0 ? 0.0f
-                                  : static_cast<float>(static_cast<double>(intHp) /
-                                                       static_cast<double>(intHpMax) *
-                                                       static_cast<double>(w));
+    const float x =
+        intHpMax == 0 ? 0.0f
+                      : static_cast<float>(static_cast<double>(intHp) /
+                                           static_cast<double>(intHpMax) * static_cast<double>(w));
     pctMeter->fillRect(0, 0, x, h, kMeterYellow);
     pctMeter->fillRect(x, 0, w, h, kMeterDarkRed);
     char hp[8];
@@ -46,7 +46,8 @@ void subPutMessage(TextBox& txtTarget, std::initializer_list<std::string_view> s
     if (intMode != 0 && intMode != 1) return;
     const std::string_view kept = intMode == 1 ? std::string_view(txtTarget.text()) : "";
     std::size_t size = kept.size() + kLineEnd.size();
-    for (std::string_view piece : strMessage) size += piece.size();
+    for (std::string_view piece : strMessage)
+        size += piece.size();
 
     // Reused across calls so that a long unattended run does not allocate for every line.
     thread_local std::string text;
@@ -57,7 +58,8 @@ void subPutMessage(TextBox& txtTarget, std::initializer_list<std::string_view> s
         out += piece.size();
     };
     put(kept);
-    for (std::string_view piece : strMessage) put(piece);
+    for (std::string_view piece : strMessage)
+        put(piece);
     put(kLineEnd);
     txtTarget.swapText(text);
 }

@@ -28,11 +28,15 @@ std::string decimalText(double value) {
 
 namespace {
 
-constexpr bool isBlank(char c) { return c == ' ' || c == '\t'; }
+constexpr bool isBlank(char c) {
+    return c == ' ' || c == '\t';
+}
 
 std::string_view trimBlanks(std::string_view text) {
-    while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
-    while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);
+    while (!text.empty() && isBlank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && isBlank(text.back()))
+        text.remove_suffix(1);
     return text;
 }
 
@@ -48,9 +52,9 @@ std::optional<double> parseDecimal(std::string_view text) {
     // from_chars would take a second sign, "inf" and "nan"; a number starts with a digit or
     // a decimal point followed by one.
     const bool startsLikeNumber =
-        !text.empty() && ((text.front() >= '0' && text.front() <= '9') ||
-                          (text.front() == '.' && text.size() > 1 && text[1] >= '0' &&
-                           text[1] <= '9'));
+        !text.empty() &&
+        ((text.front() >= '0' && text.front() <= '9') ||
+         (text.front() == '.' && text.size() > 1 && text[1] >= '0' && text[1] <= '9'));
     if (!startsLikeNumber) return std::nullopt;
 
     double magnitude = 0;

@@ -30,13 +30,19 @@ inline Int16 round16(double value) {
     return static_cast<Int16>(std::nearbyint(value));
 }
 
-constexpr Int16 add16(Int16 a, Int16 b) { return saturate16(static_cast<long long>(a) + b); }
-constexpr Int16 sub16(Int16 a, Int16 b) { return saturate16(static_cast<long long>(a) - b); }
+constexpr Int16 add16(Int16 a, Int16 b) {
+    return saturate16(static_cast<long long>(a) + b);
+}
+constexpr Int16 sub16(Int16 a, Int16 b) {
+    return saturate16(static_cast<long long>(a) - b);
+}
 constexpr Int16 mul16(Int16 a, Int16 b) {
     return saturate16(static_cast<long long>(a) * static_cast<long long>(b));
 }
 
 // Adds one to a tally, which stops at 32767.
-constexpr void count16(Int16& tally) { tally = add16(tally, 1); }
+constexpr void count16(Int16& tally) {
+    tally = add16(tally, 1);
+}
 
 }  // namespace marrowick

@@ -16,7 +16,9 @@ RandomSource::RandomSource() {
     increment_ = kReferenceStream;
 }
 
-RandomSource::RandomSource(std::uint64_t seed) { start(seed, kReferenceStream >> 1); }
+RandomSource::RandomSource(std::uint64_t seed) {
+    start(seed, kReferenceStream >> 1);
+}
 
 void RandomSource::start(std::uint64_t seed, std::uint64_t stream) {
     state_ = 0;

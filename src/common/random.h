@@ -16,7 +16,7 @@
 namespace marrowick {
 
 class RandomSource {
-public:
+  public:
     // The fixed start state: PCG32's reference initial state and stream.
     RandomSource();
     // A start state derived from `seed`, on the reference stream.
@@ -50,7 +50,7 @@ public:
     // Draws taken since construction, scripted ones included.
     std::uint64_t drawCount() const { return draws_; }
 
-private:
+  private:
     float generate() {
         const std::uint64_t old = state_;
         state_ = old * kMultiplier + increment_;

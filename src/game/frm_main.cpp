@@ -112,7 +112,8 @@ void FrmMain::subSetMode(Int16 mode) {
     form_->button("cmdEscape")->setEnabled(!between);
     form_->button("cmdHotel")->setEnabled(between);
     form_->frame("fraLevelUp")->setEnabled(between);
-    for (int i = 0; i < 4; ++i) form_->option("optLevelUp", i)->setEnabled(between);
+    for (int i = 0; i < 4; ++i)
+        form_->option("optLevelUp", i)->setEnabled(between);
 }
 
 void FrmMain::subSetTurn(Int16 turn) {

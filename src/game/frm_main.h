@@ -20,7 +20,7 @@
 namespace marrowick {
 
 class FrmMain final : public QWidget, private EnemyDisplay {
-public:
+  public:
     // The load step runs here, before the window is first shown. All references must
     // outlive the window.
     FrmMain(World& world, CommandSequencer& sequencer, MessageBoxes& messageBoxes,
@@ -44,7 +44,7 @@ public:
     // or the installed data folder when the tune is not beside the program.
     static QString tuneFileName();
 
-private:
+  private:
     PictureBox& enemyLifeMeter() override { return pctLifeMeter1_; }
     ImageBox& enemyLooks() override { return imgLooks1_; }
 

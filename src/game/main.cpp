@@ -32,10 +32,10 @@ int printDataPaths() {
         allFound = allFound && found;
         std::printf("%s: %s%s\n", what, qUtf8Printable(path), found ? "" : " (missing)");
     };
-    report("hero portrait", marrowick::resolvePicturePath("image\\me.gif",
-                                                          marrowick::pictureFallbacks()));
-    report("enemy portrait", marrowick::resolvePicturePath("image\\enemy.gif",
-                                                           marrowick::pictureFallbacks()));
+    report("hero portrait",
+           marrowick::resolvePicturePath("image\\me.gif", marrowick::pictureFallbacks()));
+    report("enemy portrait",
+           marrowick::resolvePicturePath("image\\enemy.gif", marrowick::pictureFallbacks()));
     QString tune = marrowick::FrmMain::tuneFileName();
     tune.replace(QLatin1Char('\\'), QLatin1Char('/'));
     report("tune", tune);

@@ -69,22 +69,25 @@ std::string findSoundfont() {
     if (std::string chosen = environment("MARROWICK_SOUNDFONT"); !chosen.empty()) {
         return isFile(chosen) ? chosen : std::string();
     }
-    for (const char* path : {"/usr/share/sounds/sf2/default-GM.sf2",
-                             "/usr/share/sounds/sf2/TimGM6mb.sf2",
-                             "/usr/share/sounds/sf2/FluidR3_GM.sf2"}) {
+    for (const char* path :
+         {"/usr/share/sounds/sf2/default-GM.sf2", "/usr/share/sounds/sf2/TimGM6mb.sf2",
+          "/usr/share/sounds/sf2/FluidR3_GM.sf2"}) {
         if (isFile(path)) return path;
     }
     return {};
 }
 
 class FluidBackend::Impl {
-public:
+  public:
     explicit Impl(Options options) : options_(std::move(options)) {
         silenceLibraries();
         synth_ = new_fluid_synth(settings_.settings);
         soundfont_ = options_.soundfont.empty() ? findSoundfont() : options_.soundfont;
-        if (soundfont_.empty() || fluid_synth_sfload(synth_, soundfont_.c_str(), 1) == FLUID_FAILED) {
-            warnOnce("no General MIDI soundfont found (MARROWICK_SOUNDFONT names one); the music is silent");
+        if (soundfont_.empty() ||
+            fluid_synth_sfload(synth_, soundfont_.c_str(), 1) == FLUID_FAILED) {
+            warnOnce(
+                "no General MIDI soundfont found (MARROWICK_SOUNDFONT names one); the music is "
+                "silent");
             soundfont_.clear();
         }
         housekeeper_ = std::thread([this] { keepHouse(); });
@@ -142,7 +145,7 @@ public:
         std::erase(tunes_, tune);
     }
 
-private:
+  private:
     void warnOnce(const char* what) {
         if (warned_) return;
         warned_ = true;
@@ -170,7 +173,7 @@ private:
         std::string wanted = options_.audioDriver.empty() ? environment("MARROWICK_AUDIO_DRIVER")
                                                           : options_.audioDriver;
         const std::vector<std::string> candidates =
-            wanted.empty() ? std::vector<std::string>{"pulseaudio", "alsa"}
+            wanted.empty()     ? std::vector<std::string>{"pulseaudio", "alsa"}
             : wanted == "none" ? std::vector<std::string>{}
                                : std::vector<std::string>{wanted};
         for (const std::string& name : candidates) {
@@ -197,7 +200,8 @@ private:
             wake_.wait_for(lock, std::chrono::milliseconds(250));
             if (quit_ || driver_ == nullptr) continue;
             bool anyPlaying = false;
-            for (const Tune* tune : tunes_) anyPlaying = anyPlaying || tune->playing();
+            for (const Tune* tune : tunes_)
+                anyPlaying = anyPlaying || tune->playing();
             if (!anyPlaying) stopDriver();
         }
     }
@@ -220,7 +224,7 @@ private:
 namespace {
 
 class FluidTune final : public Tune {
-public:
+  public:
     FluidTune(std::shared_ptr<FluidBackend::Impl> impl, fluid_player_t* player, long long lastTick)
         : impl_(std::move(impl)), player_(player), lastTick_(lastTick) {
         impl_->registerTune(this);
@@ -260,7 +264,7 @@ public:
                fluid_player_get_current_tick(player_) < lastTick_;
     }
 
-private:
+  private:
     std::shared_ptr<FluidBackend::Impl> impl_;
     fluid_player_t* player_;
     long long lastTick_;
@@ -272,9 +276,12 @@ FluidBackend::FluidBackend() : FluidBackend(Options{}) {}
 FluidBackend::FluidBackend(Options options) : impl_(std::make_shared<Impl>(std::move(options))) {}
 FluidBackend::~FluidBackend() = default;
 
-const std::string& FluidBackend::soundfont() const { return impl_->soundfont(); }
+const std::string& FluidBackend::soundfont() const {
+    return impl_->soundfont();
+}
 
-std::unique_ptr<Tune> FluidBackend::load(std::vector<std::uint8_t> bytes, const MidiFileInfo& info) {
+std::unique_ptr<Tune> FluidBackend::load(std::vector<std::uint8_t> bytes,
+                                         const MidiFileInfo& info) {
     fluid_player_t* player = impl_->newPlayer(bytes);
     if (player == nullptr) return nullptr;
     return std::make_unique<FluidTune>(impl_, player, info.lastTick);
@@ -297,7 +304,8 @@ std::vector<float> renderOffline(const std::vector<std::uint8_t>& bytes,
         float block[2 * kBlock];
         // Bounded: the tune's length and a second more, whatever the player says.
         const auto limit = static_cast<std::size_t>((info->seconds + 1) * sampleRate);
-        while (samples.size() / 2 < limit && fluid_player_get_status(player) == FLUID_PLAYER_PLAYING &&
+        while (samples.size() / 2 < limit &&
+               fluid_player_get_status(player) == FLUID_PLAYER_PLAYING &&
                fluid_player_get_current_tick(player) < info->lastTick) {
             fluid_synth_write_float(synth, kBlock, block, 0, 2, block, 1, 2);
             samples.insert(samples.end(), block, block + 2 * kBlock);

@@ -19,10 +19,10 @@
 namespace marrowick {
 
 class FluidBackend final : public SynthBackend {
-public:
+  public:
     struct Options {
-        std::string soundfont;      // empty: the environment, then Debian's defaults
-        std::string audioDriver;    // empty: the environment, then PulseAudio, then ALSA
+        std::string soundfont;    // empty: the environment, then Debian's defaults
+        std::string audioDriver;  // empty: the environment, then PulseAudio, then ALSA
     };
 
     FluidBackend();
@@ -38,7 +38,7 @@ public:
 
     class Impl;
 
-private:
+  private:
     std::shared_ptr<Impl> impl_;
 };
 

@@ -12,7 +12,7 @@ struct Failure {
 };
 
 class Reader {
-public:
+  public:
     explicit Reader(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
     bool atEnd() const { return at_ >= bytes_.size(); }
     std::size_t left() const { return bytes_.size() - at_; }
@@ -22,7 +22,8 @@ public:
     }
     std::uint32_t be(int n, const char* what) {
         std::uint32_t v = 0;
-        for (int i = 0; i < n; ++i) v = (v << 8) | byte(what);
+        for (int i = 0; i < n; ++i)
+            v = (v << 8) | byte(what);
         return v;
     }
     // A variable-length quantity: at most four bytes.
@@ -51,7 +52,7 @@ public:
         return true;
     }
 
-private:
+  private:
     std::span<const std::uint8_t> bytes_;
     std::size_t at_ = 0;
 };
@@ -136,7 +137,8 @@ MidiFileInfo check(std::span<const std::uint8_t> bytes) {
     info.division = static_cast<int>(r.be(2, "header"));
     r.skip(headerLength - 6, "header");
     if (info.format > 2) throw Failure{"unknown format"};
-    if (info.tracks == 0 || (info.format == 0 && info.tracks != 1)) throw Failure{"bad track count"};
+    if (info.tracks == 0 || (info.format == 0 && info.tracks != 1))
+        throw Failure{"bad track count"};
     if (info.division == 0 || ((info.division & 0x8000) && (info.division & 0xFF) == 0))
         throw Failure{"bad time division"};
     if (info.division & 0x8000) {
@@ -147,8 +149,9 @@ MidiFileInfo check(std::span<const std::uint8_t> bytes) {
     std::map<long long, double> tempos;
     int found = 0;
     while (found < info.tracks) {
-        if (r.atEnd()) throw Failure{"truncated: " + std::to_string(found) + " of " +
-                                     std::to_string(info.tracks) + " tracks"};
+        if (r.atEnd())
+            throw Failure{"truncated: " + std::to_string(found) + " of " +
+                          std::to_string(info.tracks) + " tracks"};
         const bool isTrack = r.tag("MTrk");
         if (!isTrack) r.skip(4, "chunk");  // an unknown chunk: skipped, as the format allows
         const auto data = r.take(r.be(4, "chunk"), isTrack ? "track" : "chunk");

@@ -10,11 +10,11 @@
 namespace marrowick {
 
 struct MidiFileInfo {
-    int format = 0;           // 0, 1 or 2
+    int format = 0;  // 0, 1 or 2
     int tracks = 0;
-    int division = 0;         // ticks per quarter note (or SMPTE, top bit set)
-    long long lastTick = 0;   // the latest end of track, in ticks
-    double seconds = 0;       // the musical length: start to the last end of track
+    int division = 0;        // ticks per quarter note (or SMPTE, top bit set)
+    long long lastTick = 0;  // the latest end of track, in ticks
+    double seconds = 0;      // the musical length: start to the last end of track
 };
 
 // Checks `bytes` as a Standard MIDI File. On failure gives nothing and, when `why` is set,

@@ -32,7 +32,9 @@ MidiPlayer::MidiPlayer(CommandSequencer& sequencer, QWidget* parent)
     connect(&timChecker_, &QTimer::timeout, this, &MidiPlayer::timCheckerTimer);
 }
 
-MidiPlayer::~MidiPlayer() { StopMidi(); }
+MidiPlayer::~MidiPlayer() {
+    StopMidi();
+}
 
 void MidiPlayer::ReadProperties(const PropertyBag& properties) {
     auto found = properties.find("PlayLoop");

@@ -17,7 +17,7 @@ namespace marrowick {
 using PropertyBag = std::map<std::string, std::string>;
 
 class MidiPlayer final : public QWidget {
-public:
+  public:
     // `sequencer` must outlive the control. The watch timer starts switched off.
     explicit MidiPlayer(CommandSequencer& sequencer, QWidget* parent = nullptr);
     // Stops the tune (and the timer); the device is left open.
@@ -40,7 +40,7 @@ public:
     // One tick of the watch timer, callable directly by tests.
     void timCheckerTimer();
 
-private:
+  private:
     bool fncIsPlaying();
     void send(const char* command, char* reply = nullptr, unsigned length = 0);
 

@@ -32,7 +32,9 @@ std::vector<std::string_view> words(std::string_view text) {
     return out;
 }
 
-bool same(std::string_view a, std::string_view b) { return lower(a) == lower(b); }
+bool same(std::string_view a, std::string_view b) {
+    return lower(a) == lower(b);
+}
 
 // Writes `text` and a NUL into the reply buffer, never past its length.
 unsigned writeReply(char* reply, unsigned length, std::string_view text) {

@@ -29,7 +29,7 @@ inline constexpr unsigned kDuplicateAlias = 289;
 // The command-string function's shape: command, reply buffer, its length in characters,
 // callback window. Gives 0 or an error code.
 class CommandSequencer {
-public:
+  public:
     virtual ~CommandSequencer() = default;
     virtual unsigned sendString(const char* command, char* reply, unsigned replyLength,
                                 std::uintptr_t callback) = 0;
@@ -37,7 +37,7 @@ public:
 
 // One opened tune in a synthesizer.
 class Tune {
-public:
+  public:
     virtual ~Tune() = default;
     virtual void play() = 0;
     virtual void stop() = 0;
@@ -47,7 +47,7 @@ public:
 };
 
 class SynthBackend {
-public:
+  public:
     virtual ~SynthBackend() = default;
     // `bytes` have passed checkMidiFile, which gave `info`.
     virtual std::unique_ptr<Tune> load(std::vector<std::uint8_t> bytes,
@@ -55,7 +55,7 @@ public:
 };
 
 class MciSequencer final : public CommandSequencer {
-public:
+  public:
     explicit MciSequencer(SynthBackend& backend) : backend_(backend) {}
     unsigned sendString(const char* command, char* reply, unsigned replyLength,
                         std::uintptr_t callback) override;
@@ -63,7 +63,7 @@ public:
     // "\" separators of a name become "/".
     static std::string platformPath(std::string_view name);
 
-private:
+  private:
     unsigned open(std::string_view arguments);
     Tune* find(std::string_view alias);
 

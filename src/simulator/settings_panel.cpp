@@ -7,7 +7,8 @@
 namespace marrowick {
 
 SettingsPanel::SettingsPanel(World& world) : world_(world) {
-    for (int i = 0; i < kPanelEntryCount; ++i) setCaption(i, std::string(kPanelEntries[i].initial));
+    for (int i = 0; i < kPanelEntryCount; ++i)
+        setCaption(i, std::string(kPanelEntries[i].initial));
 }
 
 void SettingsPanel::bindLabel(int i, Label* label) {
@@ -22,14 +23,21 @@ bool SettingsPanel::setValue(int i, int value) {
     return true;
 }
 
-int SettingsPanel::intervalMs() const { return static_cast<int>(std::nearbyint(1000 / value(0))); }
-
-void SettingsPanel::loadSettings() {
-    for (int i = kEntryEnemyPower; i <= kEntryLvUpSpeed; ++i) storeSetting(i);
+int SettingsPanel::intervalMs() const {
+    return static_cast<int>(std::nearbyint(1000 / value(0)));
 }
 
-bool SettingsPanel::cmdCfgDown(Int16 i) { return press(i, -1); }
-bool SettingsPanel::cmdCfgUp(Int16 i) { return press(i, +1); }
+void SettingsPanel::loadSettings() {
+    for (int i = kEntryEnemyPower; i <= kEntryLvUpSpeed; ++i)
+        storeSetting(i);
+}
+
+bool SettingsPanel::cmdCfgDown(Int16 i) {
+    return press(i, -1);
+}
+bool SettingsPanel::cmdCfgUp(Int16 i) {
+    return press(i, +1);
+}
 
 bool SettingsPanel::press(Int16 i, int direction) {
     if (i < 0 || i >= kPanelEntryCount) return false;
@@ -51,11 +59,20 @@ void SettingsPanel::setCaption(int i, std::string caption) {
 void SettingsPanel::storeSetting(int i) {
     const Int16 setting = round16(value(i));
     switch (i) {
-        case kEntryEnemyPower: world_.intEnemyPower = setting; break;
-        case kEntryExpRate: world_.intExpRate = setting; break;
-        case kEntryMoneyRate: world_.intMoneyRate = setting; break;
-        case kEntryLvUpSpeed: world_.intLvUpSpeed = setting; break;
-        default: break;
+        case kEntryEnemyPower:
+            world_.intEnemyPower = setting;
+            break;
+        case kEntryExpRate:
+            world_.intExpRate = setting;
+            break;
+        case kEntryMoneyRate:
+            world_.intMoneyRate = setting;
+            break;
+        case kEntryLvUpSpeed:
+            world_.intLvUpSpeed = setting;
+            break;
+        default:
+            break;
     }
 }
 

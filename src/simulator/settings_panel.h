@@ -41,7 +41,7 @@ inline constexpr std::array<PanelEntry, kPanelEntryCount> kPanelEntries{{
 }};
 
 class SettingsPanel {
-public:
+  public:
     // Captions start at their design values. The panel writes the world's four balance
     // settings; `world` must outlive it.
     explicit SettingsPanel(World& world);
@@ -67,7 +67,7 @@ public:
     bool cmdCfgDown(Int16 i);
     bool cmdCfgUp(Int16 i);
 
-private:
+  private:
     bool press(Int16 i, int direction);
     void setCaption(int i, std::string caption);
     void storeSetting(int i);

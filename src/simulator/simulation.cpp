@@ -104,7 +104,9 @@ Outcome Simulation::subAttackTurn() {
     return Outcome::Won;
 }
 
-void Simulation::subHotel() { fncHotel(world_, hero(), txtMes_); }
+void Simulation::subHotel() {
+    fncHotel(world_, hero(), txtMes_);
+}
 
 Outcome Simulation::subEscape() {
     count16(world_.intEscapeCount);

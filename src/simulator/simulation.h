@@ -27,10 +27,10 @@ struct StepResult {
 };
 
 class Simulation {
-public:
+  public:
     // All references must outlive the Simulation. lblParam may hold nulls.
-    Simulation(World& world, SettingsPanel& panel, TextBox& txtMes,
-               std::array<Label*, 3> lblParam, const HeroDisplay& heroDisplay);
+    Simulation(World& world, SettingsPanel& panel, TextBox& txtMes, std::array<Label*, 3> lblParam,
+               const HeroDisplay& heroDisplay);
 
     Simulation(const Simulation&) = delete;
     Simulation& operator=(const Simulation&) = delete;
@@ -51,7 +51,7 @@ public:
     Int16 intTurn() const { return intTurn_; }
     const World& world() const { return world_; }
 
-private:
+  private:
     void showTallies();
     void subCallEnemy();
     Outcome subAttackTurn();

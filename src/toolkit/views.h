@@ -17,7 +17,7 @@ struct Rgb {
 
 // A multi-line text box: the rules only read and replace its whole text.
 class TextBox {
-public:
+  public:
     virtual ~TextBox() = default;
     virtual const std::string& text() const = 0;
     virtual void setText(std::string_view text) = 0;
@@ -28,7 +28,7 @@ public:
 
 // A label: the rules only set its text.
 class Label {
-public:
+  public:
     virtual ~Label() = default;
     virtual void setText(std::string_view text) = 0;
 };
@@ -36,7 +36,7 @@ public:
 // A picture box whose drawing persists until cleared. Coordinates are in the box's own
 // units (twips in the windows), the same units as width() and height().
 class PictureBox {
-public:
+  public:
     virtual ~PictureBox() = default;
     virtual float width() const = 0;
     virtual float height() const = 0;
@@ -51,7 +51,7 @@ public:
 
 // An image box that takes the size of the picture loaded into it.
 class ImageBox {
-public:
+  public:
     virtual ~ImageBox() = default;
     // Loads a GIF picture; `path` is passed on as the caller gave it.
     virtual void loadPicture(std::string_view path) = 0;
@@ -64,21 +64,21 @@ public:
 
 // Plain in-memory text box and label, for windowless use (the headless runner).
 class MemoryTextBox final : public TextBox {
-public:
+  public:
     const std::string& text() const override { return text_; }
     void setText(std::string_view text) override { text_.assign(text); }
     void swapText(std::string& text) override { text_.swap(text); }
 
-private:
+  private:
     std::string text_;
 };
 
 class MemoryLabel final : public Label {
-public:
+  public:
     const std::string& text() const { return text_; }
     void setText(std::string_view text) override { text_.assign(text); }
 
-private:
+  private:
     std::string text_;
 };
 

@@ -17,10 +17,17 @@ QString qs(std::string_view text) {
 
 void applyFont(QWidget* w, ControlFont font) {
     switch (font) {
-        case ControlFont::Default: break;
-        case ControlFont::Value: w->setFont(layoutFont(kMsPGothic, 9.75)); break;
-        case ControlFont::ArrowP: w->setFont(layoutFont(kMsPGothic, 9, true)); break;
-        case ControlFont::ArrowG: w->setFont(layoutFont(kMsGothic, 9, true)); break;
+        case ControlFont::Default:
+            break;
+        case ControlFont::Value:
+            w->setFont(layoutFont(kMsPGothic, 9.75));
+            break;
+        case ControlFont::ArrowP:
+            w->setFont(layoutFont(kMsPGothic, 9, true));
+            break;
+        case ControlFont::ArrowG:
+            w->setFont(layoutFont(kMsGothic, 9, true));
+            break;
     }
 }
 
@@ -81,10 +88,10 @@ void fitToCaption(QLabel& label) {
 // In a plain window Qt presses a focused button with Space only; the game's commands take
 // Enter as well, so that the whole game is played from the keyboard.
 class EnterPresses final : public QObject {
-public:
+  public:
     using QObject::QObject;
 
-protected:
+  protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() != QEvent::KeyPress) return false;
         const int key = static_cast<QKeyEvent*>(event)->key();
@@ -118,10 +125,14 @@ Form::Form(QWidget* window, std::span<const ControlSpec> specs)
 
 QWidget* Form::create(QWidget* parent, const ControlSpec& s) {
     switch (s.kind) {
-        case ControlKind::Label: return makeLabel(parent, s);
-        case ControlKind::Button: return new QPushButton(qs(s.caption), parent);
-        case ControlKind::Frame: return new QGroupBox(qs(s.caption), parent);
-        case ControlKind::TextBox: return makeTextBox(parent);
+        case ControlKind::Label:
+            return makeLabel(parent, s);
+        case ControlKind::Button:
+            return new QPushButton(qs(s.caption), parent);
+        case ControlKind::Frame:
+            return new QGroupBox(qs(s.caption), parent);
+        case ControlKind::TextBox:
+            return makeTextBox(parent);
         case ControlKind::Picture: {
             auto* picture = new PictureWidget(parent);
             picture->setAccessibleName(QStringLiteral("HP"));
@@ -132,7 +143,8 @@ QWidget* Form::create(QWidget* parent, const ControlSpec& s) {
             image->setAlignment(Qt::AlignLeft | Qt::AlignTop);
             return image;
         }
-        case ControlKind::Option: return makeOption(parent, s);
+        case ControlKind::Option:
+            return makeOption(parent, s);
     }
     throw std::logic_error("unknown control kind");
 }

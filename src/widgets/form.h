@@ -21,10 +21,10 @@ namespace marrowick {
 enum class ControlKind { Label, Button, Frame, TextBox, Picture, Image, Option };
 
 enum class ControlFont {
-    Default,   // the window's default font
-    Value,     // "ＭＳ Ｐゴシック" 9.75 pt, the value labels
-    ArrowP,    // "ＭＳ Ｐゴシック" 9 pt bold
-    ArrowG,    // "ＭＳ ゴシック" 9 pt bold
+    Default,  // the window's default font
+    Value,    // "ＭＳ Ｐゴシック" 9.75 pt, the value labels
+    ArrowP,   // "ＭＳ Ｐゴシック" 9 pt bold
+    ArrowG,   // "ＭＳ ゴシック" 9 pt bold
 };
 
 struct ControlSpec {
@@ -40,7 +40,7 @@ struct ControlSpec {
 };
 
 class Form {
-public:
+  public:
     // Creates every control of `specs`, in order, on `window` or on a frame made earlier.
     Form(QWidget* window, std::span<const ControlSpec> specs);
 
@@ -52,7 +52,7 @@ public:
     PictureWidget* picture(std::string_view name, int index = -1) const;
     QRadioButton* option(std::string_view name, int index = -1) const;
 
-private:
+  private:
     QWidget* create(QWidget* parent, const ControlSpec& spec);
     QObject* enterPresses_;  // owned by the window
     std::map<std::pair<std::string, int>, QWidget*, std::less<>> controls_;

@@ -9,14 +9,14 @@ class QWidget;
 namespace marrowick {
 
 class MessageBoxes {
-public:
+  public:
     virtual ~MessageBoxes() = default;
     // Shows `text` and returns once it has been dismissed.
     virtual void show(QWidget* owner, const QString& text) = 0;
 };
 
 class QtMessageBoxes final : public MessageBoxes {
-public:
+  public:
     void show(QWidget* owner, const QString& text) override;
 };
 

@@ -10,29 +10,48 @@ constexpr int kCaptionLeft = 120, kCaptionWidth = 1095;
 constexpr int kValueLeft = 1320, kValueWidth = 615, kRowHeight = 255;
 
 constexpr ControlSpec caption(int index, std::string_view text, int top) {
-    return {ControlKind::Label, "lblDecStr", index, text, kCaptionLeft, top, kCaptionWidth,
-            kRowHeight, {}, ControlFont::Value, false, true};
+    return {ControlKind::Label,
+            "lblDecStr",
+            index,
+            text,
+            kCaptionLeft,
+            top,
+            kCaptionWidth,
+            kRowHeight,
+            {},
+            ControlFont::Value,
+            false,
+            true};
 }
 constexpr ControlSpec mark(int index, std::string_view text, int left, int top) {
-    return {ControlKind::Label, "lblDecStr", index, text, left, top, 135, kRowHeight,
-            {}, ControlFont::Value, false, true};
+    return {ControlKind::Label, "lblDecStr", index, text, left, top, 135, kRowHeight, {},
+            ControlFont::Value, false,       true};
 }
 constexpr ControlSpec value(std::string_view name, int left, int top) {
-    return {ControlKind::Label, name, 0, "", left, top, kValueWidth, kRowHeight,
-            {}, ControlFont::Value, false, true};
+    return {ControlKind::Label, name,  0,   "", left, top, kValueWidth, kRowHeight, {},
+            ControlFont::Value, false, true};
 }
 
 constexpr ControlSpec kTable[] = {
-    caption(0, "レベル：", 240),    value("lblLevel", kValueLeft, 240),
-    caption(1, "HP：", 480),        value("lblHp", kValueLeft, 480),
-    mark(5, "/", 1920, 480),        value("lblHpMax", 2160, 480),
-    caption(2, "筋力：", 720),      value("lblAttack", kValueLeft, 720),
-    caption(3, "打たれ強さ：", 960), value("lblDeffence", kValueLeft, 960),
-    caption(4, "瞬発力：", 1200),   value("lblSpeed", kValueLeft, 1200),
-    caption(6, "経験値：", 1440),   value("lblExp", kValueLeft, 1440),
-    mark(8, "(", 1920, 1440),       value("lblExpMax", 2160, 1440),
+    caption(0, "レベル：", 240),
+    value("lblLevel", kValueLeft, 240),
+    caption(1, "HP：", 480),
+    value("lblHp", kValueLeft, 480),
+    mark(5, "/", 1920, 480),
+    value("lblHpMax", 2160, 480),
+    caption(2, "筋力：", 720),
+    value("lblAttack", kValueLeft, 720),
+    caption(3, "打たれ強さ：", 960),
+    value("lblDeffence", kValueLeft, 960),
+    caption(4, "瞬発力：", 1200),
+    value("lblSpeed", kValueLeft, 1200),
+    caption(6, "経験値：", 1440),
+    value("lblExp", kValueLeft, 1440),
+    mark(8, "(", 1920, 1440),
+    value("lblExpMax", 2160, 1440),
     mark(9, ")", 2760, 1440),
-    caption(7, "金：", 1680),       value("lblMoney", kValueLeft, 1680),
+    caption(7, "金：", 1680),
+    value("lblMoney", kValueLeft, 1680),
 };
 
 }  // namespace

@@ -13,7 +13,7 @@
 namespace marrowick {
 
 class ParamTable final : public QGroupBox {
-public:
+  public:
     // A frame of 3015 x 2055 twips with its top-left corner at (leftTwips, topTwips).
     ParamTable(QWidget* parent, int leftTwips, int topTwips);
 
@@ -23,10 +23,10 @@ public:
     QLabel* lblDecStr(int i) const { return form_->label("lblDecStr", i); }
     QLabel* valueLabel(std::string_view name) const { return form_->label(name, 0); }
 
-private:
+  private:
     std::unique_ptr<Form> form_;
-    QtLabel lblLevel_, lblHp_, lblHpMax_, lblAttack_, lblDeffence_, lblSpeed_, lblExp_,
-        lblExpMax_, lblMoney_;
+    QtLabel lblLevel_, lblHp_, lblHpMax_, lblAttack_, lblDeffence_, lblSpeed_, lblExp_, lblExpMax_,
+        lblMoney_;
 };
 
 }  // namespace marrowick

@@ -2,8 +2,8 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFileInfo>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QPainter>
 #include <cstdio>
@@ -41,7 +41,9 @@ void warnOnce(const QString& path, const QString& why) {
 
 }  // namespace
 
-void QtLabel::setText(std::string_view text) { widget_->setText(fromUtf8(text)); }
+void QtLabel::setText(std::string_view text) {
+    widget_->setText(fromUtf8(text));
+}
 
 QtTextBox::QtTextBox(QPlainTextEdit* widget) : widget_(widget) {
     QObject::connect(widget_, &QPlainTextEdit::textChanged, widget_, [this] {
@@ -101,10 +103,16 @@ void PictureWidget::paintEvent(QPaintEvent*) {
     p.drawPixmap(0, 0, backing_);
 }
 
-void PictureWidget::resizeEvent(QResizeEvent*) { fitBacking(); }
+void PictureWidget::resizeEvent(QResizeEvent*) {
+    fitBacking();
+}
 
-float QtPictureBox::width() const { return static_cast<float>(toTwips(widget_->width())); }
-float QtPictureBox::height() const { return static_cast<float>(toTwips(widget_->height())); }
+float QtPictureBox::width() const {
+    return static_cast<float>(toTwips(widget_->width()));
+}
+float QtPictureBox::height() const {
+    return static_cast<float>(toTwips(widget_->height()));
+}
 
 void QtPictureBox::clear() {
     widget_->erase();
@@ -177,9 +185,13 @@ void QtImageBox::loadPicture(std::string_view path) {
     widget_->resize(image.size());
 }
 
-void QtImageBox::clearPicture() { widget_->clear(); }
+void QtImageBox::clearPicture() {
+    widget_->clear();
+}
 
-float QtImageBox::height() const { return static_cast<float>(toTwips(widget_->height())); }
+float QtImageBox::height() const {
+    return static_cast<float>(toTwips(widget_->height()));
+}
 
 void QtImageBox::setTop(float top) {
     widget_->move(widget_->x(), static_cast<int>(std::lround(pxF(top))));

@@ -15,25 +15,25 @@
 namespace marrowick {
 
 class QtLabel final : public Label {
-public:
+  public:
     explicit QtLabel(QLabel* widget) : widget_(widget) {}
     void setText(std::string_view text) override;
     QLabel* widget() const { return widget_; }
 
-private:
+  private:
     QLabel* widget_;
 };
 
 // A multi-line text box that the user may type into. The rules' CR LF line endings are kept
 // exactly in text(); the widget shows them as line breaks.
 class QtTextBox final : public TextBox {
-public:
+  public:
     explicit QtTextBox(QPlainTextEdit* widget);
     const std::string& text() const override { return text_; }
     void setText(std::string_view text) override;
     QPlainTextEdit* widget() const { return widget_; }
 
-private:
+  private:
     QPlainTextEdit* widget_;
     std::string text_;
     bool writing_ = false;
@@ -42,18 +42,18 @@ private:
 // A widget that keeps what is drawn on it in a backing pixmap at the screen's device pixel
 // ratio and shows it at every repaint.
 class PictureWidget final : public QWidget {
-public:
+  public:
     explicit PictureWidget(QWidget* parent);
     // Draws onto the backing pixmap; `rect` in logical pixels.
     void fill(const QRectF& rect, const QColor& colour);
     void erase();
     const QPixmap& backing() const { return backing_; }
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
-private:
+  private:
     // Makes the backing pixmap match the widget's size and device pixel ratio, keeping
     // what was drawn.
     void fitBacking();
@@ -62,7 +62,7 @@ private:
 
 // The picture box of the rules: coordinates in twips, the box's own size in twips.
 class QtPictureBox final : public PictureBox {
-public:
+  public:
     explicit QtPictureBox(PictureWidget* widget) : widget_(widget) {}
     float width() const override;
     float height() const override;
@@ -71,7 +71,7 @@ public:
     void describe(std::string_view text) override;
     PictureWidget* widget() const { return widget_; }
 
-private:
+  private:
     PictureWidget* widget_;
 };
 
@@ -89,7 +89,7 @@ QStringList pictureFallbacks();
 // picture stretched to its fixed size. A picture that cannot be loaded leaves it empty and
 // writes one warning line on standard error (once per path).
 class QtImageBox final : public ImageBox {
-public:
+  public:
     explicit QtImageBox(QLabel* widget) : widget_(widget) {}
     void loadPicture(std::string_view path) override;
     void clearPicture() override;
@@ -99,7 +99,7 @@ public:
     void showStretched(const QPixmap& picture);
     QLabel* widget() const { return widget_; }
 
-private:
+  private:
     QLabel* widget_;
 };
 

@@ -9,9 +9,15 @@ namespace marrowick {
 
 inline constexpr double kTwipsPerPixel = 15.0;
 
-constexpr int px(int twips) { return static_cast<int>(twips / kTwipsPerPixel + 0.5); }
-constexpr double pxF(double twips) { return twips / kTwipsPerPixel; }
-constexpr double toTwips(double pixels) { return pixels * kTwipsPerPixel; }
+constexpr int px(int twips) {
+    return static_cast<int>(twips / kTwipsPerPixel + 0.5);
+}
+constexpr double pxF(double twips) {
+    return twips / kTwipsPerPixel;
+}
+constexpr double toTwips(double pixels) {
+    return pixels * kTwipsPerPixel;
+}
 
 inline QRect twipsRect(int left, int top, int width, int height) {
     return {px(left), px(top), px(width), px(height)};

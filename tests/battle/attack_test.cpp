@@ -15,7 +15,7 @@ using testing::LabelJournal;
 // Hero (speed 5, strength 9) against an enemy "お前" (speed 3, defence 5, Hp 12 of 12), each
 // with one label bound so that the refresh order shows in one journal.
 class Exchange : public ::testing::Test {
-protected:
+  protected:
     Exchange() {
         hero.setName("オレ");
         hero.setStrength(9);

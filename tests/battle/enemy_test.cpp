@@ -14,7 +14,7 @@ using testing::Fill;
 using testing::PictureOp;
 
 class FakeWindow final : public EnemyDisplay {
-public:
+  public:
     PictureBox& enemyLifeMeter() override { return meter; }
     ImageBox& enemyLooks() override { return looks; }
     FakePictureBox meter{2655, 255};
@@ -77,8 +77,8 @@ TEST(MakeEnemyGrowth, EachQuarterOfTheDrawRangeFeedsOneStat) {
     world.intEnemyPower = 17;
     Character enemy(world.random);
     // 11 points at level 1: 5 to HpMax (+10), 3 to Strength, 2 to Deffence, 1 to Speed.
-    world.random.script({0.0f, 0.2499f, 0.1f, 0.2f, 0.05f, 0.25f, 0.3f, 0.4999f, 0.5f, 0.7f,
-                         0.75f});
+    world.random.script(
+        {0.0f, 0.2499f, 0.1f, 0.2f, 0.05f, 0.25f, 0.3f, 0.4999f, 0.5f, 0.7f, 0.75f});
     subMakeEnemy(world, enemy, 1, nullptr);
     EXPECT_EQ(enemy.HpMax(), 15);
     EXPECT_EQ(enemy.Hp(), 15);

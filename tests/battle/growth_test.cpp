@@ -21,9 +21,10 @@ TEST(LevelUp, FromTheStartingHeroWithTheGamePace) {
     Character hero(world.random);
     subInitHero(world, hero, {});
     hero.setHp(7);
-    const std::vector<Stats> expected{
-        {2, 25, 10, 6, 6, 129}, {3, 31, 12, 7, 7, 168}, {4, 38, 14, 9, 8, 218},
-        {5, 46, 16, 11, 9, 283}};
+    const std::vector<Stats> expected{{2, 25, 10, 6, 6, 129},
+                                      {3, 31, 12, 7, 7, 168},
+                                      {4, 38, 14, 9, 8, 218},
+                                      {5, 46, 16, 11, 9, 283}};
     for (const Stats& s : expected) {
         subLevelUp(world, hero);
         EXPECT_EQ(hero.Level(), s.level);
@@ -46,12 +47,11 @@ struct ScaleCase {
 };
 
 TEST(LevelUp, ExpMaxScalesByThePaceRoundingTiesToEven) {
-    const std::vector<ScaleCase> cases{
-        {130, {"6"}, "5"},            // 6.5
-        {130, {"20"}, "15"},          // 19.5
-        {100, {"99", "99"}, "99"},    // unchanged
-        {2, {"2", "0", "0"}, "99"},   // 1.98, then 0.04, then 0
-        {300, {"32767"}, "11000"}};   // 33000 saturates
+    const std::vector<ScaleCase> cases{{130, {"6"}, "5"},           // 6.5
+                                       {130, {"20"}, "15"},         // 19.5
+                                       {100, {"99", "99"}, "99"},   // unchanged
+                                       {2, {"2", "0", "0"}, "99"},  // 1.98, then 0.04, then 0
+                                       {300, {"32767"}, "11000"}};  // 33000 saturates
     for (const auto& c : cases) {
         World world;
         world.intLvUpSpeed = c.pace;
@@ -85,21 +85,23 @@ TEST(LevelUp, TheDefaultPaceReachesTheExpMaxLimitAtLevel24AndStaysThere) {
     world.intLvUpSpeed = 130;
     Character hero(world.random);
     subInitHero(world, hero, {});
-    while (hero.Level() < 23) subLevelUp(world, hero);
+    while (hero.Level() < 23)
+        subLevelUp(world, hero);
     const double before = std::stod(hero.ExpMax());
     EXPECT_LT(before, 32767);
     EXPECT_GT(before * 1.3, 32767.5);  // the next scaling passes the limit
     subLevelUp(world, hero);
     EXPECT_EQ(hero.Level(), 24);
     EXPECT_EQ(hero.ExpMax(), "32767");
-    for (int i = 0; i < 60; ++i) subLevelUp(world, hero);
+    for (int i = 0; i < 60; ++i)
+        subLevelUp(world, hero);
     EXPECT_EQ(hero.ExpMax(), "32767");
     EXPECT_EQ(hero.HpMax(), 32767);
     EXPECT_EQ(hero.Level(), 84);
 }
 
 class Inn : public ::testing::Test {
-protected:
+  protected:
     Inn() {
         subInitHero(world, hero, {});
         hero.setPrinterHp(&hpLabel);

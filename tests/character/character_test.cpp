@@ -6,7 +6,7 @@ namespace marrowick {
 namespace {
 
 class CharacterTest : public ::testing::Test {
-protected:
+  protected:
     RandomSource random;
     Character c{random};
 };
@@ -30,7 +30,9 @@ struct TextCase {
     Int16 stored;
 };
 
-void PrintTo(const TextCase& c, std::ostream* os) { *os << '"' << c.text << '"'; }
+void PrintTo(const TextCase& c, std::ostream* os) {
+    *os << '"' << c.text << '"';
+}
 
 class TextTypedNumbers : public ::testing::TestWithParam<TextCase> {};
 
@@ -116,7 +118,9 @@ struct AttackCase {
     Int16 damage;
 };
 
-void PrintTo(const AttackCase& c, std::ostream* os) { *os << c.what; }
+void PrintTo(const AttackCase& c, std::ostream* os) {
+    *os << c.what;
+}
 
 class GetAttack : public ::testing::TestWithParam<AttackCase> {};
 

@@ -58,10 +58,10 @@ struct Bound {
 TEST(Print, WritesEveryBoundLabelInOrderThenDrawsTheMeter) {
     Bound b;
     b.c.subPrint();
-    EXPECT_EQ(b.journal.entries,
-              (std::vector<std::string>{"Name=オレ", "Level=2", "HpMax=25", "Hp=10", "Speed=-3",
-                                        "Attack=10", "Deffence=6", "Exp=7", "ExpMax=129",
-                                        "Money=-40"}));
+    EXPECT_EQ(
+        b.journal.entries,
+        (std::vector<std::string>{"Name=オレ", "Level=2", "HpMax=25", "Hp=10", "Speed=-3",
+                                  "Attack=10", "Deffence=6", "Exp=7", "ExpMax=129", "Money=-40"}));
     EXPECT_EQ(b.meter.ops, (std::vector<PictureOp>{Fill{0, 0, 1062, 255, kMeterYellow},
                                                    Fill{1062, 0, 2655, 255, kMeterDarkRed}}));
     EXPECT_TRUE(b.looks.loads.empty());
@@ -136,8 +136,8 @@ TEST(ClearParam, BlanksAndUnbindsEveryControlInOrder) {
 
     EXPECT_EQ(b.meter.ops, std::vector<PictureOp>{Clear{}});
     EXPECT_EQ(b.journal.entries,
-              (std::vector<std::string>{"Hp=", "HpMax=", "Name=", "Deffence=", "Attack=",
-                                        "Speed=", "Level=", "Money=", "Exp=", "ExpMax="}));
+              (std::vector<std::string>{"Hp=", "HpMax=", "Name=", "Deffence=", "Attack=", "Speed=",
+                                        "Level=", "Money=", "Exp=", "ExpMax="}));
     EXPECT_FALSE(b.looks.picture.has_value());
     EXPECT_EQ(b.looks.clears, 1);
     EXPECT_EQ(b.c.PrinterLooks(), nullptr);

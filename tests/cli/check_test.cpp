@@ -44,11 +44,16 @@ TEST(InvariantCheck, EachBrokenInvariantStopsTheRunAndSaysWhich) {
     };
     const std::vector<Case> cases{
         {"hero above HpMax", [](Watched& t) { t.sim.hero().setHp(21); }, {}, "the hero's Hp 21"},
-        {"enemy below 0", [](Watched& t) {
+        {"enemy below 0",
+         [](Watched& t) {
              t.sim.enemy().setHpMax(5);
              t.sim.enemy().setHp(-3);
-         }, {}, "the enemy's Hp -3"},
-        {"a tally went down", [](Watched& t) { t.world.intDeadCount = -1; }, {},
+         },
+         {},
+         "the enemy's Hp -3"},
+        {"a tally went down",
+         [](Watched& t) { t.world.intDeadCount = -1; },
+         {},
          "intDeadCount went down"},
         {"a draw out of range", [](Watched&) {}, {1.0f}, "outside [0, 1)"},
     };

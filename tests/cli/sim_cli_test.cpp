@@ -32,19 +32,21 @@ std::string readFile(const fs::path& path) {
 std::vector<std::string> lines(const std::string& text) {
     std::vector<std::string> result;
     std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) result.push_back(line);
+    for (std::string line; std::getline(in, line);)
+        result.push_back(line);
     return result;
 }
 
 class TempDir {
-public:
-    TempDir() : path_(fs::temp_directory_path() / ("marrowick-sim-test-" + std::to_string(getpid()))) {
+  public:
+    TempDir()
+        : path_(fs::temp_directory_path() / ("marrowick-sim-test-" + std::to_string(getpid()))) {
         fs::create_directories(path_);
     }
     ~TempDir() { fs::remove_all(path_); }
     fs::path operator/(const std::string& name) const { return path_ / name; }
 
-private:
+  private:
     fs::path path_;
 };
 
@@ -113,7 +115,9 @@ struct BadInput {
     const char* mentions;
 };
 
-void PrintTo(const BadInput& b, std::ostream* os) { *os << b.what; }
+void PrintTo(const BadInput& b, std::ostream* os) {
+    *os << b.what;
+}
 
 class SimBadInput : public ::testing::TestWithParam<BadInput> {};
 

@@ -19,7 +19,9 @@ struct SpreadCase {
     Int16 expected;
 };
 
-void PrintTo(const SpreadCase& c, std::ostream* os) { *os << c.base << " by " << c.percent << " at " << c.r; }
+void PrintTo(const SpreadCase& c, std::ostream* os) {
+    *os << c.base << " by " << c.percent << " at " << c.r;
+}
 
 class Spread : public ::testing::TestWithParam<SpreadCase> {};
 
@@ -31,14 +33,12 @@ TEST_P(Spread, SpreadsByThePercentageAndRoundsTiesToEven) {
     EXPECT_EQ(random.drawCount(), 1u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, Spread,
-                         ::testing::Values(SpreadCase{10, 20, 0.0f, 8},
-                                           SpreadCase{10, 20, 0.625f, 10},  // t = 10.5
-                                           SpreadCase{10, 20, 0.75f, 11},
-                                           SpreadCase{10, 20, 0.875f, 12},  // t = 11.5
-                                           SpreadCase{0, 20, 0.99f, 0},
-                                           SpreadCase{-5, 20, 0.0f, -4},
-                                           SpreadCase{32767, 20, 0.99f, 32767}));
+INSTANTIATE_TEST_SUITE_P(
+    Table, Spread,
+    ::testing::Values(SpreadCase{10, 20, 0.0f, 8}, SpreadCase{10, 20, 0.625f, 10},    // t = 10.5
+                      SpreadCase{10, 20, 0.75f, 11}, SpreadCase{10, 20, 0.875f, 12},  // t = 11.5
+                      SpreadCase{0, 20, 0.99f, 0}, SpreadCase{-5, 20, 0.0f, -4},
+                      SpreadCase{32767, 20, 0.99f, 32767}));
 
 TEST(DrawMeter, DrawsRemainingInYellowThenLostInDarkRed) {
     struct Case {
@@ -52,11 +52,14 @@ TEST(DrawMeter, DrawsRemainingInYellowThenLostInDarkRed) {
         const std::vector<PictureOp> expected{Fill{0, 0, c.x, 255, kMeterYellow},
                                               Fill{c.x, 0, 2655, 255, kMeterDarkRed}};
         EXPECT_EQ(meter.ops, expected) << c.hp << "/" << c.hpMax;
-        EXPECT_EQ(meter.description, "HP " + std::to_string(c.hp) + " / " + std::to_string(c.hpMax));
+        EXPECT_EQ(meter.description,
+                  "HP " + std::to_string(c.hp) + " / " + std::to_string(c.hpMax));
     }
 }
 
-TEST(DrawMeter, NullMeterDrawsNothing) { subDrawMeter(nullptr, 1, 0); }
+TEST(DrawMeter, NullMeterDrawsNothing) {
+    subDrawMeter(nullptr, 1, 0);
+}
 
 TEST(PutMessage, ModesReplaceAppendOrIgnore) {
     FakeTextBox box;

@@ -10,7 +10,9 @@ struct RoundCase {
     Int16 expected;
 };
 
-void PrintTo(const RoundCase& c, std::ostream* os) { *os << c.value; }
+void PrintTo(const RoundCase& c, std::ostream* os) {
+    *os << c.value;
+}
 
 class Round16 : public ::testing::TestWithParam<RoundCase> {};
 

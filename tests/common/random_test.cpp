@@ -10,7 +10,8 @@ namespace {
 
 std::vector<float> take(RandomSource& random, int n) {
     std::vector<float> values;
-    for (int i = 0; i < n; ++i) values.push_back(random.next());
+    for (int i = 0; i < n; ++i)
+        values.push_back(random.next());
     return values;
 }
 
@@ -44,7 +45,8 @@ TEST(RandomSource, DrawsAreUniformIn0To1With24BitResolution) {
         ASSERT_EQ(scaled, static_cast<float>(static_cast<long>(scaled)));
         ++buckets[static_cast<int>(r * 10)];
     }
-    for (int count : buckets) EXPECT_NEAR(count, kDraws / 10, kDraws / 100);
+    for (int count : buckets)
+        EXPECT_NEAR(count, kDraws / 10, kDraws / 100);
 }
 
 TEST(RandomSource, ScriptedValuesComeFirstThenTheGeneratorResumes) {

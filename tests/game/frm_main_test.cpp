@@ -24,7 +24,7 @@ const std::vector<float> kWeakEnemy(11, 0.0f);
 class FrmMainTest : public QObject {
     Q_OBJECT
 
-private:
+  private:
     std::unique_ptr<World> worldPtr;
     testing::RecordingSequencer sequencer;
     testing::RecordingBoxes boxes;
@@ -47,7 +47,8 @@ private:
         QVERIFY(!button("cmdAttack")->isEnabled());
         QVERIFY(!button("cmdEscape")->isEnabled());
         QVERIFY(window->form().frame("fraLevelUp")->isEnabled());
-        for (int i = 0; i < 4; ++i) QVERIFY(window->form().option("optLevelUp", i)->isEnabled());
+        for (int i = 0; i < 4; ++i)
+            QVERIFY(window->form().option("optLevelUp", i)->isEnabled());
     }
     // The enemy-side labels and both names stay empty always; the portrait between battles.
     void checkEnemySideEmpty(bool betweenBattles = true) {
@@ -65,7 +66,7 @@ private:
                                   picture.height() / 2);
     }
 
-private slots:
+  private slots:
     void initTestCase() { setupFonts(); }
     void init() {
         worldPtr = std::make_unique<World>();
@@ -95,8 +96,9 @@ private slots:
     }
 
     void theTuneIsOpenedFromTheProgramsDirectoryAndPlayedOnce() {
-        const std::string expected = (QCoreApplication::applicationDirPath() +
-                                      QStringLiteral("\\sounds\\sample.mid")).toStdString();
+        const std::string expected =
+            (QCoreApplication::applicationDirPath() + QStringLiteral("\\sounds\\sample.mid"))
+                .toStdString();
         QVERIFY((sequencer.commands() ==
                  std::vector<std::string>{"open " + expected + " type sequencer alias midi",
                                           "seek midi to 0", "play midi "}));
@@ -172,8 +174,8 @@ private slots:
         window->enemy().setHp(3);
         script({0.5f, 0.5f});
         window->cmdAttackClick();
-        QCOMPARE(log(), QStringLiteral(
-                            "お前を倒した。\n経験値5と金11をゲット。\nオレはレベルアップ！\n"));
+        QCOMPARE(log(),
+                 QStringLiteral("お前を倒した。\n経験値5と金11をゲット。\nオレはレベルアップ！\n"));
         QCOMPARE(value("lblLevel"), QStringLiteral("2"));
         QCOMPARE(value("lblHpMax"), QStringLiteral("25"));
         QCOMPARE(value("lblAttack"), QStringLiteral("10"));
@@ -256,7 +258,8 @@ private slots:
 
     void picturesAreFoundInTheCurrentFolderThenBesideTheProgramThenTheDataFolder() {
         QTemporaryDir cwd, beside, data;
-        for (const QTemporaryDir* d : {&cwd, &beside, &data}) QDir(d->path()).mkpath("image");
+        for (const QTemporaryDir* d : {&cwd, &beside, &data})
+            QDir(d->path()).mkpath("image");
         auto touch = [](const QString& path) {
             QFile f(path);
             QVERIFY(f.open(QIODevice::WriteOnly));
@@ -270,7 +273,8 @@ private slots:
         QCOMPARE(resolvePicturePath("image\\me.gif", fallbacks), beside.filePath("image/me.gif"));
         touch(cwd.filePath("image/me.gif"));
         QCOMPARE(resolvePicturePath("image\\me.gif", fallbacks), QStringLiteral("image/me.gif"));
-        QCOMPARE(resolvePicturePath("image\\none.gif", fallbacks), QStringLiteral("image/none.gif"));
+        QCOMPARE(resolvePicturePath("image\\none.gif", fallbacks),
+                 QStringLiteral("image/none.gif"));
         QDir::setCurrent(previous);
     }
 
@@ -304,7 +308,8 @@ private slots:
         call();
         PictureWidget* meter = window->form().picture("pctLifeMeter", 1);
         if (qEnvironmentVariableIsSet("QT_SCALE_FACTOR")) {
-            QCOMPARE(meter->devicePixelRatioF(), qEnvironmentVariable("QT_SCALE_FACTOR").toDouble());
+            QCOMPARE(meter->devicePixelRatioF(),
+                     qEnvironmentVariable("QT_SCALE_FACTOR").toDouble());
         }
         const QPixmap& backing = meter->backing();
         QCOMPARE(backing.devicePixelRatio(), meter->devicePixelRatioF());

@@ -7,8 +7,8 @@
 
 #include "game/frm_main.h"
 #include "music/fake_sequencer.h"
-#include "support/qt_fakes.h"
 #include "simulator/window/frm_simulator.h"
+#include "support/qt_fakes.h"
 #include "widgets/fonts.h"
 
 namespace marrowick {
@@ -37,7 +37,7 @@ QStringList unnamed(const QWidget& window) {
 class KeyboardTest : public QObject {
     Q_OBJECT
 
-private:
+  private:
     std::unique_ptr<World> world;
     testing::RecordingSequencer sequencer;
     testing::RecordingBoxes boxes;
@@ -47,11 +47,12 @@ private:
     void key(Qt::Key k) { QTest::keyClick(focused(), k); }
     // Tabs until `target` has the focus; false when a whole round never reaches it.
     bool tabTo(QWidget* target) {
-        for (int i = 0; i < 40 && focused() != target; ++i) key(Qt::Key_Tab);
+        for (int i = 0; i < 40 && focused() != target; ++i)
+            key(Qt::Key_Tab);
         return focused() == target;
     }
 
-private slots:
+  private slots:
     void initTestCase() { setupFonts(); }
     void init() {
         world = std::make_unique<World>();

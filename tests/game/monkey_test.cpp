@@ -15,7 +15,7 @@ namespace {
 constexpr int kClicks = 10000;
 
 class CountingBoxes final : public MessageBoxes {
-public:
+  public:
     void show(QWidget*, const QString&) override { ++shown; }
     int shown = 0;
 };
@@ -43,7 +43,7 @@ std::vector<QAbstractButton*> enabledButtons(const QWidget& window, const QStrin
 class MonkeyTest : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     void initTestCase() { setupFonts(); }
 
     void theGameWindowSurvivesRandomClicks() {
@@ -58,8 +58,10 @@ private slots:
             QVERIFY(!buttons.empty());
             QAbstractButton* chosen = buttons[monkey() % buttons.size()];
             chosen->click();
-            const QString where = QStringLiteral("click %1 on %2: ").arg(click).arg(chosen->objectName());
-            QVERIFY2(hpBroken("hero", window.hero()).isEmpty(), qPrintable(where + hpBroken("hero", window.hero())));
+            const QString where =
+                QStringLiteral("click %1 on %2: ").arg(click).arg(chosen->objectName());
+            QVERIFY2(hpBroken("hero", window.hero()).isEmpty(),
+                     qPrintable(where + hpBroken("hero", window.hero())));
             if (window.enemy().Hp() != 0) {
                 QVERIFY2(hpBroken("enemy", window.enemy()).isEmpty(),
                          qPrintable(where + hpBroken("enemy", window.enemy())));
@@ -98,7 +100,8 @@ private slots:
             }
             const QString where = QStringLiteral("click %1: ").arg(click);
             const Simulation& sim = window.simulation();
-            QVERIFY2(hpBroken("hero", sim.hero()).isEmpty(), qPrintable(where + hpBroken("hero", sim.hero())));
+            QVERIFY2(hpBroken("hero", sim.hero()).isEmpty(),
+                     qPrintable(where + hpBroken("hero", sim.hero())));
             if (sim.enemy().Hp() != 0) {
                 QVERIFY2(hpBroken("enemy", sim.enemy()).isEmpty(),
                          qPrintable(where + hpBroken("enemy", sim.enemy())));

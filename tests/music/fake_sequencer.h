@@ -16,7 +16,7 @@ struct SentCommand {
 };
 
 class RecordingSequencer final : public CommandSequencer {
-public:
+  public:
     unsigned sendString(const char* command, char* reply, unsigned replyLength,
                         std::uintptr_t callback) override {
         sent.push_back({command, reply != nullptr, replyLength});
@@ -29,7 +29,8 @@ public:
     }
     std::vector<std::string> commands() const {
         std::vector<std::string> out;
-        for (const auto& s : sent) out.push_back(s.command);
+        for (const auto& s : sent)
+            out.push_back(s.command);
         return out;
     }
 

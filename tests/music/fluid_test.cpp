@@ -30,7 +30,8 @@ TEST(Tune, LastsAsLongAsItsNoteListAndEveryTrackEndsTogether) {
     const std::string text{std::istreambuf_iterator<char>(in), {}};
     const notes::Song song = notes::parse(text);
     EXPECT_GE(song.tracks.size(), 3u);
-    for (const auto& track : song.tracks) EXPECT_EQ(track.endTick, song.endTick()) << track.name;
+    for (const auto& track : song.tracks)
+        EXPECT_EQ(track.endTick, song.endTick()) << track.name;
     EXPECT_GE(song.seconds(), 30.0);
     EXPECT_LE(song.seconds(), 60.0);
 
@@ -49,20 +50,22 @@ TEST(Tune, RendersOfflineToSoundOfTheTunesLength) {
     const double seconds = static_cast<double>(samples.size()) / 2 / kRate;
     EXPECT_NEAR(seconds, info->seconds, 0.05);
     double energy = 0;
-    for (float s : samples) energy += static_cast<double>(s) * s;
+    for (float s : samples)
+        energy += static_cast<double>(s) * s;
     const double rms = std::sqrt(energy / static_cast<double>(samples.size()));
     EXPECT_GT(rms, 0.01) << "the tune is silent";
     // Every second has sound: a silent stretch would mean a track dropped out.
     const std::size_t perSecond = 2 * kRate;
     for (std::size_t at = 0; at + perSecond <= samples.size(); at += perSecond) {
         float peak = 0;
-        for (std::size_t i = at; i < at + perSecond; ++i) peak = std::max(peak, std::abs(samples[i]));
+        for (std::size_t i = at; i < at + perSecond; ++i)
+            peak = std::max(peak, std::abs(samples[i]));
         EXPECT_GT(peak, 0.01f) << "silent at second " << at / perSecond;
     }
 }
 
 class SilentSequencer : public ::testing::Test {
-protected:
+  protected:
     SilentSequencer()
         : dir(fs::temp_directory_path() / ("marrowick-fluid-" + std::to_string(getpid()))) {
         fs::create_directories(dir / "ゲーム の 曲");

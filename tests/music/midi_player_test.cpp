@@ -13,7 +13,7 @@ using Commands = std::vector<std::string>;
 class MidiPlayerTest : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     void playWithANameOpensRewindsAndPlaysWithExactBuffers() {
         RecordingSequencer seq;
         MidiPlayer player(seq);
@@ -26,7 +26,8 @@ private slots:
             {"seek midi to 0", true, 15},
             {"play midi ", false, 0}};
         QVERIFY(seq.sent == expected);
-        for (auto callback : seq.callbacks) QCOMPARE(callback, std::uintptr_t{0});
+        for (auto callback : seq.callbacks)
+            QCOMPARE(callback, std::uintptr_t{0});
         QVERIFY(!player.timChecker().isActive());
     }
 
@@ -49,8 +50,7 @@ private slots:
         player.PlayMidi("b.mid");
         QVERIFY((seq.commands() ==
                  Commands{"open a.mid type sequencer alias midi", "seek midi to 0", "play midi ",
-                          "open b.mid type sequencer alias midi", "seek midi to 0",
-                          "play midi "}));
+                          "open b.mid type sequencer alias midi", "seek midi to 0", "play midi "}));
         QCOMPARE(player.MidiFileName(), std::string("b.mid"));
     }
 
@@ -114,8 +114,8 @@ private slots:
         seq.sent.clear();
         seq.playing = false;
         player.timCheckerTimer();
-        QVERIFY((seq.commands() == Commands{"status midi mode", "stop midi ", "seek midi to 0",
-                                            "play midi "}));
+        QVERIFY((seq.commands() ==
+                 Commands{"status midi mode", "stop midi ", "seek midi to 0", "play midi "}));
         QVERIFY(player.timChecker().isActive());
     }
 

@@ -14,15 +14,14 @@ namespace fs = std::filesystem;
 
 // The smallest well-formed file: one track with one note, 480 ticks a beat.
 std::vector<std::uint8_t> tinyMidi() {
-    return {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0x01, 0xE0,
-            'M', 'T', 'r', 'k', 0, 0, 0, 13,
-            0x00, 0x90, 60, 100,         // note on
-            0x83, 0x60, 0x80, 60, 0,     // 480 ticks later, note off
-            0x00, 0xFF, 0x2F, 0x00};     // end of track
+    return {'M',  'T',  'h',  'd', 0,   0, 0, 6, 0,  0,    0,    1,  0x01,
+            0xE0, 'M',  'T',  'r', 'k', 0, 0, 0, 13, 0x00, 0x90, 60, 100,  // note on
+            0x83, 0x60, 0x80, 60,  0,  // 480 ticks later, note off
+            0x00, 0xFF, 0x2F, 0x00};   // end of track
 }
 
 class FakeTune final : public Tune {
-public:
+  public:
     void play() override { log->push_back("play " + name), playing_ = true; }
     void stop() override { log->push_back("stop " + name), playing_ = false; }
     void rewind() override { log->push_back("rewind " + name); }
@@ -33,7 +32,7 @@ public:
 };
 
 class FakeBackend final : public SynthBackend {
-public:
+  public:
     std::unique_ptr<Tune> load(std::vector<std::uint8_t> bytes, const MidiFileInfo&) override {
         auto tune = std::make_unique<FakeTune>();
         tune->name = std::to_string(++loads);
@@ -47,8 +46,9 @@ public:
 };
 
 class SequencerTest : public ::testing::Test {
-protected:
-    SequencerTest() : dir(fs::temp_directory_path() / ("marrowick-seq-" + std::to_string(getpid()))) {
+  protected:
+    SequencerTest()
+        : dir(fs::temp_directory_path() / ("marrowick-seq-" + std::to_string(getpid()))) {
         fs::create_directories(dir / "with blank");
         write(dir / "with blank" / "曲 one.mid", tinyMidi());
         write(dir / "text.mid", {'h', 'e', 'l', 'l', 'o'});
@@ -58,10 +58,13 @@ protected:
     }
     ~SequencerTest() override { fs::remove_all(dir); }
     static void write(const fs::path& p, const std::vector<std::uint8_t>& bytes) {
-        std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                 static_cast<std::streamsize>(bytes.size()));
+        std::ofstream(p, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()),
+                   static_cast<std::streamsize>(bytes.size()));
     }
-    unsigned send(const std::string& command) { return seq.sendString(command.c_str(), nullptr, 0, 0); }
+    unsigned send(const std::string& command) {
+        return seq.sendString(command.c_str(), nullptr, 0, 0);
+    }
     std::string status(unsigned length = 260, unsigned* code = nullptr) {
         std::vector<char> reply(length + 4, 'X');
         const unsigned c = seq.sendString("status midi mode", reply.data(), length, 0);
@@ -126,7 +129,8 @@ TEST_F(SequencerTest, BadCommandsAndUnknownAliasesChangeNothing) {
         {"open x.mid type sequencer", mci::kUnrecognizedCommand},
         {"open x.mid type sequencer alias two words", mci::kBadParameter},
     };
-    for (const auto& c : cases) EXPECT_EQ(send(c.command), c.code) << '"' << c.command << '"';
+    for (const auto& c : cases)
+        EXPECT_EQ(send(c.command), c.code) << '"' << c.command << '"';
     EXPECT_TRUE(backend.log.empty());
     EXPECT_EQ(seq.sendString(nullptr, nullptr, 0, 0), mci::kUnrecognizedCommand);
 }
@@ -139,7 +143,8 @@ TEST_F(SequencerTest, FilesThatAreNotGoodMidiDoNotOpen) {
         {openCommand(dir / "text.mid"), mci::kInvalidFile},
         {openCommand(dir / "cut.mid"), mci::kInvalidFile},
     };
-    for (const auto& [command, code] : cases) EXPECT_EQ(send(command), code) << command;
+    for (const auto& [command, code] : cases)
+        EXPECT_EQ(send(command), code) << command;
     EXPECT_EQ(backend.loads, 0);
     unsigned code = 0;
     EXPECT_EQ(status(260, &code), "");
@@ -178,12 +183,12 @@ TEST(MidiFileCheck, RefusesEveryTruncationAndCorruption) {
         std::uint8_t value;
         const char* what;
     };
-    for (const Corruption& c : {Corruption{0, 'X', "tag"}, Corruption{9, 3, "format"},
-                                Corruption{11, 0, "no tracks"}, Corruption{12, 0x80, "SMPTE division of 128 frames"},
-                                Corruption{21, 200, "track longer than the file"},
-                                Corruption{23, 0xF4, "undefined status"},
-                                Corruption{25, 200, "data byte above 127"},
-                                Corruption{33, 0x2E, "no end of track"}}) {
+    for (const Corruption& c :
+         {Corruption{0, 'X', "tag"}, Corruption{9, 3, "format"}, Corruption{11, 0, "no tracks"},
+          Corruption{12, 0x80, "SMPTE division of 128 frames"},
+          Corruption{21, 200, "track longer than the file"},
+          Corruption{23, 0xF4, "undefined status"}, Corruption{25, 200, "data byte above 127"},
+          Corruption{33, 0x2E, "no end of track"}}) {
         auto bad = good;
         bad[c.at] = c.value;
         EXPECT_FALSE(checkMidiFile(bad)) << c.what;
@@ -191,12 +196,12 @@ TEST(MidiFileCheck, RefusesEveryTruncationAndCorruption) {
 }
 
 TEST(MidiFileCheck, UsesTempoChangesAndRunningStatus) {
-    std::vector<std::uint8_t> file{'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0x01, 0xE0,
-                                   'M', 'T', 'r', 'k', 0, 0, 0, 19,
-                                   0x00, 0xFF, 0x51, 0x03, 0x0F, 0x42, 0x40,  // 1 s a beat
-                                   0x00, 0x90, 60, 100,
-                                   0x83, 0x60, 60, 0,  // running status: a note-on at 0
-                                   0x00, 0xFF, 0x2F, 0x00};
+    std::vector<std::uint8_t> file{
+        'M',  'T',  'h',  'd', 0,    0,    0,  6,    0,    0,    0,    1,    0x01, 0xE0, 'M',
+        'T',  'r',  'k',  0,   0,    0,    19, 0x00, 0xFF, 0x51, 0x03, 0x0F, 0x42, 0x40,  // 1 s a
+                                                                                          // beat
+        0x00, 0x90, 60,   100, 0x83, 0x60, 60, 0,  // running status: a note-on at 0
+        0x00, 0xFF, 0x2F, 0x00};
     const auto info = checkMidiFile(file);
     ASSERT_TRUE(info);
     EXPECT_DOUBLE_EQ(info->seconds, 1.0);

@@ -14,7 +14,9 @@ struct PressCase {
     const char* caption;
 };
 
-void PrintTo(const PressCase& c, std::ostream* os) { *os << c.what; }
+void PrintTo(const PressCase& c, std::ostream* os) {
+    *os << c.what;
+}
 
 class PanelArrows : public ::testing::TestWithParam<PressCase> {};
 
@@ -34,25 +36,19 @@ TEST_P(PanelArrows, KeepEveryEntryWithinItsBoundsAndSteps) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, PanelArrows,
-    ::testing::Values(PressCase{"speed down to 1", 0, -4, "1"},
-                      PressCase{"speed stops at 1", 0, -9, "1"},
-                      PressCase{"speed stops at 10", 0, 9, "10"},
-                      PressCase{"power stops at 1", 1, -20, "1"},
-                      PressCase{"power stops at 30", 1, 20, "30"},
-                      PressCase{"exp rate 5 to 3", 2, -1, "3"},
-                      PressCase{"exp rate 5 to 1", 2, -2, "1"},
-                      PressCase{"exp rate stays at 1", 2, -3, "1"},
-                      PressCase{"exp rate to 299", 2, 147, "299"},
-                      PressCase{"exp rate to 301", 2, 148, "301"},
-                      PressCase{"exp rate stays at 301", 2, 160, "301"},
-                      PressCase{"money rate stays at 1", 3, -10, "1"},
-                      PressCase{"money rate to 301", 3, 200, "301"},
-                      PressCase{"level-up pace down to 2", 4, -100, "2"},
-                      PressCase{"level-up pace up to 300", 4, 100, "300"},
-                      PressCase{"inn stops at 2", 5, -60, "2"},
-                      PressCase{"inn stops at 99", 5, 60, "99"},
-                      PressCase{"escape stops at 2", 6, -40, "2"},
-                      PressCase{"escape stops at 99", 6, 80, "99"}));
+    ::testing::Values(
+        PressCase{"speed down to 1", 0, -4, "1"}, PressCase{"speed stops at 1", 0, -9, "1"},
+        PressCase{"speed stops at 10", 0, 9, "10"}, PressCase{"power stops at 1", 1, -20, "1"},
+        PressCase{"power stops at 30", 1, 20, "30"}, PressCase{"exp rate 5 to 3", 2, -1, "3"},
+        PressCase{"exp rate 5 to 1", 2, -2, "1"}, PressCase{"exp rate stays at 1", 2, -3, "1"},
+        PressCase{"exp rate to 299", 2, 147, "299"}, PressCase{"exp rate to 301", 2, 148, "301"},
+        PressCase{"exp rate stays at 301", 2, 160, "301"},
+        PressCase{"money rate stays at 1", 3, -10, "1"},
+        PressCase{"money rate to 301", 3, 200, "301"},
+        PressCase{"level-up pace down to 2", 4, -100, "2"},
+        PressCase{"level-up pace up to 300", 4, 100, "300"},
+        PressCase{"inn stops at 2", 5, -60, "2"}, PressCase{"inn stops at 99", 5, 60, "99"},
+        PressCase{"escape stops at 2", 6, -40, "2"}, PressCase{"escape stops at 99", 6, 80, "99"}));
 
 TEST(PanelPace, IntervalIsOneThousandDividedBySpeedRounded) {
     World world;

@@ -17,7 +17,7 @@ using testing::FakeTextBox;
 const std::vector<float> kWeakEnemy(11, 0.0f);
 
 class SimulationTest : public ::testing::Test {
-protected:
+  protected:
     SimulationTest() { sim.load(); }
 
     StepResult step(std::vector<float> draws) {
@@ -154,10 +154,11 @@ struct ThresholdCase {
 };
 
 TEST_F(SimulationTest, ThresholdsApplyStrictlyAndAreReadAtEveryStep) {
-    const std::vector<ThresholdCase> betweenBattles{
-        {kEntryInn, 50, 10, Action::Call}, {kEntryInn, 50, 9, Action::Inn},
-        {kEntryInn, 99, 19, Action::Inn},  {kEntryInn, 2, 1, Action::Call},
-        {kEntryInn, 2, 0, Action::Inn}};
+    const std::vector<ThresholdCase> betweenBattles{{kEntryInn, 50, 10, Action::Call},
+                                                    {kEntryInn, 50, 9, Action::Inn},
+                                                    {kEntryInn, 99, 19, Action::Inn},
+                                                    {kEntryInn, 2, 1, Action::Call},
+                                                    {kEntryInn, 2, 0, Action::Inn}};
     for (const auto& c : betweenBattles) {
         sim.reset();
         ASSERT_TRUE(panel.setValue(c.entry, c.percent));
@@ -213,7 +214,8 @@ TEST_F(SimulationTest, ResetMidBattleClearsEnemyHeroTalliesAndLogButNotTheLabels
 
 TEST_F(SimulationTest, LongRunKeepsEveryValueInRangeAndTalliesStopAt32767) {
     world.intBattleCount = 32760;
-    for (int i = 0; i < 200; ++i) sim.step();
+    for (int i = 0; i < 200; ++i)
+        sim.step();
     EXPECT_EQ(world.intBattleCount, 32767);
     EXPECT_GE(sim.hero().Hp(), 0);
 }

@@ -11,7 +11,7 @@
 namespace marrowick::testing {
 
 class FakeTextBox final : public TextBox {
-public:
+  public:
     const std::string& text() const override { return text_; }
     void setText(std::string_view text) override {
         text_.assign(text);
@@ -19,7 +19,7 @@ public:
     }
     int writes = 0;
 
-private:
+  private:
     std::string text_;
 };
 
@@ -29,7 +29,7 @@ struct LabelJournal {
 };
 
 class FakeLabel final : public Label {
-public:
+  public:
     explicit FakeLabel(std::string name = {}, LabelJournal* journal = nullptr)
         : name_(std::move(name)), journal_(journal) {}
     void setText(std::string_view text) override {
@@ -40,7 +40,7 @@ public:
     const std::string& text() const { return text_; }
     int writes = 0;
 
-private:
+  private:
     std::string name_;
     LabelJournal* journal_;
     std::string text_;
@@ -57,7 +57,7 @@ struct Clear {
 using PictureOp = std::variant<Fill, Clear>;
 
 class FakePictureBox final : public PictureBox {
-public:
+  public:
     FakePictureBox(float width, float height) : width_(width), height_(height) {}
     float width() const override { return width_; }
     float height() const override { return height_; }
@@ -69,14 +69,14 @@ public:
     std::vector<PictureOp> ops;
     std::string description;
 
-private:
+  private:
     float width_;
     float height_;
 };
 
 // An image box whose loaded picture is `pictureHeight` twips high.
 class FakeImageBox final : public ImageBox {
-public:
+  public:
     explicit FakeImageBox(float pictureHeight = 0) : pictureHeight_(pictureHeight) {}
     void loadPicture(std::string_view path) override {
         loads.emplace_back(path);
@@ -95,7 +95,7 @@ public:
     int clears = 0;
     std::optional<float> top;
 
-private:
+  private:
     float pictureHeight_;
     float height_ = 0;
 };

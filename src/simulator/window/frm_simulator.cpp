@@ -14,8 +14,8 @@ constexpr int kRow0 = 360, kRowStep = 360;
 
 constexpr ControlSpec configRow(int i) {
     // Rows of Frame2 ("環境設定"), one per entry 0 to 4.
-    return {K::Label, "lblCfgCaption", i, kPanelEntries[i].caption, 120, kRow0 + kRowStep * i,
-            855, 255, "Frame2"};
+    return {K::Label, "lblCfgCaption", i, kPanelEntries[i].caption, 120, kRow0 + kRowStep * i, 855,
+            255,      "Frame2"};
 }
 constexpr ControlSpec arrow(std::string_view name, int i, std::string_view caption, int left,
                             int top, std::string_view frame, F font) {
@@ -45,16 +45,26 @@ constexpr ControlSpec kLayout[] = {
     {K::Button, "cmdReset", -1, "リセット", 4080, 5040, 975, 375},
     {K::Button, "cmdEnd", -1, "終了", 5160, 5040, 975, 375},
 
-    configRow(0), arrow("cmdCfgDown", 0, "<", 960, 360, "Frame2", F::ArrowP),
-    config(0, 1200, 360, 495, "Frame2"), arrow("cmdCfgUp", 0, ">", 1680, 360, "Frame2", F::ArrowP),
-    configRow(1), arrow("cmdCfgDown", 1, "<", 960, 720, "Frame2", F::ArrowP),
-    config(1, 1200, 720, 495, "Frame2"), arrow("cmdCfgUp", 1, ">", 1680, 720, "Frame2", F::ArrowP),
-    configRow(2), arrow("cmdCfgDown", 2, "<", 960, 1080, "Frame2", F::ArrowP),
-    config(2, 1200, 1080, 495, "Frame2"), arrow("cmdCfgUp", 2, ">", 1680, 1080, "Frame2", F::ArrowP),
-    configRow(3), arrow("cmdCfgDown", 3, "<", 960, 1440, "Frame2", F::ArrowP),
-    config(3, 1200, 1440, 495, "Frame2"), arrow("cmdCfgUp", 3, ">", 1680, 1440, "Frame2", F::ArrowP),
-    configRow(4), arrow("cmdCfgDown", 4, "<", 960, 1800, "Frame2", F::ArrowP),
-    config(4, 1200, 1800, 495, "Frame2"), arrow("cmdCfgUp", 4, ">", 1680, 1800, "Frame2", F::ArrowP),
+    configRow(0),
+    arrow("cmdCfgDown", 0, "<", 960, 360, "Frame2", F::ArrowP),
+    config(0, 1200, 360, 495, "Frame2"),
+    arrow("cmdCfgUp", 0, ">", 1680, 360, "Frame2", F::ArrowP),
+    configRow(1),
+    arrow("cmdCfgDown", 1, "<", 960, 720, "Frame2", F::ArrowP),
+    config(1, 1200, 720, 495, "Frame2"),
+    arrow("cmdCfgUp", 1, ">", 1680, 720, "Frame2", F::ArrowP),
+    configRow(2),
+    arrow("cmdCfgDown", 2, "<", 960, 1080, "Frame2", F::ArrowP),
+    config(2, 1200, 1080, 495, "Frame2"),
+    arrow("cmdCfgUp", 2, ">", 1680, 1080, "Frame2", F::ArrowP),
+    configRow(3),
+    arrow("cmdCfgDown", 3, "<", 960, 1440, "Frame2", F::ArrowP),
+    config(3, 1200, 1440, 495, "Frame2"),
+    arrow("cmdCfgUp", 3, ">", 1680, 1440, "Frame2", F::ArrowP),
+    configRow(4),
+    arrow("cmdCfgDown", 4, "<", 960, 1800, "Frame2", F::ArrowP),
+    config(4, 1200, 1800, 495, "Frame2"),
+    arrow("cmdCfgUp", 4, ">", 1680, 1800, "Frame2", F::ArrowP),
 
     {K::Label, "lblCaption", 3, "HPが", 120, 360, 375, 255, "Frame1"},
     arrow("cmdCfgDown", 5, "<", 600, 360, "Frame1", F::ArrowG),
@@ -117,13 +127,17 @@ void FrmSimulator::load() {
     timTurn_.stop();
 }
 
-void FrmSimulator::setIntervalFromPanel() { timTurn_.setInterval(panel_.intervalMs()); }
+void FrmSimulator::setIntervalFromPanel() {
+    timTurn_.setInterval(panel_.intervalMs());
+}
 
 void FrmSimulator::cmdStartClick() {
     if (!timTurn_.isActive()) timTurn_.start();
 }
 
-void FrmSimulator::CmdStopClick() { timTurn_.stop(); }
+void FrmSimulator::CmdStopClick() {
+    timTurn_.stop();
+}
 
 void FrmSimulator::cmdResetClick() {
     sim_->reset();
@@ -145,6 +159,8 @@ void FrmSimulator::cmdCfgUpClick(int index) {
     if (panel_.cmdCfgUp(static_cast<Int16>(index))) setIntervalFromPanel();
 }
 
-void FrmSimulator::timTurnTimer() { sim_->step(); }
+void FrmSimulator::timTurnTimer() {
+    sim_->step();
+}
 
 }  // namespace marrowick

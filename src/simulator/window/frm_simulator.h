@@ -17,7 +17,7 @@
 namespace marrowick {
 
 class FrmSimulator final : public QWidget {
-public:
+  public:
     // `world` is the process's shared state and must outlive the window. The load step runs
     // here, before the window is first shown.
     explicit FrmSimulator(World& world, QWidget* parent = nullptr);
@@ -38,7 +38,7 @@ public:
     const Form& form() const { return *form_; }
     ParamTable& paramTable() { return *paramTable_; }
 
-private:
+  private:
     void load();
     void setIntervalFromPanel();
 

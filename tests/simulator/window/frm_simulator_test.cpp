@@ -15,7 +15,7 @@ namespace marrowick {
 class FrmSimulatorTest : public QObject {
     Q_OBJECT
 
-private:
+  private:
     std::unique_ptr<World> worldPtr;
     std::unique_ptr<FrmSimulator> window;
     World& world() { return *worldPtr; }
@@ -25,7 +25,7 @@ private:
     }
     QString value(const char* name) { return window->paramTable().valueLabel(name)->text(); }
 
-private slots:
+  private slots:
     void initTestCase() { setupFonts(); }
     // Every test starts from a new process's state: a fresh world, then the load step.
     void init() {
@@ -43,7 +43,8 @@ private slots:
         testing::checkStartingHero(window->paramTable());
         if (QTest::currentTestFailed()) return;
         QCOMPARE(window->paramTable().lblDecStr(5)->text(), QStringLiteral("/"));
-        for (int i = 0; i < 3; ++i) QCOMPARE(text("lblParam", i), QStringLiteral("0"));
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(text("lblParam", i), QStringLiteral("0"));
         QCOMPARE(window->form().textBox("txtMes")->toPlainText(), QString());
         QVERIFY(!window->timTurn().isActive());
         QCOMPARE(window->timTurn().interval(), 200);
@@ -79,9 +80,9 @@ private slots:
         QFETCH(int, presses);
         QFETCH(QString, caption);
         QFETCH(int, effect);
-        QPushButton* button =
-            window->form().button(presses < 0 ? "cmdCfgDown" : "cmdCfgUp", entry);
-        for (int i = 0; i < std::abs(presses); ++i) button->click();
+        QPushButton* button = window->form().button(presses < 0 ? "cmdCfgDown" : "cmdCfgUp", entry);
+        for (int i = 0; i < std::abs(presses); ++i)
+            button->click();
         QCOMPARE(text("lblConfig", entry), caption);
         const int settings[] = {window->timTurn().interval(), world().intEnemyPower,
                                 world().intExpRate, world().intMoneyRate, world().intLvUpSpeed};
@@ -101,7 +102,8 @@ private slots:
     }
 
     void resetMidBattleClearsAllButTheTallyLabels() {
-        for (int i = 0; i < 12; ++i) window->timTurnTimer();
+        for (int i = 0; i < 12; ++i)
+            window->timTurnTimer();
         QVERIFY(world().intBattleCount > 0);
         const QString shownBattles = text("lblParam", 0);
         window->form().button("cmdStart")->click();
@@ -119,7 +121,8 @@ private slots:
     }
 
     void resetKeepsThePanel() {
-        for (int i = 0; i < 5; ++i) window->cmdCfgUpClick(kEntrySpeed);
+        for (int i = 0; i < 5; ++i)
+            window->cmdCfgUpClick(kEntrySpeed);
         window->cmdCfgUpClick(kEntryEnemyPower);
         window->cmdResetClick();
         QCOMPARE(window->timTurn().interval(), 100);
@@ -139,16 +142,17 @@ private slots:
             std::string txtMes;
         };
         constexpr long long kTicks = 3000;
-        for (long long i = 0; i < kTicks; ++i) window->timTurnTimer();
+        for (long long i = 0; i < kTicks; ++i)
+            window->timTurnTimer();
         cli::SimOptions options;
         options.steps = kTicks;
         LastStep last;
         const cli::RunResult headless = cli::playRun(options, 0, std::nullopt, &last);
         auto same = [](const cli::HeroValues& a, const cli::HeroValues& b) {
-            return std::tie(a.name, a.level, a.hpMax, a.hp, a.strength, a.deffence, a.speed,
-                            a.exp, a.expMax, a.money) ==
-                   std::tie(b.name, b.level, b.hpMax, b.hp, b.strength, b.deffence, b.speed,
-                            b.exp, b.expMax, b.money);
+            return std::tie(a.name, a.level, a.hpMax, a.hp, a.strength, a.deffence, a.speed, a.exp,
+                            a.expMax, a.money) == std::tie(b.name, b.level, b.hpMax, b.hp,
+                                                           b.strength, b.deffence, b.speed, b.exp,
+                                                           b.expMax, b.money);
         };
         QVERIFY(same(cli::heroValues(window->simulation().hero()), headless.hero));
         QVERIFY(same(cli::heroValues(window->simulation().enemy()), last.enemy));
@@ -172,9 +176,11 @@ private slots:
         QVERIFY(!runs.isEmpty());
         for (const QGlyphRun& run : runs) {
             QCOMPARE(run.rawFont().familyName().toLower(), QStringLiteral("ipapgothic"));
-            for (quint32 glyph : run.glyphIndexes()) QVERIFY(glyph != 0);
+            for (quint32 glyph : run.glyphIndexes())
+                QVERIFY(glyph != 0);
         }
-        for (QChar c : label->text()) QVERIFY(runs.front().rawFont().supportsCharacter(c));
+        for (QChar c : label->text())
+            QVERIFY(runs.front().rawFont().supportsCharacter(c));
     }
 
     void everyCaptionFits() {
