@@ -197,10 +197,10 @@ TEST(MidiFileCheck, RefusesEveryTruncationAndCorruption) {
 
 TEST(MidiFileCheck, UsesTempoChangesAndRunningStatus) {
     std::vector<std::uint8_t> file{
-        'M',  'T',  'h',  'd', 0,    0,    0,  6,    0,    0,    0,    1,    0x01, 0xE0, 'M',
-        'T',  'r',  'k',  0,   0,    0,    19, 0x00, 0xFF, 0x51, 0x03, 0x0F, 0x42, 0x40,  // 1 s a
-                                                                                          // beat
-        0x00, 0x90, 60,   100, 0x83, 0x60, 60, 0,  // running status: a note-on at 0
+        'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0x01, 0xE0, 'M', 'T', 'r', 'k', 0, 0, 0, 19,
+        0x00, 0xFF, 0x51, 0x03, 0x0F, 0x42, 0x40,  // 1 s a
+                                                   // beat
+        0x00, 0x90, 60, 100, 0x83, 0x60, 60, 0,    // running status: a note-on at 0
         0x00, 0xFF, 0x2F, 0x00};
     const auto info = checkMidiFile(file);
     ASSERT_TRUE(info);
