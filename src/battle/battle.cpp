@@ -89,7 +89,7 @@ void subMakeEnemy(World& world, Character& enemy, Int16 level, EnemyDisplay* win
 
     enemy.setHp(enemy.HpMax());
     enemy.setExp(static_cast<double>(mul16(world.intExpRate, enemy.Level())));
-    enemy.setExpMax("0");
+    enemy.setExpMax(0.0);  // the text "0"
     enemy.setMoney(static_cast<double>(mul16(world.intMoneyRate, enemy.Level())));
 
     enemy.setPrinterName(nullptr);

@@ -26,7 +26,7 @@ class RandomSource {
     RandomSource& operator=(const RandomSource&) = delete;
 
     // A value uniformly distributed in [0, 1). Scripted values come first, in order.
-    float next() {
+    [[gnu::always_inline]] float next() {
         ++draws_;
         float value;
         if (scriptAt_ != scriptEnd_) [[unlikely]] {
