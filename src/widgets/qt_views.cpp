@@ -181,7 +181,14 @@ void QtImageBox::loadPicture(std::string_view path) {
         return;
     }
     widget_->setScaledContents(false);
-    widget_->setPixmap(QPixmap::fromImage(image));
+    // Pixel art: scaled to the screen's device pixels without smoothing, so that its
+    // blocks stay sharp at any device pixel ratio.
+    const qreal dpr = widget_->devicePixelRatioF();
+    QPixmap sharp = QPixmap::fromImage(
+        image.scaled((QSizeF(image.size()) * dpr).toSize(), Qt::IgnoreAspectRatio,
+                     Qt::FastTransformation));
+    sharp.setDevicePixelRatio(dpr);
+    widget_->setPixmap(sharp);
     widget_->resize(image.size());
 }
 
