@@ -184,9 +184,8 @@ void QtImageBox::loadPicture(std::string_view path) {
     // Pixel art: scaled to the screen's device pixels without smoothing, so that its
     // blocks stay sharp at any device pixel ratio.
     const qreal dpr = widget_->devicePixelRatioF();
-    QPixmap sharp = QPixmap::fromImage(
-        image.scaled((QSizeF(image.size()) * dpr).toSize(), Qt::IgnoreAspectRatio,
-                     Qt::FastTransformation));
+    QPixmap sharp = QPixmap::fromImage(image.scaled((QSizeF(image.size()) * dpr).toSize(),
+                                                    Qt::IgnoreAspectRatio, Qt::FastTransformation));
     sharp.setDevicePixelRatio(dpr);
     widget_->setPixmap(sharp);
     widget_->resize(image.size());
