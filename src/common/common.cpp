@@ -1,6 +1,5 @@
 #include "common/common.h"
 
-#include <cstring>
 #include <string>
 
 #include "common/decimal.h"
@@ -44,24 +43,7 @@ void subPutMessage(TextBox& txtTarget, std::string_view strMessage, Int16 intMod
 void subPutMessage(TextBox& txtTarget, std::initializer_list<std::string_view> strMessage,
                    Int16 intMode) {
     if (intMode != 0 && intMode != 1) return;
-    const std::string_view kept = intMode == 1 ? std::string_view(txtTarget.text()) : "";
-    std::size_t size = kept.size() + kLineEnd.size();
-    for (std::string_view piece : strMessage)
-        size += piece.size();
-
-    // Reused across calls so that a long unattended run does not allocate for every line.
-    thread_local std::string text;
-    text.resize(size);
-    char* out = text.data();
-    auto put = [&out](std::string_view piece) {
-        std::memcpy(out, piece.data(), piece.size());
-        out += piece.size();
-    };
-    put(kept);
-    for (std::string_view piece : strMessage)
-        put(piece);
-    put(kLineEnd);
-    txtTarget.swapText(text);
+    txtTarget.writeText(intMode == 1, strMessage, kLineEnd);
 }
 
 }  // namespace marrowick

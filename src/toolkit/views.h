@@ -3,6 +3,7 @@
 // link no GUI library, and tests substitute recording fakes. Texts are UTF-8.
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -21,9 +22,11 @@ class TextBox {
     virtual ~TextBox() = default;
     virtual const std::string& text() const = 0;
     virtual void setText(std::string_view text) = 0;
-    // The same as setText(text), but free to take text's buffer in exchange for its own: on
-    // return `text` holds unspecified content, kept only for its capacity.
-    virtual void swapText(std::string& text) { setText(text); }
+    // Sets the whole text, in one assignment, to the current text (when keepCurrent) or
+    // nothing, followed by every piece and then `tail`. The default builds the new text and
+    // calls setText; a box that owns its text may instead extend it in place.
+    virtual void writeText(bool keepCurrent, std::initializer_list<std::string_view> pieces,
+                           std::string_view tail);
 };
 
 // A label: the rules only set its text.
@@ -63,11 +66,13 @@ class ImageBox {
 };
 
 // Plain in-memory text box and label, for windowless use (the headless runner).
+// Both keep their buffer from one text to the next, so that a long run does not allocate.
 class MemoryTextBox final : public TextBox {
   public:
     const std::string& text() const override { return text_; }
     void setText(std::string_view text) override { text_.assign(text); }
-    void swapText(std::string& text) override { text_.swap(text); }
+    void writeText(bool keepCurrent, std::initializer_list<std::string_view> pieces,
+                   std::string_view tail) override;
 
   private:
     std::string text_;
@@ -76,7 +81,7 @@ class MemoryTextBox final : public TextBox {
 class MemoryLabel final : public Label {
   public:
     const std::string& text() const { return text_; }
-    void setText(std::string_view text) override { text_.assign(text); }
+    void setText(std::string_view text) override;
 
   private:
     std::string text_;
