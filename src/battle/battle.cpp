@@ -1,5 +1,6 @@
 #include "battle/battle.h"
 
+#include <array>
 #include <cmath>
 
 #include "battle/messages.h"
@@ -73,19 +74,12 @@ void subMakeEnemy(World& world, Character& enemy, Int16 level, EnemyDisplay* win
     // Growth points: one draw each; a quarter of the draw's range feeds each stat. Every
     // growth is positive, so adding the points per stat at once saturates exactly as adding
     // them one at a time would.
-    // Counted in registers: a counter array in memory makes each draw wait for the last store.
-    long long hp = 0, strength = 0, deffence = 0, speed = 0;
-    for (int i = 0; i <= last; ++i) {
-        const auto k = static_cast<int>(world.random.next() * 4);
-        hp += k == 0;
-        strength += k == 1;
-        deffence += k == 2;
-        speed += k == 3;
-    }
-    enemy.setHpMax(saturate16(enemy.HpMax() + 2 * hp));
-    enemy.setStrength(saturate16(enemy.Strength() + strength));
-    enemy.setDeffence(saturate16(enemy.Deffence() + deffence));
-    enemy.setSpeed(saturate16(enemy.Speed() + speed));
+    std::array<long long, 4> points{};
+    world.random.countQuarters(last + 1LL, points);
+    enemy.setHpMax(saturate16(enemy.HpMax() + 2 * points[0]));
+    enemy.setStrength(saturate16(enemy.Strength() + points[1]));
+    enemy.setDeffence(saturate16(enemy.Deffence() + points[2]));
+    enemy.setSpeed(saturate16(enemy.Speed() + points[3]));
 
     enemy.setHp(enemy.HpMax());
     enemy.setExp(static_cast<double>(mul16(world.intExpRate, enemy.Level())));

@@ -28,6 +28,29 @@ void RandomSource::start(std::uint64_t seed, std::uint64_t stream) {
     generate();
 }
 
+void RandomSource::countQuarters(long long n, std::array<long long, 4>& quarters) {
+    if (scriptAt_ != scriptEnd_ || recorder_ != nullptr) {
+        for (long long i = 0; i < n; ++i)
+            ++quarters[static_cast<std::size_t>(next() * 4)];
+        return;
+    }
+    // A draw is (bits >> 8) / 2^24, so its quarter is simply the output's top two bits.
+    // Counted in registers: a counter array in memory makes each draw wait for the last store.
+    long long q0 = 0, q1 = 0, q2 = 0, q3 = 0;
+    for (long long i = 0; i < n; ++i) {
+        const std::uint32_t k = generateBits() >> 30;
+        q0 += k == 0;
+        q1 += k == 1;
+        q2 += k == 2;
+        q3 += k == 3;
+    }
+    quarters[0] += q0;
+    quarters[1] += q1;
+    quarters[2] += q2;
+    quarters[3] += q3;
+    draws_ += static_cast<std::uint64_t>(n > 0 ? n : 0);
+}
+
 void RandomSource::script(std::vector<float> values) {
     for (float v : values) {
         if (!(v >= 0.0f && v < 1.0f)) throw std::invalid_argument("scripted draw outside [0, 1)");

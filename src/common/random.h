@@ -10,6 +10,7 @@
 // of values that the next draws return instead of the generator's, and a recorder that is
 // told every value drawn.
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -39,6 +40,11 @@ class RandomSource {
         return value;
     }
 
+    // Takes n draws and counts how many fall in each quarter of [0, 1): quarters[k] grows
+    // for each draw r with k = trunc(4r). The same draws, in the same order, with the same
+    // scripting and recording, as n calls of next(); only faster when neither is in use.
+    void countQuarters(long long n, std::array<long long, 4>& quarters);
+
     // Makes the next draws return `values` (each in [0, 1)), then the generator resumes
     // where it stood.
     void script(std::vector<float> values);
@@ -51,14 +57,15 @@ class RandomSource {
     std::uint64_t drawCount() const { return draws_; }
 
   private:
-    float generate() {
+    // PCG32's next 32-bit output.
+    std::uint32_t generateBits() {
         const std::uint64_t old = state_;
         state_ = old * kMultiplier + increment_;
         const auto xorshifted = static_cast<std::uint32_t>(((old >> 18u) ^ old) >> 27u);
         const auto rot = static_cast<std::uint32_t>(old >> 59u);
-        const std::uint32_t bits = (xorshifted >> rot) | (xorshifted << ((32u - rot) & 31u));
-        return static_cast<float>(bits >> 8) * 0x1.0p-24f;
+        return (xorshifted >> rot) | (xorshifted << ((32u - rot) & 31u));
     }
+    float generate() { return static_cast<float>(generateBits() >> 8) * 0x1.0p-24f; }
     void start(std::uint64_t seed, std::uint64_t stream);
 
     static constexpr std::uint64_t kMultiplier = 6364136223846793005ULL;

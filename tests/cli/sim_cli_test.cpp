@@ -62,6 +62,18 @@ TEST(SimTrace, DefaultRunMatchesTheGoldenTrace) {
     EXPECT_EQ(readFile(dir / "trace.jsonl"), golden);
 }
 
+// Tracing records every draw, which takes the random source's slower path; the run must be
+// the same step for step.
+TEST(SimTrace, TracingDoesNotChangeTheRun) {
+    TempDir dir;
+    auto runsPart = [](const Ran& r) { return r.out.substr(0, r.out.find("\"seconds\"")); };
+    const Ran plain = run({"--steps", "20000", "--json"});
+    const Ran traced = run({"--steps", "20000", "--json", "--trace", (dir / "t.jsonl").string()});
+    ASSERT_EQ(plain.status, 0);
+    ASSERT_EQ(traced.status, 0);
+    EXPECT_EQ(runsPart(plain), runsPart(traced));
+}
+
 TEST(SimTrace, StandardOutputCarriesOnlyTheTrace) {
     const Ran r = run({"--steps", "3", "--trace", "-", "--seed", "5"});
     ASSERT_EQ(r.status, 0) << r.err;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <stdexcept>
 #include <vector>
 
@@ -59,6 +60,30 @@ TEST(RandomSource, ScriptedValuesComeFirstThenTheGeneratorResumes) {
     EXPECT_EQ(scripted.scriptedLeft(), 0u);
     EXPECT_EQ(take(scripted, 5), take(plain, 5));
     EXPECT_EQ(scripted.drawCount(), 7u);
+}
+
+TEST(RandomSource, CountingQuartersTakesTheSameDrawsAsOneAtATime) {
+    RandomSource counted;
+    RandomSource oneByOne;
+    std::array<long long, 4> quarters{};
+    std::array<long long, 4> expected{};
+    counted.countQuarters(1000, quarters);
+    for (int i = 0; i < 1000; ++i)
+        ++expected[static_cast<std::size_t>(oneByOne.next() * 4)];
+    EXPECT_EQ(quarters, expected);
+    EXPECT_EQ(counted.drawCount(), 1000u);
+    EXPECT_EQ(take(counted, 20), take(oneByOne, 20));  // both stand at the same place
+
+    RandomSource scripted;
+    std::vector<float> seen;
+    scripted.setRecorder(&seen);
+    scripted.script({0.0f, 0.2499f, 0.25f, 0.75f});
+    std::array<long long, 4> few{};
+    scripted.countQuarters(4, few);
+    EXPECT_EQ(few, (std::array<long long, 4>{2, 1, 0, 1}));
+    EXPECT_EQ(seen.size(), 4u);
+    scripted.countQuarters(-3, few);  // none for a negative count
+    EXPECT_EQ(scripted.drawCount(), 4u);
 }
 
 TEST(RandomSource, RefusesScriptedValuesOutside0To1) {
