@@ -1,5 +1,6 @@
 #include "common/random.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace marrowick {
@@ -34,20 +35,18 @@ void RandomSource::countQuarters(long long n, std::array<long long, 4>& quarters
             ++quarters[static_cast<std::size_t>(next() * 4)];
         return;
     }
-    // A draw is (bits >> 8) / 2^24, so its quarter is simply the output's top two bits.
-    // Counted in registers: a counter array in memory makes each draw wait for the last store.
-    long long q0 = 0, q1 = 0, q2 = 0, q3 = 0;
-    for (long long i = 0; i < n; ++i) {
-        const std::uint32_t k = generateBits() >> 30;
-        q0 += k == 0;
-        q1 += k == 1;
-        q2 += k == 2;
-        q3 += k == 3;
+    // A draw is (bits >> 8) / 2^24, so its quarter is simply the output's top two bits. The
+    // four counts run in 16-bit lanes of one register, emptied before a lane could fill.
+    constexpr long long kLaneCapacity = 0xFFFF;
+    for (long long done = 0; done < n;) {
+        const long long chunk = std::min(n - done, kLaneCapacity);
+        std::uint64_t lanes = 0;
+        for (long long i = 0; i < chunk; ++i)
+            lanes += std::uint64_t{1} << (16 * (generateBits() >> 30));
+        for (std::size_t k = 0; k < 4; ++k)
+            quarters[k] += static_cast<long long>((lanes >> (16 * k)) & 0xFFFF);
+        done += chunk;
     }
-    quarters[0] += q0;
-    quarters[1] += q1;
-    quarters[2] += q2;
-    quarters[3] += q3;
     draws_ += static_cast<std::uint64_t>(n > 0 ? n : 0);
 }
 
