@@ -16,6 +16,7 @@ void TextBox::writeText(bool keepCurrent, std::initializer_list<std::string_view
     next.resize(size);
     char* out = next.data();
     auto put = [&out](std::string_view piece) {
+        if (piece.empty()) return;  // an empty view may have no data at all
         std::memcpy(out, piece.data(), piece.size());
         out += piece.size();
     };
@@ -37,7 +38,7 @@ void MemoryTextBox::writeText(bool keepCurrent, std::initializer_list<std::strin
 void MemoryLabel::setText(std::string_view text) {
     // Within the buffer's capacity: no reallocation, and cheaper than a general assign.
     text_.resize(text.size());
-    std::memcpy(text_.data(), text.data(), text.size());
+    if (!text.empty()) std::memcpy(text_.data(), text.data(), text.size());
 }
 
 }  // namespace marrowick
