@@ -6,10 +6,12 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <mutex>
 #include <thread>
 
 #include "cli/check.h"
@@ -73,15 +75,19 @@ class Output {
 // Draws a progress bar on standard error while the runs take longer than about a second.
 class ProgressBar {
   public:
-    ProgressBar(std::ostream& err, bool enabled, long long total)
-        : err_(err), enabled_(enabled && total > 0), total_(total) {}
+    ProgressBar(std::ostream& err, long long total, std::chrono::milliseconds after)
+        : err_(err), total_(total), after_(after) {}
 
-    void watch(const std::atomic<long long>& done, const std::atomic<bool>& finished) {
+    // Redraws every tenth of a second, from `after` on, until asked to stop.
+    void watch(std::stop_token stop, const std::atomic<long long>& done) {
         const auto start = Clock::now();
         bool drawn = false;
-        while (!finished.load()) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            if (!enabled_ || Clock::now() - start < std::chrono::seconds(1)) continue;
+        std::mutex mutex;
+        std::condition_variable_any wake;
+        std::unique_lock lock(mutex);
+        const auto stopped = [&stop] { return stop.stop_requested(); };
+        while (!wake.wait_for(lock, stop, std::chrono::milliseconds(100), stopped)) {
+            if (Clock::now() - start < after_) continue;
             draw(done.load(std::memory_order_relaxed), start);
             drawn = true;
         }
@@ -101,8 +107,8 @@ class ProgressBar {
     }
 
     std::ostream& err_;
-    bool enabled_;
     long long total_;
+    std::chrono::milliseconds after_;
 };
 
 std::optional<std::uint64_t> seedOf(const SimOptions& o, int run) {
@@ -184,17 +190,18 @@ int simMain(const std::vector<std::string>& args, Console console) {
     }
 
     std::atomic<long long> progress{0};
-    std::atomic<bool> finished{false};
-    ProgressBar bar(console.err, console.errIsTerminal && !o.quiet,
-                    o.steps * static_cast<long long>(o.runs));
-    std::jthread watcher([&] { bar.watch(progress, finished); });
+    const long long totalSteps = o.steps * static_cast<long long>(o.runs);
+    ProgressBar bar(console.err, totalSteps, console.progressAfter);
+    std::optional<std::jthread> watcher;
+    if (console.errIsTerminal && !o.quiet && totalSteps > 0) {
+        watcher.emplace([&](std::stop_token stop) { bar.watch(stop, progress); });
+    }
 
     const auto start = Clock::now();
     const std::vector<RunResult> results =
         play(o, trace ? &*trace : nullptr, csv ? &*csv : nullptr, progress);
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    finished = true;
-    watcher.join();
+    watcher.reset();  // stops the bar and waits for it
 
     int status = 0;
     for (Output* out : {trace ? &*trace : nullptr, csv ? &*csv : nullptr}) {

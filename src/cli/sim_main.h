@@ -1,6 +1,7 @@
 #pragma once
 // marrowick-sim as a function, so that tests run it in-process.
 
+#include <chrono>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -10,8 +11,9 @@ namespace marrowick::cli {
 struct Console {
     std::ostream& out;
     std::ostream& err;
-    // The progress bar is drawn only on a terminal.
+    // The progress bar is drawn only on a terminal, once the runs have taken this long.
     bool errIsTerminal = false;
+    std::chrono::milliseconds progressAfter{1000};
 };
 
 // args excludes the program name. Returns the exit status: 0 done, 1 an output failed while

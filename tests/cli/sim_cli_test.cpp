@@ -20,7 +20,7 @@ struct Ran {
 
 Ran run(const std::vector<std::string>& args) {
     std::ostringstream out, err;
-    const int status = simMain(args, {out, err, false});
+    const int status = simMain(args, {out, err, false, {}});
     return {status, out.str(), err.str()};
 }
 
@@ -174,6 +174,21 @@ INSTANTIATE_TEST_SUITE_P(
         BadInput{"trace in a missing folder",
                  {"--trace", "/nonexistent-marrowick/t.jsonl", "--csv", "NEW"},
                  "--trace"}));
+
+// On a terminal the bar is drawn while the run goes on, then wiped, and the run still ends.
+TEST(SimProgress, TheBarIsDrawnOnATerminalAndWipedAtTheEnd) {
+    std::ostringstream out, err;
+    const int status = simMain({"--steps", "3000000", "--runs", "4", "--jobs", "1"},
+                               {out, err, true, std::chrono::milliseconds(0)});
+    EXPECT_EQ(status, 0);
+    EXPECT_NE(err.str().find("steps/s"), std::string::npos) << err.str();
+    EXPECT_TRUE(err.str().ends_with("\r\033[K")) << err.str();
+    EXPECT_NE(out.str().find("turn steps per second"), std::string::npos);
+
+    std::ostringstream quietOut, quietErr;
+    EXPECT_EQ(simMain({"--steps", "1000", "--quiet"}, {quietOut, quietErr, true, {}}), 0);
+    EXPECT_EQ(quietErr.str(), "");
+}
 
 TEST(SimHelp, HelpAndVersionExitZero) {
     const Ran help = run({"--help"});
