@@ -86,11 +86,12 @@ class ProgressBar {
         std::condition_variable_any wake;
         std::unique_lock lock(mutex);
         const auto stopped = [&stop] { return stop.stop_requested(); };
-        while (!wake.wait_for(lock, stop, std::chrono::milliseconds(100), stopped)) {
-            if (Clock::now() - start < after_) continue;
-            draw(done.load(std::memory_order_relaxed), start);
-            drawn = true;
-        }
+        do {
+            if (Clock::now() - start >= after_) {
+                draw(done.load(std::memory_order_relaxed), start);
+                drawn = true;
+            }
+        } while (!wake.wait_for(lock, stop, std::chrono::milliseconds(100), stopped));
         if (drawn) err_ << "\r\033[K" << std::flush;
     }
 
@@ -102,8 +103,8 @@ class ProgressBar {
         const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
         err_ << "\r[" << std::string(filled, '#') << std::string(kWidth - filled, ' ') << "] "
              << static_cast<int>(share * 100) << "%  "
-             << static_cast<long long>(static_cast<double>(done) / seconds) << " steps/s"
-             << std::flush;
+             << static_cast<long long>(seconds > 0 ? static_cast<double>(done) / seconds : 0.0)
+             << " steps/s" << std::flush;
     }
 
     std::ostream& err_;

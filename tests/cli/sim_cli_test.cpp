@@ -178,7 +178,7 @@ INSTANTIATE_TEST_SUITE_P(
 // On a terminal the bar is drawn while the run goes on, then wiped, and the run still ends.
 TEST(SimProgress, TheBarIsDrawnOnATerminalAndWipedAtTheEnd) {
     std::ostringstream out, err;
-    const int status = simMain({"--steps", "3000000", "--runs", "4", "--jobs", "1"},
+    const int status = simMain({"--steps", "20000", "--runs", "4", "--jobs", "1"},
                                {out, err, true, std::chrono::milliseconds(0)});
     EXPECT_EQ(status, 0);
     EXPECT_NE(err.str().find("steps/s"), std::string::npos) << err.str();
