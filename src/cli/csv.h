@@ -43,6 +43,10 @@ class ObserverList final : public RunObserver {
         return std::any_of(observers_.begin(), observers_.end(),
                            [](const RunObserver* o) { return o->wantsDraws(); });
     }
+    bool wantsTexts() const override {
+        return std::any_of(observers_.begin(), observers_.end(),
+                           [](const RunObserver* o) { return o->wantsTexts(); });
+    }
     void onLoad(const Simulation& sim, const SimOptions& o,
                 std::optional<std::uint64_t> seed) override {
         for (RunObserver* observer : observers_)

@@ -16,14 +16,20 @@ void applyOptions(SettingsPanel& panel, const SimOptions& o) {
 }
 
 // Everything one run owns; nothing of it is shared with another run.
+// With `texts` false the message box and the tally labels are left blank.
 struct Bench {
-    explicit Bench(std::optional<std::uint64_t> seed)
-        : world(seed ? std::make_unique<World>(*seed) : std::make_unique<World>()) {}
+    Bench(std::optional<std::uint64_t> seed, bool texts)
+        : world(seed ? std::make_unique<World>(*seed) : std::make_unique<World>()),
+          sim(*world, panel, texts ? static_cast<TextBox&>(txtMes) : discarded,
+              texts ? std::array<Label*, 3>{&lblParam[0], &lblParam[1], &lblParam[2]}
+                    : std::array<Label*, 3>{},
+              {}) {}
     std::unique_ptr<World> world;
     SettingsPanel panel{*world};
     MemoryTextBox txtMes;
+    DiscardingTextBox discarded;
     std::array<MemoryLabel, 3> lblParam;
-    Simulation sim{*world, panel, txtMes, {&lblParam[0], &lblParam[1], &lblParam[2]}, {}};
+    Simulation sim;
 };
 
 void countOutcome(RunResult& r, Outcome outcome) {
@@ -51,7 +57,7 @@ HeroValues heroValues(const Character& c) {
 
 RunResult playRun(const SimOptions& options, int run, std::optional<std::uint64_t> seed,
                   RunObserver* observer, std::atomic<long long>* progress) {
-    Bench b(seed);
+    Bench b(seed, observer != nullptr && observer->wantsTexts());
     applyOptions(b.panel, options);
     b.sim.load();
     if (observer != nullptr) observer->onLoad(b.sim, options, seed);

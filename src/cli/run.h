@@ -19,7 +19,7 @@ struct StepView {
     StepResult result;
     const std::vector<float>& draws;  // filled only when an observer asks for draws
     const Simulation& sim;
-    const std::string& txtMes;
+    const std::string& txtMes;  // these two are blank unless an observer asks for texts
     const std::array<MemoryLabel, 3>& lblParam;
 };
 
@@ -28,6 +28,9 @@ class RunObserver {
     virtual ~RunObserver() = default;
     // True when the observer needs each step's draws (which costs speed).
     virtual bool wantsDraws() const { return false; }
+    // True when the observer reads the message box and the tally labels; otherwise the run
+    // leaves them blank, which is faster and changes nothing else.
+    virtual bool wantsTexts() const { return false; }
     virtual void onLoad(const Simulation&, const SimOptions&, std::optional<std::uint64_t>) {}
     virtual void onStep(const StepView&) = 0;
     // False stops the run after the step just seen.

@@ -15,6 +15,7 @@ class TraceWriter final : public RunObserver {
     // Writes out the lines still held; the destructor does it too.
     void flush();
     bool wantsDraws() const override { return true; }
+    bool wantsTexts() const override { return true; }
     void onLoad(const Simulation& sim, const SimOptions& options,
                 std::optional<std::uint64_t> seed) override;
     void onStep(const StepView& view) override;

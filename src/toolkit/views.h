@@ -78,6 +78,19 @@ class MemoryTextBox final : public TextBox {
     std::string text_;
 };
 
+// A text box whose texts nobody reads: the headless runner's when it writes no trace. The
+// rules only ever append to or replace the message text, so dropping it changes no outcome.
+class DiscardingTextBox final : public TextBox {
+  public:
+    const std::string& text() const override { return empty_; }
+    void setText(std::string_view /*text*/) override {}
+    void writeText(bool /*keepCurrent*/, std::initializer_list<std::string_view> /*pieces*/,
+                   std::string_view /*tail*/) override {}
+
+  private:
+    std::string empty_;
+};
+
 class MemoryLabel final : public Label {
   public:
     const std::string& text() const { return text_; }

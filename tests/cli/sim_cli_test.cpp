@@ -62,8 +62,8 @@ TEST(SimTrace, DefaultRunMatchesTheGoldenTrace) {
     EXPECT_EQ(readFile(dir / "trace.jsonl"), golden);
 }
 
-// Tracing records every draw, which takes the random source's slower path; the run must be
-// the same step for step.
+// Tracing records every draw, which takes the random source's slower path, and keeps the
+// message texts that a plain run drops; the run must be the same step for step.
 TEST(SimTrace, TracingDoesNotChangeTheRun) {
     TempDir dir;
     auto runsPart = [](const Ran& r) { return r.out.substr(0, r.out.find("\"seconds\"")); };

@@ -134,6 +134,7 @@ class FrmSimulatorTest : public QObject {
     void ticksMatchTheHeadlessRunner() {
         // What the runner's last step left: the enemy and the message box.
         struct LastStep final : cli::RunObserver {
+            bool wantsTexts() const override { return true; }
             void onStep(const cli::StepView& v) override {
                 enemy = cli::heroValues(v.sim.enemy());
                 txtMes = v.txtMes;
