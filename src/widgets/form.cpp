@@ -2,7 +2,10 @@
 
 #include <QIcon>
 #include <QKeyEvent>
+#include <algorithm>
+#include <limits>
 #include <stdexcept>
+#include <vector>
 
 #include "widgets/fonts.h"
 #include "widgets/twips.h"
@@ -85,6 +88,43 @@ void fitToCaption(QLabel& label) {
     label.setGeometry(g);
 }
 
+// Whether `w` hides what is drawn beneath it: any control but a plain caption.
+bool covers(const QWidget& w) {
+    const auto* label = qobject_cast<const QLabel*>(&w);
+    return label == nullptr || label->autoFillBackground();
+}
+
+// The room a caption has from its label's aligned edge to the nearest control of the same
+// parent that stands in its line; INT_MAX when none does. Siblings are drawn over a label.
+int roomBeside(const QLabel& label) {
+    const QRect box = label.geometry();
+    const bool fromRight = (label.alignment() & Qt::AlignRight) != 0;
+    int room = std::numeric_limits<int>::max();
+    for (const QObject* child : label.parent()->children()) {
+        const auto* w = qobject_cast<const QWidget*>(child);
+        if (w == nullptr || w == &label || !covers(*w)) continue;
+        const QRect g = w->geometry();
+        if (g.bottom() < box.top() || g.top() > box.bottom()) continue;
+        if (!fromRight && g.left() > box.left()) room = std::min(room, g.left() - box.left());
+        if (fromRight && g.right() < box.right()) room = std::min(room, box.right() - g.right());
+    }
+    return room;
+}
+
+// Where the Japanese face would run a caption under its neighbour, its letters are set a
+// little closer, never below 90 % of their spacing.
+void keepClearOfNeighbours(QLabel& label) {
+    constexpr int kTightest = 90;
+    const int room = roomBeside(label);
+    QFont font = label.font();
+    for (int spacing = 99;
+         spacing >= kTightest && QFontMetrics(font).horizontalAdvance(label.text()) > room;
+         --spacing) {
+        font.setLetterSpacing(QFont::PercentageSpacing, spacing);
+    }
+    label.setFont(font);
+}
+
 // In a plain window Qt presses a focused button with Space only; the game's commands take
 // Enter as well, so that the whole game is played from the keyboard.
 class EnterPresses final : public QObject {
@@ -107,6 +147,7 @@ class EnterPresses final : public QObject {
 
 Form::Form(QWidget* window, std::span<const ControlSpec> specs)
     : enterPresses_(new EnterPresses(window)) {
+    std::vector<QLabel*> captions;
     for (const ControlSpec& spec : specs) {
         QWidget* parent = spec.parent.empty() ? window : frame(spec.parent);
         QWidget* w = create(parent, spec);
@@ -118,9 +159,14 @@ Form::Form(QWidget* window, std::span<const ControlSpec> specs)
             button->setFocusPolicy(Qt::StrongFocus);
             button->installEventFilter(enterPresses_);
         }
-        if (spec.kind == ControlKind::Label && !spec.border) fitToCaption(*static_cast<QLabel*>(w));
+        if (spec.kind == ControlKind::Label && !spec.border) {
+            fitToCaption(*static_cast<QLabel*>(w));
+            captions.push_back(static_cast<QLabel*>(w));
+        }
         controls_[{std::string(spec.name), spec.index}] = w;
     }
+    for (QLabel* caption : captions)
+        keepClearOfNeighbours(*caption);
 }
 
 QWidget* Form::create(QWidget* parent, const ControlSpec& s) {

@@ -1,5 +1,6 @@
 #pragma once
-// Whether every caption of a window fits inside its control with the fonts it is drawn in.
+// Whether every caption of a window fits inside its control with the fonts it is drawn in,
+// and is not drawn under a neighbouring control.
 
 #include <QAbstractButton>
 #include <QFontMetrics>
@@ -33,6 +34,40 @@ inline QStringList unfittedCaptions(const QWidget& window) {
         if (!g->title().isEmpty()) check(g, g->title(), g->width() - 8);
     }
     return unfitted;
+}
+
+// Names each label whose caption, as drawn from its aligned edge, runs under another
+// control of the same parent (a label is drawn beneath its siblings).
+inline QStringList hiddenCaptions(const QWidget& window) {
+    QStringList hidden;
+    for (const QLabel* l : window.findChildren<QLabel*>()) {
+        if (l->text().isEmpty() || l->isHidden() || l->parentWidget() == nullptr) continue;
+        const QRect box = l->contentsRect().translated(l->pos());
+        const int width = QFontMetrics(l->font()).horizontalAdvance(l->text());
+        QRect ink = box;
+        if (l->alignment() & Qt::AlignRight) {
+            ink.setLeft(box.right() - width + 1);
+        } else if (l->alignment() & Qt::AlignHCenter) {
+            ink.setLeft(box.center().x() - width / 2);
+            ink.setWidth(width);
+        } else {
+            ink.setWidth(width);
+        }
+        ink.setHeight(QFontMetrics(l->font()).height());
+        for (const QWidget* sibling :
+             l->parentWidget()->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+            const auto* caption = qobject_cast<const QLabel*>(sibling);
+            if (sibling == l || sibling->isHidden() ||
+                (caption != nullptr && !caption->autoFillBackground()))
+                continue;
+            if (sibling->geometry().intersects(ink)) {
+                hidden << QStringLiteral("%1 \"%2\" under %3 by %4 px")
+                              .arg(l->objectName(), l->text(), sibling->objectName())
+                              .arg(sibling->geometry().intersected(ink).width());
+            }
+        }
+    }
+    return hidden;
 }
 
 }  // namespace marrowick::testing

@@ -187,6 +187,8 @@ class FrmSimulatorTest : public QObject {
     void everyCaptionFits() {
         const QStringList unfitted = testing::unfittedCaptions(*window);
         QVERIFY2(unfitted.isEmpty(), qPrintable(unfitted.join(QStringLiteral("; "))));
+        const QStringList hidden = testing::hiddenCaptions(*window);
+        QVERIFY2(hidden.isEmpty(), qPrintable(hidden.join(QStringLiteral("; "))));
     }
 };
 
