@@ -70,4 +70,9 @@ inline QStringList hiddenCaptions(const QWidget& window) {
     return hidden;
 }
 
+// Every caption that is clipped or hidden, each with what is wrong with it.
+inline QStringList captionFaults(const QWidget& window) {
+    return unfittedCaptions(window) + hiddenCaptions(window);
+}
+
 }  // namespace marrowick::testing

@@ -185,10 +185,8 @@ class FrmSimulatorTest : public QObject {
     }
 
     void everyCaptionFits() {
-        const QStringList unfitted = testing::unfittedCaptions(*window);
-        QVERIFY2(unfitted.isEmpty(), qPrintable(unfitted.join(QStringLiteral("; "))));
-        const QStringList hidden = testing::hiddenCaptions(*window);
-        QVERIFY2(hidden.isEmpty(), qPrintable(hidden.join(QStringLiteral("; "))));
+        const QStringList faults = testing::captionFaults(*window);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
     }
 };
 
