@@ -117,11 +117,10 @@ void keepClearOfNeighbours(QLabel& label) {
     constexpr int kTightest = 90;
     const int room = roomBeside(label);
     QFont font = label.font();
-    for (int spacing = 99;
-         spacing >= kTightest && QFontMetrics(font).horizontalAdvance(label.text()) > room;
-         --spacing) {
+    auto tooWide = [&] { return QFontMetrics(font).horizontalAdvance(label.text()) > room; };
+    if (!tooWide()) return;  // the label keeps following its window's font
+    for (int spacing = 99; spacing >= kTightest && tooWide(); --spacing)
         font.setLetterSpacing(QFont::PercentageSpacing, spacing);
-    }
     label.setFont(font);
 }
 
