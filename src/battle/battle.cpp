@@ -109,6 +109,14 @@ void subMakeEnemy(World& world, Character& enemy, Int16 level, EnemyDisplay* win
     enemy.subPrint();
 }
 
+void subCallEnemy(World& world, const Character& hero, Character& enemy, TextBox& txtMessage,
+                  EnemyDisplay* window) {
+    const Int16 level = hero.Level();
+    subMakeEnemy(world, enemy, level, window);
+    subPutMessage(txtMessage, {enemy.Name(), msg::kAppears}, kReplace);
+    count16(world.intBattleCount);
+}
+
 void subWinBattle(const World& world, Character& hero, Character& enemy, TextBox& txtMessage) {
     subPutMessage(txtMessage, {enemy.Name(), msg::kDefeated}, kReplace);
     const Int16 exp = enemy.fncGetExp();

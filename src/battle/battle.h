@@ -32,6 +32,11 @@ bool fncEscape(Character& runner, Character& enemy, TextBox& txtMessage);
 // meter and portrait, which `window` must then offer; otherwise `window` is not used.
 void subMakeEnemy(World& world, Character& enemy, Int16 level, EnemyDisplay* window);
 
+// The call of a new battle: an enemy of the hero's level (bound to `window` as
+// subMakeEnemy binds it), its entrance line replacing the log, and the battle counted.
+void subCallEnemy(World& world, const Character& hero, Character& enemy, TextBox& txtMessage,
+                  EnemyDisplay* window);
+
 // The end of a battle the hero won: the victory line (replacing the narration) and the
 // reward line, the enemy's money and experience to the hero, on a level-up subLevelUp and its
 // line, the hero's display refreshed and the enemy cleared. Counts no tally.

@@ -132,10 +132,7 @@ void FrmMain::subInitHero() {
 
 void FrmMain::cmdCallClick() {
     subSetMode(kInBattle);
-    const Int16 level = hero().Level();
-    subMakeEnemy(world_, enemy(), level, this);
-    subPutMessage(txtMessage_, {enemy().Name(), msg::kAppears}, kReplace);
-    count16(world_.intBattleCount);
+    marrowick::subCallEnemy(world_, hero(), enemy(), txtMessage_, this);
     subSetTurn(0);
 }
 

@@ -73,10 +73,7 @@ bool Simulation::belowThreshold(int panelEntry) const {
 }
 
 void Simulation::subCallEnemy() {
-    const Int16 level = hero().Level();
-    subMakeEnemy(world_, enemy(), level, nullptr);
-    subPutMessage(txtMes_, {enemy().Name(), msg::kAppears}, kReplace);
-    count16(world_.intBattleCount);
+    marrowick::subCallEnemy(world_, hero(), enemy(), txtMes_, nullptr);
     subSetTurn(0);
 }
 
