@@ -21,33 +21,32 @@ void blankAndUnbind(Label*& label) {
 }  // namespace
 
 void Character::setHp(Int16 Value) {
-    hp_ = Value;
-    if (hpMeter_ != nullptr) subDrawMeter(hpMeter_, hp_, hpMax_);
+    s_.hp = Value;
+    if (hpMeter_ != nullptr) subDrawMeter(hpMeter_, s_.hp, s_.hpMax);
 }
 
 std::string Character::Exp() const {
-    return decimalText(exp_);
+    return decimalText(s_.exp);
 }
 // Text that is not a number leaves the value as it was.
 void Character::setExp(std::string_view Value) {
     if (auto number = parseDecimal(Value)) setExp(*number);
 }
 std::string Character::ExpMax() const {
-    return decimalText(expMax_);
+    return decimalText(s_.expMax);
 }
 void Character::setExpMax(std::string_view Value) {
     if (auto number = parseDecimal(Value)) setExpMax(*number);
 }
 std::string Character::Money() const {
-    return decimalText(money_);
+    return decimalText(s_.money);
 }
 void Character::setMoney(std::string_view Value) {
     if (auto number = parseDecimal(Value)) setMoney(*number);
 }
 
 void Character::subClearParam() {
-    hpMax_ = hp_ = strength_ = deffence_ = speed_ = level_ = exp_ = expMax_ = money_ = 0;
-    name_ = "0";
+    s_ = CharacterStats{};
 
     if (hpMeter_ != nullptr) hpMeter_->clear();
     hpMeter_ = nullptr;
@@ -61,55 +60,55 @@ void Character::subClearParam() {
 }
 
 void Character::subAddHp(Int16 intShoot) {
-    hp_ = add16(hp_, intShoot);
-    if (hp_ < 1) hp_ = 0;
-    if (hp_ > hpMax_) hp_ = hpMax_;
-    subDrawMeter(hpMeter_, hp_, hpMax_);
-    if (hp_ == 0 && dead_) dead_();
+    s_.hp = add16(s_.hp, intShoot);
+    if (s_.hp < 1) s_.hp = 0;
+    if (s_.hp > s_.hpMax) s_.hp = s_.hpMax;
+    subDrawMeter(hpMeter_, s_.hp, s_.hpMax);
+    if (s_.hp == 0 && dead_) dead_();
 }
 
 Int16 Character::fncGetAttack(Int16 intEnemyDef) {
-    const Int16 base = sub16(strength_, intEnemyDef);
+    const Int16 base = sub16(s_.strength, intEnemyDef);
     const Int16 d = fncSpread(*random_, base, 20);
     if (d >= 1) return d;
     const float r = random_->next();
     const auto t = static_cast<float>(static_cast<double>(add16(intEnemyDef, 1)) * r);
-    return t >= strength_ ? 1 : 0;
+    return t >= s_.strength ? 1 : 0;
 }
 
 void Character::subPrint() {
-    if (printerName_ != nullptr) printerName_->setText(name_);
-    printNumber(printerLevel_, level_);
-    printNumber(printerHpMax_, hpMax_);
-    printNumber(printerHp_, hp_);
-    printNumber(printerSpeed_, speed_);
-    printNumber(printerAttack_, strength_);
-    printNumber(printerDeffence_, deffence_);
-    printNumber(printerExp_, exp_);
-    printNumber(printerExpMax_, expMax_);
-    printNumber(printerMoney_, money_);
-    subDrawMeter(hpMeter_, hp_, hpMax_);
+    if (printerName_ != nullptr) printerName_->setText(s_.name);
+    printNumber(printerLevel_, s_.level);
+    printNumber(printerHpMax_, s_.hpMax);
+    printNumber(printerHp_, s_.hp);
+    printNumber(printerSpeed_, s_.speed);
+    printNumber(printerAttack_, s_.strength);
+    printNumber(printerDeffence_, s_.deffence);
+    printNumber(printerExp_, s_.exp);
+    printNumber(printerExpMax_, s_.expMax);
+    printNumber(printerMoney_, s_.money);
+    subDrawMeter(hpMeter_, s_.hp, s_.hpMax);
 }
 
 bool Character::fncCanIEscape(Int16 intEnemySpeed) {
     const double r = random_->next();
-    const Int16 s = add16(intEnemySpeed, speed_);
+    const Int16 s = add16(intEnemySpeed, s_.speed);
     const auto t = static_cast<float>(s * r);
-    return t >= speed_;
+    return t >= s_.speed;
 }
 
 bool Character::fncCanIHit(Int16 intEnemySpeed) {
     const double r = random_->next();
-    const Int16 s = add16(intEnemySpeed, speed_);
+    const Int16 s = add16(intEnemySpeed, s_.speed);
     const double t = (r / 2 + 0.5) * s;
-    return t >= speed_;
+    return t >= s_.speed;
 }
 
 Int16 Character::fncAddExp(Int16 intValue) {
-    exp_ = add16(exp_, intValue);
-    if (exp_ <= expMax_) return 0;
+    s_.exp = add16(s_.exp, intValue);
+    if (s_.exp <= s_.expMax) return 0;
     if (levelUp_) levelUp_();
-    exp_ = 0;
+    s_.exp = 0;
     return -1;
 }
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "character/character_stats.h"
 #include "common/int16.h"
 #include "common/random.h"
 #include "toolkit/views.h"
@@ -28,21 +29,24 @@ class Character {
     Character& operator=(const Character&) = delete;
 
     // --- Numbers -----------------------------------------------------------------------
-    Int16 HpMax() const { return hpMax_; }
-    void setHpMax(Int16 Value) { hpMax_ = Value; }
-    Int16 Hp() const { return hp_; }
+    // The nine numbers and the name together, as a copy can keep them.
+    const CharacterStats& stats() const { return s_; }
+
+    Int16 HpMax() const { return s_.hpMax; }
+    void setHpMax(Int16 Value) { s_.hpMax = Value; }
+    Int16 Hp() const { return s_.hp; }
     // Stores the value and redraws the bound meter; the Hp label waits for subPrint.
     void setHp(Int16 Value);
-    Int16 Strength() const { return strength_; }
-    void setStrength(Int16 Value) { strength_ = Value; }
-    Int16 Deffence() const { return deffence_; }
-    void setDeffence(Int16 Value) { deffence_ = Value; }
-    Int16 Speed() const { return speed_; }
-    void setSpeed(Int16 Value) { speed_ = Value; }
-    Int16 Level() const { return level_; }
-    void setLevel(Int16 Value) { level_ = Value; }
-    const std::string& Name() const { return name_; }
-    void setName(std::string_view Value) { name_.assign(Value); }
+    Int16 Strength() const { return s_.strength; }
+    void setStrength(Int16 Value) { s_.strength = Value; }
+    Int16 Deffence() const { return s_.deffence; }
+    void setDeffence(Int16 Value) { s_.deffence = Value; }
+    Int16 Speed() const { return s_.speed; }
+    void setSpeed(Int16 Value) { s_.speed = Value; }
+    Int16 Level() const { return s_.level; }
+    void setLevel(Int16 Value) { s_.level = Value; }
+    const std::string& Name() const { return s_.name; }
+    void setName(std::string_view Value) { s_.name.assign(Value); }
 
     // Text-typed numbers: read as decimal text; written from decimal text (sign, fraction,
     // C locale), stored rounded to nearest with ties to even, saturating at the 16-bit
@@ -55,9 +59,9 @@ class Character {
     void setMoney(std::string_view Value);
     // The same as writing the shortest decimal text of Value, which reads back to exactly
     // Value, without the text: for callers that compute with these numbers.
-    void setExp(double Value) { exp_ = round16(Value); }
-    void setExpMax(double Value) { expMax_ = round16(Value); }
-    void setMoney(double Value) { money_ = round16(Value); }
+    void setExp(double Value) { s_.exp = round16(Value); }
+    void setExpMax(double Value) { s_.expMax = round16(Value); }
+    void setMoney(double Value) { s_.money = round16(Value); }
 
     // --- Bindings (non-owning; nullptr unbinds; writing one draws nothing) ---------------
     void setHpMeter(PictureBox* Value) { hpMeter_ = Value; }
@@ -78,11 +82,11 @@ class Character {
     // Clears numbers and Name ("0"), then blanks and unbinds every bound control. Raises
     // nothing and redraws nothing.
     void subClearParam();
-    bool fncGetAlive() const { return hp_ > 0; }
-    Int16 fncGetExp() const { return exp_; }
-    Int16 fncGetMoney() const { return money_; }
+    bool fncGetAlive() const { return s_.hp > 0; }
+    Int16 fncGetExp() const { return s_.exp; }
+    Int16 fncGetMoney() const { return s_.money; }
     // ExpMax as a 16-bit integer, for reports that show it.
-    Int16 fncGetExpMax() const { return expMax_; }
+    Int16 fncGetExpMax() const { return s_.expMax; }
     // Damage (negative) or healing (positive): Hp clamped to 0..HpMax, meter redrawn, Dead
     // raised whenever Hp ends at 0.
     void subAddHp(Int16 intShoot);
@@ -106,16 +110,7 @@ class Character {
 
   private:
     RandomSource* random_;
-    Int16 hpMax_ = 0;
-    Int16 hp_ = 0;
-    Int16 strength_ = 0;
-    Int16 deffence_ = 0;
-    Int16 speed_ = 0;
-    Int16 level_ = 0;
-    Int16 exp_ = 0;
-    Int16 expMax_ = 0;
-    Int16 money_ = 0;
-    std::string name_ = "0";
+    CharacterStats s_;
 
     PictureBox* hpMeter_ = nullptr;
     Label* printerHp_ = nullptr;

@@ -22,8 +22,7 @@ std::optional<std::string> hpOutOfRange(const char* who, const Character& c) {
 
 }  // namespace
 
-void InvariantCheck::onLoad(const Simulation& sim, const SimOptions&,
-                            std::optional<std::uint64_t>) {
+void InvariantCheck::onLoad(const Simulation& sim, const RunSpec&, std::optional<std::uint64_t>) {
     tallies_ = talliesOf(sim.world());
 }
 

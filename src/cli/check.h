@@ -4,14 +4,14 @@
 #include <optional>
 #include <string>
 
-#include "cli/run.h"
+#include "run/observer.h"
 
 namespace marrowick::cli {
 
 class InvariantCheck final : public RunObserver {
   public:
     bool wantsDraws() const override { return true; }
-    void onLoad(const Simulation& sim, const SimOptions&, std::optional<std::uint64_t>) override;
+    void onLoad(const Simulation& sim, const RunSpec&, std::optional<std::uint64_t>) override;
     void onStep(const StepView& view) override;
     bool keepGoing() const override { return !breach_; }
     // "step 12: the enemy's Hp 30 is above its HpMax 27", once one is broken.

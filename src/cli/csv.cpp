@@ -27,7 +27,7 @@ constexpr std::size_t kFlushBytes = 1 << 16;
 void CsvWriter::onStep(const StepView& v) {
     if (v.result.action == Action::Call) ++battle_;
     if (v.result.outcome == Outcome::None) return;
-    const HeroValues h = heroValues(v.sim.hero());
+    const CharacterStats& h = v.sim.hero().stats();
     const World& w = v.sim.world();
     const long long fields[] = {run_, battle_, v.step};
     for (long long f : fields) {

@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <charconv>
 #include <limits>
 #include <thread>
@@ -29,15 +30,28 @@ CLI::Validator wholeNumber(long long low, long long high) {
         allowed);
 }
 
-void addEntry(CLI::App& app, const char* name, int& target, int entry, const char* what) {
-    const auto& e = kPanelEntries[entry];
-    const std::string help = std::string(what) + "; " + std::to_string(e.minimum) + " to " +
-                             std::to_string(e.maximum) + " (default " + std::to_string(target) +
-                             ")";
-    app.add_option(name, target, help)
-        ->check(wholeNumber(e.minimum, e.maximum))
-        ->default_val(target)
-        ->option_text("N");
+// What each entry of the settings panel does, by index, for the help.
+constexpr const char* kEntryHelp[kPanelEntryCount] = {
+    "pace of the simulator window (1000/N ms a step); only the window time uses it",
+    "enemy strength",
+    "experience per enemy level",
+    "money per enemy level",
+    "percentage by which ExpMax grows at each level-up",
+    "stay at the inn below this percentage of HpMax",
+    "flee below this percentage of HpMax",
+};
+
+void addEntries(CLI::App& app, PanelValues& targets) {
+    for (int i = 0; i < kPanelEntryCount; ++i) {
+        const PanelEntry& e = kPanelEntries[i];
+        const std::string help = std::string(kEntryHelp[i]) + "; " + std::to_string(e.minimum) +
+                                 " to " + std::to_string(e.maximum) + " (default " +
+                                 std::to_string(e.initial) + ")";
+        app.add_option(optionName(i), targets[i], help)
+            ->check(wholeNumber(e.minimum, e.maximum))
+            ->default_val(e.initial)
+            ->option_text("N");
+    }
 }
 
 int hardwareThreads() {
@@ -54,6 +68,12 @@ std::string oneLine(const CLI::Error& e) {
 
 }  // namespace
 
+std::string optionName(int entry) {
+    std::string name = "--" + std::string(kPanelEntries.at(entry).key);
+    std::replace(name.begin(), name.end(), '_', '-');
+    return name;
+}
+
 std::variant<SimOptions, ExitNow> parseOptions(const std::vector<std::string>& args) {
     SimOptions o;
     o.jobs = hardwareThreads();
@@ -63,15 +83,7 @@ std::variant<SimOptions, ExitNow> parseOptions(const std::vector<std::string>& a
         "marrowick-sim");
     app.set_version_flag("--version", std::string("marrowick-sim ") + MARROWICK_VERSION);
 
-    addEntry(app, "--speed", o.speed, kEntrySpeed,
-             "pace of the simulator window (1000/N ms a step); only the window time uses it");
-    addEntry(app, "--enemy-power", o.enemyPower, kEntryEnemyPower, "enemy strength");
-    addEntry(app, "--exp-rate", o.expRate, kEntryExpRate, "experience per enemy level");
-    addEntry(app, "--money-rate", o.moneyRate, kEntryMoneyRate, "money per enemy level");
-    addEntry(app, "--lvup-speed", o.lvUpSpeed, kEntryLvUpSpeed,
-             "percentage by which ExpMax grows at each level-up");
-    addEntry(app, "--inn", o.inn, kEntryInn, "stay at the inn below this percentage of HpMax");
-    addEntry(app, "--escape", o.escape, kEntryEscape, "flee below this percentage of HpMax");
+    addEntries(app, o.settings);
 
     app.add_option("--steps", o.steps, "turn steps per run (default 10000)")
         ->check(wholeNumber(0, 1'000'000'000'000LL))

@@ -8,19 +8,14 @@
 #include <variant>
 #include <vector>
 
+#include "run/run_spec.h"
+
 namespace marrowick::cli {
 
 struct SimOptions {
     // The settings panel's seven entries, by index.
-    int speed = 5;
-    int enemyPower = 17;
-    int expRate = 5;
-    int moneyRate = 11;
-    int lvUpSpeed = 130;
-    int inn = 50;
-    int escape = 30;
-
-    long long steps = 10000;
+    PanelValues settings = kDefaultPanelValues;
+    long long steps = RunSpec{}.steps;
     // Absent: the windows' fixed start state (one run) or seed 0 (several runs).
     std::optional<std::uint64_t> seed;
     int runs = 1;
@@ -30,6 +25,9 @@ struct SimOptions {
     bool json = false;
     bool quiet = false;
     bool check = false;  // assert the rules' invariants after every step
+
+    RunSpec spec() const { return {settings, steps}; }
+    int speed() const { return settings[kEntrySpeed]; }
 };
 
 // What parsing decided when it is not a run: print `text` to standard output (help,
@@ -41,6 +39,9 @@ struct ExitNow {
 
 inline constexpr int kExitUsage = 2;
 inline constexpr int kExitInvariant = 3;
+
+// "--enemy-power": the option that sets settings panel entry `entry`, 0 <= entry < 7.
+std::string optionName(int entry);
 
 std::variant<SimOptions, ExitNow> parseOptions(const std::vector<std::string>& args);
 

@@ -23,10 +23,6 @@ Spread spreadOf(std::vector<double> values) {
     return {sum / static_cast<double>(n), values.front(), median, values.back()};
 }
 
-long long intervalMs(int speed) {
-    return std::lround(std::nearbyint(1000.0 / speed));
-}
-
 std::string format(const char* pattern, auto... args) {
     char buffer[512];
     std::snprintf(buffer, sizeof buffer, pattern, args...);
@@ -38,7 +34,7 @@ std::string seedText(const RunResult& r) {
 }
 
 std::string runBlock(const RunResult& r, const SimOptions& o) {
-    const HeroValues& h = r.hero;
+    const CharacterStats& h = r.hero;
     std::string s = format("run %d (seed %s): %lld steps\n", r.run, seedText(r).c_str(), r.steps);
     s += format("  tallies: battles %d, inn stays %d, deaths %d, escape attempts %d, wins %d\n",
                 r.intBattleCount, r.intHotelCount, r.intDeadCount, r.intEscapeCount, r.intWinCount);
@@ -49,13 +45,13 @@ std::string runBlock(const RunResult& r, const SimOptions& o) {
         "(%d), money %d\n",
         h.name.c_str(), h.level, h.hp, h.hpMax, h.strength, h.deffence, h.speed, h.exp, h.expMax,
         h.money);
-    s += format("  in the simulator window at speed %d: %lld steps x %lld ms = %s\n", o.speed,
-                r.steps, intervalMs(o.speed), windowTime(r.steps, o.speed).c_str());
+    s += format("  in the simulator window at speed %d: %lld steps x %lld ms = %s\n", o.speed(),
+                r.steps, paceIntervalMs(o.speed()), windowTime(r.steps, o.speed()).c_str());
     return s;
 }
 
 std::string runRow(const RunResult& r) {
-    const HeroValues& h = r.hero;
+    const CharacterStats& h = r.hero;
     return format("%5d %10s %8d %7d %7d %8lld %6d %7d %9.1f\n", r.run, seedText(r).c_str(),
                   r.intBattleCount, r.intHotelCount, r.intDeadCount, r.wins, h.level, h.money,
                   deathsPer1000(r));
@@ -80,7 +76,7 @@ void appendSpread(std::string& out, std::string_view key, const Spread& s) {
 }
 
 void appendRun(std::string& out, const RunResult& r, const SimOptions& o) {
-    const HeroValues& h = r.hero;
+    const CharacterStats& h = r.hero;
     out.push_back('{');
     json::appendIntFields(out, {{"run", r.run}});
     out.push_back(',');
@@ -96,18 +92,14 @@ void appendRun(std::string& out, const RunResult& r, const SimOptions& o) {
                                 {"enemiesDefeated", r.wins},
                                 {"escapes", r.escapes},
                                 {"defeats", r.defeats},
-                                {"windowMs", r.steps * intervalMs(o.speed)}});
+                                {"windowMs", r.steps * paceIntervalMs(o.speed())}});
     out.push_back(',');
     json::appendKey(out, "hero");
-    appendValues(out, h);
+    appendStats(out, h);
     out.push_back('}');
 }
 
 }  // namespace
-
-double deathsPer1000(const RunResult& r) {
-    return r.battles == 0 ? 0.0 : 1000.0 * static_cast<double>(r.defeats) / r.battles;
-}
 
 Aggregate aggregate(const std::vector<RunResult>& runs) {
     std::vector<double> levels, deaths, money;
@@ -120,7 +112,7 @@ Aggregate aggregate(const std::vector<RunResult>& runs) {
 }
 
 std::string windowTime(long long steps, int speed) {
-    long long seconds = steps * intervalMs(speed) / 1000;
+    long long seconds = steps * paceIntervalMs(speed) / 1000;
     const long long days = seconds / 86400;
     const long long hours = seconds / 3600 % 24;
     const long long minutes = seconds / 60 % 60;
@@ -142,7 +134,7 @@ std::string textSummary(const std::vector<RunResult>& runs, const SimOptions& o,
             s += runRow(r);
         const Aggregate a = aggregate(runs);
         s += format("over %zu runs of %lld steps (window time each: %s at speed %d):\n",
-                    runs.size(), o.steps, windowTime(o.steps, o.speed).c_str(), o.speed);
+                    runs.size(), o.steps, windowTime(o.steps, o.speed()).c_str(), o.speed());
         s += spreadLine("final level", a.level);
         s += spreadLine("deaths per 1000 battles", a.deathsPer1000);
         s += spreadLine("final money", a.money);

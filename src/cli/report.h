@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "cli/options.h"
-#include "cli/run.h"
+#include "run/run.h"
 
 namespace marrowick::cli {
 
@@ -19,7 +19,6 @@ struct Aggregate {
 };
 
 Aggregate aggregate(const std::vector<RunResult>& runs);
-double deathsPer1000(const RunResult& r);
 
 // "2h 46m 40s": how long `steps` ticks take in the simulator window at `speed`.
 std::string windowTime(long long steps, int speed);

@@ -18,8 +18,8 @@
 #include "cli/csv.h"
 #include "cli/options.h"
 #include "cli/report.h"
-#include "cli/run.h"
 #include "cli/trace.h"
+#include "run/run.h"
 
 namespace marrowick::cli {
 
@@ -130,8 +130,8 @@ std::vector<RunResult> playMany(const SimOptions& o, Output* csv,
             if (csv != nullptr) rows.emplace(run, nullptr);
             if (o.check) check.emplace();
             ObserverList observers{rows ? &*rows : nullptr, check ? &*check : nullptr};
-            results[run] = playRun(o, run, seedOf(o, run), observers.empty() ? nullptr : &observers,
-                                   &progress);
+            results[run] = playRun(o.spec(), run, seedOf(o, run),
+                                   observers.empty() ? nullptr : &observers, &progress);
             if (check) results[run].breach = check->breach();
             if (rows) csvRows[run] = std::move(rows->rows());
         }
@@ -160,7 +160,7 @@ std::vector<RunResult> play(const SimOptions& o, Output* trace, Output* csv,
     ObserverList observers{traceWriter ? &*traceWriter : nullptr, csvWriter ? &*csvWriter : nullptr,
                            check ? &*check : nullptr};
     RunResult result =
-        playRun(o, 0, seedOf(o, 0), observers.empty() ? nullptr : &observers, &progress);
+        playRun(o.spec(), 0, seedOf(o, 0), observers.empty() ? nullptr : &observers, &progress);
     if (check) result.breach = check->breach();
     return {result};
 }

@@ -33,10 +33,10 @@ std::string_view actionName(Action action) {
 }
 
 void appendCharacter(std::string& out, const Character& c) {
-    appendValues(out, heroValues(c));
+    appendStats(out, c.stats());
 }
 
-void appendValues(std::string& out, const HeroValues& v) {
+void appendStats(std::string& out, const CharacterStats& v) {
     out.append("{");
     json::appendKey(out, "Name");
     json::appendString(out, v.name);
@@ -53,16 +53,17 @@ void appendValues(std::string& out, const HeroValues& v) {
     out.push_back('}');
 }
 
-void TraceWriter::onLoad(const Simulation& sim, const SimOptions& o,
+void TraceWriter::onLoad(const Simulation& sim, const RunSpec& spec,
                          std::optional<std::uint64_t> seed) {
+    const PanelValues& v = spec.settings;
     line_.append("{\"settings\":{");
-    json::appendIntFields(line_, {{"speed", o.speed},
-                                  {"intEnemyPower", o.enemyPower},
-                                  {"intExpRate", o.expRate},
-                                  {"intMoneyRate", o.moneyRate},
-                                  {"intLvUpSpeed", o.lvUpSpeed},
-                                  {"inn", o.inn},
-                                  {"escape", o.escape}});
+    json::appendIntFields(line_, {{"speed", v[kEntrySpeed]},
+                                  {"intEnemyPower", v[kEntryEnemyPower]},
+                                  {"intExpRate", v[kEntryExpRate]},
+                                  {"intMoneyRate", v[kEntryMoneyRate]},
+                                  {"intLvUpSpeed", v[kEntryLvUpSpeed]},
+                                  {"inn", v[kEntryInn]},
+                                  {"escape", v[kEntryEscape]}});
     line_.append("},");
     json::appendKey(line_, "seed");
     if (seed) {

@@ -4,7 +4,7 @@
 #include <ostream>
 #include <string>
 
-#include "cli/run.h"
+#include "run/observer.h"
 
 namespace marrowick::cli {
 
@@ -16,7 +16,7 @@ class TraceWriter final : public RunObserver {
     void flush();
     bool wantsDraws() const override { return true; }
     bool wantsTexts() const override { return true; }
-    void onLoad(const Simulation& sim, const SimOptions& options,
+    void onLoad(const Simulation& sim, const RunSpec& spec,
                 std::optional<std::uint64_t> seed) override;
     void onStep(const StepView& view) override;
 
@@ -29,7 +29,7 @@ class TraceWriter final : public RunObserver {
 
 // {"Name":..,"Level":..,...,"Money":..} with JSON integers.
 void appendCharacter(std::string& out, const Character& c);
-void appendValues(std::string& out, const HeroValues& v);
+void appendStats(std::string& out, const CharacterStats& v);
 
 // "intBattleCount":..,"intHotelCount":..,... without braces.
 void appendTallies(std::string& out, const World& w);

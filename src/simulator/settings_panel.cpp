@@ -8,7 +8,7 @@ namespace marrowick {
 
 SettingsPanel::SettingsPanel(World& world) : world_(world) {
     for (int i = 0; i < kPanelEntryCount; ++i)
-        setCaption(i, std::string(kPanelEntries[i].initial));
+        setCaption(i, std::to_string(kPanelEntries[i].initial));
 }
 
 void SettingsPanel::bindLabel(int i, Label* label) {
@@ -23,8 +23,15 @@ bool SettingsPanel::setValue(int i, int value) {
     return true;
 }
 
-int SettingsPanel::intervalMs() const {
-    return static_cast<int>(std::nearbyint(1000 / value(0)));
+bool SettingsPanel::setValues(const PanelValues& values) {
+    if (!withinRanges(values)) return false;
+    for (int i = 0; i < kPanelEntryCount; ++i)
+        setValue(i, values[i]);
+    return true;
+}
+
+int paceIntervalMs(double speed) {
+    return static_cast<int>(std::nearbyint(1000 / speed));
 }
 
 void SettingsPanel::loadSettings() {

@@ -14,7 +14,8 @@ namespace marrowick {
 
 struct PanelEntry {
     std::string_view caption;  // lblCfgCaption(i); empty for the sentence rows 5 and 6
-    std::string_view initial;  // the design-time caption of lblConfig(i)
+    std::string_view key;      // the entry's name in files and on command lines
+    int initial;               // the design-time value of lblConfig(i), its caption's number
     int step;                  // what "<" subtracts and ">" adds
     int lowerGuard;            // "<" acts only while the value is above this
     int upperGuard;            // ">" acts only while the value is below this
@@ -31,14 +32,38 @@ inline constexpr int kEntryInn = 5;
 inline constexpr int kEntryEscape = 6;
 
 inline constexpr std::array<PanelEntry, kPanelEntryCount> kPanelEntries{{
-    {"速度", "5", 1, 1, 10, 1, 10},
-    {"敵の強さ", "17", 1, 1, 30, 1, 30},
-    {"経験値量", "5", 2, 2, 300, 1, 301},
-    {"金の量", "11", 2, 2, 300, 1, 301},
-    {"LVUP速度", "130", 2, 2, 300, 2, 300},
-    {"", "50", 1, 2, 99, 2, 99},
-    {"", "30", 1, 2, 99, 2, 99},
+    {"速度", "speed", 5, 1, 1, 10, 1, 10},
+    {"敵の強さ", "enemy_power", 17, 1, 1, 30, 1, 30},
+    {"経験値量", "exp_rate", 5, 2, 2, 300, 1, 301},
+    {"金の量", "money_rate", 11, 2, 2, 300, 1, 301},
+    {"LVUP速度", "lvup_speed", 130, 2, 2, 300, 2, 300},
+    {"", "inn", 50, 1, 2, 99, 2, 99},
+    {"", "escape", 30, 1, 2, 99, 2, 99},
 }};
+
+// A value for each of the seven entries, by index.
+using PanelValues = std::array<int, kPanelEntryCount>;
+
+// The values the panel starts with.
+inline constexpr PanelValues kDefaultPanelValues = [] {
+    PanelValues values{};
+    for (int i = 0; i < kPanelEntryCount; ++i)
+        values[i] = kPanelEntries[i].initial;
+    return values;
+}();
+
+// True when every value lies within its entry's [minimum, maximum].
+constexpr bool withinRanges(const PanelValues& values) {
+    for (int i = 0; i < kPanelEntryCount; ++i) {
+        if (values[i] < kPanelEntries[i].minimum || values[i] > kPanelEntries[i].maximum)
+            return false;
+    }
+    return true;
+}
+
+// The pace's timer interval for `speed` steps a second: 1000 / speed milliseconds, rounded
+// to nearest with ties to even. speed > 0.
+int paceIntervalMs(double speed);
 
 class SettingsPanel {
   public:
@@ -53,11 +78,13 @@ class SettingsPanel {
     // Sets entry i to a whole number within its [minimum, maximum]; false (and nothing
     // changed) otherwise. Does not copy anything into the world.
     bool setValue(int i, int value);
+    // Sets all seven entries; false (and nothing changed) when any value is out of range.
+    bool setValues(const PanelValues& values);
 
     // Caption i read as a decimal number.
     double value(int i) const { return values_.at(i); }
-    // The pace's timer interval: 1000 / speed milliseconds, rounded ties to even.
-    int intervalMs() const;
+    // The pace's timer interval: paceIntervalMs of the speed entry.
+    int intervalMs() const { return paceIntervalMs(value(kEntrySpeed)); }
     // Copies entries 1 to 4 into intEnemyPower, intExpRate, intMoneyRate and intLvUpSpeed.
     void loadSettings();
 

@@ -5,7 +5,7 @@
 #include <QTextLayout>
 #include <QtTest>
 
-#include "cli/run.h"
+#include "run/run.h"
 #include "support/qt_fakes.h"
 #include "widgets/fit_check.h"
 #include "widgets/fonts.h"
@@ -133,30 +133,22 @@ class FrmSimulatorTest : public QObject {
     // The window and the headless runner play the same turn step from the same start.
     void ticksMatchTheHeadlessRunner() {
         // What the runner's last step left: the enemy and the message box.
-        struct LastStep final : cli::RunObserver {
+        struct LastStep final : RunObserver {
             bool wantsTexts() const override { return true; }
-            void onStep(const cli::StepView& v) override {
-                enemy = cli::heroValues(v.sim.enemy());
+            void onStep(const StepView& v) override {
+                enemy = v.sim.enemy().stats();
                 txtMes = v.txtMes;
             }
-            cli::HeroValues enemy;
+            CharacterStats enemy;
             std::string txtMes;
         };
         constexpr long long kTicks = 3000;
         for (long long i = 0; i < kTicks; ++i)
             window->timTurnTimer();
-        cli::SimOptions options;
-        options.steps = kTicks;
         LastStep last;
-        const cli::RunResult headless = cli::playRun(options, 0, std::nullopt, &last);
-        auto same = [](const cli::HeroValues& a, const cli::HeroValues& b) {
-            return std::tie(a.name, a.level, a.hpMax, a.hp, a.strength, a.deffence, a.speed, a.exp,
-                            a.expMax, a.money) == std::tie(b.name, b.level, b.hpMax, b.hp,
-                                                           b.strength, b.deffence, b.speed, b.exp,
-                                                           b.expMax, b.money);
-        };
-        QVERIFY(same(cli::heroValues(window->simulation().hero()), headless.hero));
-        QVERIFY(same(cli::heroValues(window->simulation().enemy()), last.enemy));
+        const RunResult headless = playRun({kDefaultPanelValues, kTicks}, 0, std::nullopt, &last);
+        QVERIFY(window->simulation().hero().stats() == headless.hero);
+        QVERIFY(window->simulation().enemy().stats() == last.enemy);
         QString shown = QString::fromStdString(last.txtMes);
         shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
         QCOMPARE(window->form().textBox("txtMes")->toPlainText(), shown);

@@ -1,0 +1,38 @@
+#pragma once
+// One headless run: a World of its own, the settings panel set from the spec, and the
+// simulator's turn step called at full speed, with optional observers of every step.
+
+#include <atomic>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "character/character_stats.h"
+#include "run/observer.h"
+#include "run/run_spec.h"
+
+namespace marrowick {
+
+struct RunResult {
+    int run = 0;
+    std::optional<std::uint64_t> seed;
+    long long steps = 0;
+    Int16 intBattleCount = 0, intHotelCount = 0, intDeadCount = 0, intEscapeCount = 0,
+          intWinCount = 0;
+    // Counted by the runner, without the tallies' 16-bit limit.
+    long long battles = 0, wins = 0, escapes = 0, defeats = 0;
+    // Set when an invariant check found one broken; the run stopped there.
+    std::optional<std::string> breach;
+    CharacterStats hero;
+};
+
+// Deaths per 1000 battles, counted without the tallies' limit; 0 before any battle.
+double deathsPer1000(const RunResult& r);
+
+// Plays `spec.steps` turn steps from `seed` (nullopt: the windows' fixed start state),
+// stopping early when the observer asks. `progress`, if set, is advanced by the steps played,
+// in chunks of 65536 and the rest at the end.
+RunResult playRun(const RunSpec& spec, int run, std::optional<std::uint64_t> seed,
+                  RunObserver* observer = nullptr, std::atomic<long long>* progress = nullptr);
+
+}  // namespace marrowick
