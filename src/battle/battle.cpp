@@ -11,9 +11,6 @@ namespace marrowick {
 
 namespace {
 
-constexpr Int16 kReplace = 0;
-constexpr Int16 kAppend = 1;
-
 // Reads a text-typed number as a double. The Character writes these texts itself, so they
 // always read back as numbers.
 double readNumber(const std::string& text) {
@@ -23,10 +20,10 @@ double readNumber(const std::string& text) {
 }  // namespace
 
 bool fncAttack(Character& attacker, Character& defender, TextBox& txtMessage) {
-    subPutMessage(txtMessage, {attacker.Name(), msg::kAttack}, kReplace);
+    subPutMessage(txtMessage, {attacker.Name(), msg::kAttack}, kMessageReplace);
     bool dead = false;
     if (!attacker.fncCanIHit(defender.Speed())) {
-        subPutMessage(txtMessage, msg::kMissed, kAppend);
+        subPutMessage(txtMessage, msg::kMissed, kMessageAppend);
     } else {
         const Int16 damage = attacker.fncGetAttack(defender.Deffence());
         if (damage != 0) {
@@ -35,9 +32,9 @@ bool fncAttack(Character& attacker, Character& defender, TextBox& txtMessage) {
             subPutMessage(txtMessage,
                           {defender.Name(), msg::kDamageTo, " ", decimalText(damage, digits),
                            msg::kDamagePoints},
-                          kAppend);
+                          kMessageAppend);
         } else {
-            subPutMessage(txtMessage, {defender.Name(), msg::kNoEffect}, kAppend);
+            subPutMessage(txtMessage, {defender.Name(), msg::kNoEffect}, kMessageAppend);
         }
         defender.subAddHp(static_cast<Int16>(-damage));
         dead = !defender.fncGetAlive();
@@ -48,12 +45,12 @@ bool fncAttack(Character& attacker, Character& defender, TextBox& txtMessage) {
 }
 
 bool fncEscape(Character& runner, Character& enemy, TextBox& txtMessage) {
-    subPutMessage(txtMessage, {runner.Name(), msg::kEscapes}, kReplace);
+    subPutMessage(txtMessage, {runner.Name(), msg::kEscapes}, kMessageReplace);
     if (runner.fncCanIEscape(enemy.Speed())) {
-        subPutMessage(txtMessage, msg::kEscaped, kAppend);
+        subPutMessage(txtMessage, msg::kEscaped, kMessageAppend);
         return false;
     }
-    subPutMessage(txtMessage, msg::kCannotEscape, kAppend);
+    subPutMessage(txtMessage, msg::kCannotEscape, kMessageAppend);
     return true;
 }
 
@@ -113,12 +110,27 @@ void subCallEnemy(World& world, const Character& hero, Character& enemy, TextBox
                   EnemyDisplay* window) {
     const Int16 level = hero.Level();
     subMakeEnemy(world, enemy, level, window);
-    subPutMessage(txtMessage, {enemy.Name(), msg::kAppears}, kReplace);
+    subPutMessage(txtMessage, {enemy.Name(), msg::kAppears}, kMessageReplace);
     count16(world.intBattleCount);
 }
 
+void subLoseBattle(World& world, Character& enemy, TextBox& txtMessage,
+                   const std::function<void()>& beforeEnemyLeaves) {
+    subPutMessage(txtMessage, msg::kGameOver, kMessageReplace);
+    count16(world.intDeadCount);
+    if (beforeEnemyLeaves) beforeEnemyLeaves();
+    enemy.subClearParam();
+}
+
+bool subTryEscape(World& world, Character& hero, Character& enemy, TextBox& txtMessage) {
+    count16(world.intEscapeCount);  // before the attempt: failed attempts count too
+    if (fncEscape(hero, enemy, txtMessage)) return true;
+    enemy.subClearParam();
+    return false;
+}
+
 void subWinBattle(const World& world, Character& hero, Character& enemy, TextBox& txtMessage) {
-    subPutMessage(txtMessage, {enemy.Name(), msg::kDefeated}, kReplace);
+    subPutMessage(txtMessage, {enemy.Name(), msg::kDefeated}, kMessageReplace);
     const Int16 exp = enemy.fncGetExp();
     const Int16 money = enemy.fncGetMoney();
     char expText[8];
@@ -126,12 +138,12 @@ void subWinBattle(const World& world, Character& hero, Character& enemy, TextBox
     subPutMessage(txtMessage,
                   {msg::kRewardExp, decimalText(exp, expText), msg::kRewardMoney,
                    decimalText(money, moneyText), msg::kRewardGot},
-                  kAppend);
+                  kMessageAppend);
     // The Money text read as a number, plus the reward, written back.
     hero.setMoney(static_cast<double>(hero.fncGetMoney()) + money);
     if (hero.fncAddExp(exp) != 0) {
         subLevelUp(world, hero);
-        subPutMessage(txtMessage, {hero.Name(), msg::kLevelUp}, kAppend);
+        subPutMessage(txtMessage, {hero.Name(), msg::kLevelUp}, kMessageAppend);
     }
     hero.subPrint();
     enemy.subClearParam();
@@ -163,7 +175,7 @@ bool fncHotel(World& world, Character& hero, TextBox& txtMessage) {
     hero.setMoney(money - price);
     hero.setHp(hero.HpMax());
     hero.subPrint();
-    subPutMessage(txtMessage, msg::kHealed, kReplace);
+    subPutMessage(txtMessage, msg::kHealed, kMessageReplace);
     count16(world.intHotelCount);
     return false;
 }

@@ -3,6 +3,8 @@
 // narrates through the message log and answers with one result; what follows from it
 // (turn change, rewards, tallies but the inn's) is the caller's.
 
+#include <functional>
+
 #include "battle/world.h"
 #include "character/character.h"
 #include "toolkit/views.h"
@@ -41,6 +43,16 @@ void subCallEnemy(World& world, const Character& hero, Character& enemy, TextBox
 // reward line, the enemy's money and experience to the hero, on a level-up subLevelUp and its
 // line, the hero's display refreshed and the enemy cleared. Counts no tally.
 void subWinBattle(const World& world, Character& hero, Character& enemy, TextBox& txtMessage);
+
+// The end of a battle the hero lost: "=== GAME OVER ===" replacing the narration, the death
+// counted, `beforeEnemyLeaves` (if any: what a window shows while the enemy still stands),
+// then the enemy cleared. The hero is left as it is.
+void subLoseBattle(World& world, Character& enemy, TextBox& txtMessage,
+                   const std::function<void()>& beforeEnemyLeaves = {});
+
+// The hero's attempt to flee: the attempt counted, fncEscape, and on success the enemy
+// cleared. True when the escape FAILED (the enemy moves next).
+bool subTryEscape(World& world, Character& hero, Character& enemy, TextBox& txtMessage);
 
 // Raises Level and all four stats and scales ExpMax by intLvUpSpeed percent.
 void subLevelUp(const World& world, Character& hero);

@@ -23,8 +23,13 @@ void subDrawMeter(PictureBox* pctMeter, Int16 intHp, Int16 intHpMax);
 // Line ending of every message line.
 inline constexpr std::string_view kLineEnd = "\r\n";
 
-// intMode 0 replaces the box's text with the line, 1 appends the line; any other mode does
-// nothing. The line is written followed by CR LF, in one assignment of the whole text.
+// The write modes of subPutMessage.
+inline constexpr Int16 kMessageReplace = 0;
+inline constexpr Int16 kMessageAppend = 1;
+
+// intMode kMessageReplace (0) replaces the box's text with the line, kMessageAppend (1)
+// appends the line; any other mode does nothing. The line is written followed by CR LF, in one
+// assignment of the whole text.
 void subPutMessage(TextBox& txtTarget, std::string_view strMessage, Int16 intMode);
 // The same for a line given as pieces that run together.
 void subPutMessage(TextBox& txtTarget, std::initializer_list<std::string_view> strMessage,

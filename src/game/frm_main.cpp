@@ -45,7 +45,6 @@ constexpr ControlSpec kLayout[] = {
 
 constexpr Int16 kInBattle = 1;
 constexpr Int16 kBetweenBattles = 2;
-constexpr Int16 kReplace = 0;
 
 }  // namespace
 
@@ -159,21 +158,17 @@ void FrmMain::enemyAttacks() {
         subSetTurn(0);
         return;
     }
-    subPutMessage(txtMessage_, msg::kGameOver, kReplace);
-    count16(world_.intDeadCount);
-    messageBoxes_.show(this, QStringLiteral("Game Over"));
-    enemy().subClearParam();
+    subLoseBattle(world_, enemy(), txtMessage_,
+                  [this] { messageBoxes_.show(this, QStringLiteral("Game Over")); });
     subInitHero();
     subSetMode(kBetweenBattles);
 }
 
 void FrmMain::cmdEscapeClick() {
-    count16(world_.intEscapeCount);
-    if (fncEscape(hero(), enemy(), txtMessage_)) {
+    if (subTryEscape(world_, hero(), enemy(), txtMessage_)) {
         subSetTurn(1);
         return;
     }
-    enemy().subClearParam();
     subSetMode(kBetweenBattles);
 }
 

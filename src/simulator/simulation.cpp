@@ -1,15 +1,9 @@
 #include "simulator/simulation.h"
 
 #include "battle/battle.h"
-#include "battle/messages.h"
-#include "common/common.h"
 #include "common/decimal.h"
 
 namespace marrowick {
-
-namespace {
-constexpr Int16 kReplace = 0;
-}  // namespace
 
 Simulation::Simulation(World& world, SettingsPanel& panel, TextBox& txtMes,
                        std::array<Label*, 3> lblParam, const HeroDisplay& heroDisplay)
@@ -79,19 +73,10 @@ void Simulation::subCallEnemy() {
 
 Outcome Simulation::subAttackTurn() {
     if (intTurn_ == 1) {
-        if (!fncAttack(enemy(), hero(), txtMes_)) {
-            subSetTurn(0);
-            return Outcome::None;
-        }
-        subPutMessage(txtMes_, msg::kGameOver, kReplace);
-        count16(world_.intDeadCount);
-        enemy().subClearParam();
+        const bool heroDead = fncAttack(enemy(), hero(), txtMes_);
+        if (heroDead) subLoseBattle(world_, enemy(), txtMes_);
         subSetTurn(0);
-        return Outcome::Lost;
-    }
-    if (intTurn_ != 0) {
-        subSetTurn(0);
-        return Outcome::None;
+        return heroDead ? Outcome::Lost : Outcome::None;
     }
     if (!fncAttack(hero(), enemy(), txtMes_)) {
         subSetTurn(1);
@@ -106,14 +91,9 @@ void Simulation::subHotel() {
 }
 
 Outcome Simulation::subEscape() {
-    count16(world_.intEscapeCount);
-    if (fncEscape(hero(), enemy(), txtMes_)) {
-        subSetTurn(1);
-        return Outcome::None;
-    }
-    subSetTurn(0);
-    enemy().subClearParam();
-    return Outcome::Escaped;
+    const bool failed = subTryEscape(world_, hero(), enemy(), txtMes_);
+    subSetTurn(failed ? 1 : 0);
+    return failed ? Outcome::None : Outcome::Escaped;
 }
 
 }  // namespace marrowick

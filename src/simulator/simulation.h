@@ -59,7 +59,7 @@ class Simulation {
     Outcome subEscape();
     void subSetTurn(Int16 turn) { intTurn_ = turn; }
     void subInitHero();
-    // True when `percent` of the hero's HpMax lies strictly above its Hp.
+    // True when the panel entry's percentage of the hero's HpMax lies strictly above its Hp.
     bool belowThreshold(int panelEntry) const;
 
     World& world_;

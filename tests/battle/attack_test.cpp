@@ -109,6 +109,36 @@ TEST_F(Exchange, EscapeAnswersTrueWhenItFails) {
     EXPECT_EQ(hero.Hp(), 20);
 }
 
+// The ends of a battle both windows share: what is counted, written and cleared, and when.
+TEST_F(Exchange, ADefeatCountsAndWritesBeforeTheWindowSpeaksAndClearsTheEnemyAfter) {
+    World world;
+    std::string seenLog;
+    Int16 seenDeaths = 0;
+    std::string seenEnemy;
+    subLoseBattle(world, enemy, log, [&] {
+        seenLog = log.text();
+        seenDeaths = world.intDeadCount;
+        seenEnemy = enemy.Name();
+    });
+    EXPECT_EQ(seenLog, "=== GAME OVER ===\r\n");
+    EXPECT_EQ(seenDeaths, 1);
+    EXPECT_EQ(seenEnemy, "お前");  // still standing while the window speaks
+    EXPECT_EQ(enemy.stats(), CharacterStats{});
+    EXPECT_EQ(hero.Hp(), 20);  // the hero is the caller's
+}
+
+TEST_F(Exchange, AnEscapeAttemptIsCountedEitherWayAndOnlyASuccessClearsTheEnemy) {
+    World world;
+    random.script({0.1f});
+    EXPECT_TRUE(subTryEscape(world, hero, enemy, log));
+    EXPECT_EQ(world.intEscapeCount, 1);
+    EXPECT_EQ(enemy.Hp(), 12);
+    random.script({0.7f});
+    EXPECT_FALSE(subTryEscape(world, hero, enemy, log));
+    EXPECT_EQ(world.intEscapeCount, 2);
+    EXPECT_EQ(enemy.stats(), CharacterStats{});
+}
+
 TEST_F(Exchange, TextsUseTheExactCodePoints) {
     // U+FF01 (EF BC 81), U+3002 (E3 80 82), U+2026 (E2 80 A6).
     random.script({0.1f});
