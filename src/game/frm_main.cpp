@@ -58,18 +58,31 @@ QString FrmMain::tuneFileName() {
     return dataDirectory() + relative;
 }
 
+FrmMain::Controls::Controls(const Form& form)
+    : cmdCall(form.button("cmdCall")),
+      cmdHotel(form.button("cmdHotel")),
+      cmdAttack(form.button("cmdAttack")),
+      cmdEscape(form.button("cmdEscape")),
+      fraLevelUp(form.frame("fraLevelUp")),
+      optLevelUp{form.option("optLevelUp", 0), form.option("optLevelUp", 1),
+                 form.option("optLevelUp", 2), form.option("optLevelUp", 3)},
+      txtMessage(form.textBox("txtMessage")),
+      imgLooks{form.label("imgLooks", 0), form.label("imgLooks", 1)},
+      pctLifeMeter{form.picture("pctLifeMeter", 0), form.picture("pctLifeMeter", 1)} {}
+
 FrmMain::FrmMain(World& world, CommandSequencer& sequencer, MessageBoxes& messageBoxes,
                  QWidget* parent)
     : QWidget(parent),
       world_(world),
       messageBoxes_(messageBoxes),
       form_(std::make_unique<Form>(this, kLayout)),
+      ui_(*form_),
       paramTable_(new ParamTable(this, 3600, 120)),
-      txtMessage_(form_->textBox("txtMessage")),
-      pctLifeMeter0_(form_->picture("pctLifeMeter", 0)),
-      pctLifeMeter1_(form_->picture("pctLifeMeter", 1)),
-      imgLooks0_(form_->label("imgLooks", 0)),
-      imgLooks1_(form_->label("imgLooks", 1)),
+      txtMessage_(ui_.txtMessage),
+      pctLifeMeter0_(ui_.pctLifeMeter[0]),
+      pctLifeMeter1_(ui_.pctLifeMeter[1]),
+      imgLooks0_(ui_.imgLooks[0]),
+      imgLooks1_(ui_.imgLooks[1]),
       ctlMidiPlayer_(new MidiPlayer(sequencer, this)),
       objChara_{Character(world.random), Character(world.random)} {
     setObjectName(QStringLiteral("frmMain"));
@@ -77,16 +90,16 @@ FrmMain::FrmMain(World& world, CommandSequencer& sequencer, MessageBoxes& messag
     ctlMidiPlayer_->setObjectName(QStringLiteral("ctlMidiPlayer"));
     ctlMidiPlayer_->setGeometry(twipsRect(1200, 240, 615, 495));
     ctlMidiPlayer_->ReadProperties({});  // its saved settings hold no "PlayLoop"
-    form_->label("imgLooks", 0)->setPixmap(QPixmap(QStringLiteral(":/marrowick/hero.gif")));
-    form_->option("optLevelUp", 0)->setChecked(true);
-    form_->label("imgLooks", 0)->setAccessibleName(QStringLiteral("オレ"));
-    form_->label("imgLooks", 1)->setAccessibleName(QStringLiteral("お前"));
-    form_->textBox("txtMessage")->setAccessibleName(QStringLiteral("メッセージ"));
+    ui_.imgLooks[0]->setPixmap(QPixmap(QStringLiteral(":/marrowick/hero.gif")));
+    ui_.optLevelUp[0]->setChecked(true);
+    ui_.imgLooks[0]->setAccessibleName(QStringLiteral("オレ"));
+    ui_.imgLooks[1]->setAccessibleName(QStringLiteral("お前"));
+    ui_.txtMessage->setAccessibleName(QStringLiteral("メッセージ"));
 
-    connect(form_->button("cmdCall"), &QPushButton::clicked, this, &FrmMain::cmdCallClick);
-    connect(form_->button("cmdAttack"), &QPushButton::clicked, this, &FrmMain::cmdAttackClick);
-    connect(form_->button("cmdEscape"), &QPushButton::clicked, this, &FrmMain::cmdEscapeClick);
-    connect(form_->button("cmdHotel"), &QPushButton::clicked, this, &FrmMain::cmdHotelClick);
+    connect(ui_.cmdCall, &QPushButton::clicked, this, &FrmMain::cmdCallClick);
+    connect(ui_.cmdAttack, &QPushButton::clicked, this, &FrmMain::cmdAttackClick);
+    connect(ui_.cmdEscape, &QPushButton::clicked, this, &FrmMain::cmdEscapeClick);
+    connect(ui_.cmdHotel, &QPushButton::clicked, this, &FrmMain::cmdHotelClick);
 
     // The load step.
     world_.intSimMode = 0;
@@ -106,20 +119,20 @@ FrmMain::~FrmMain() = default;
 void FrmMain::subSetMode(Int16 mode) {
     if (mode != kInBattle && mode != kBetweenBattles) return;
     const bool between = mode == kBetweenBattles;
-    form_->button("cmdCall")->setEnabled(between);
-    form_->button("cmdAttack")->setEnabled(!between);
-    form_->button("cmdEscape")->setEnabled(!between);
-    form_->button("cmdHotel")->setEnabled(between);
-    form_->frame("fraLevelUp")->setEnabled(between);
-    for (int i = 0; i < 4; ++i)
-        form_->option("optLevelUp", i)->setEnabled(between);
+    ui_.cmdCall->setEnabled(between);
+    ui_.cmdAttack->setEnabled(!between);
+    ui_.cmdEscape->setEnabled(!between);
+    ui_.cmdHotel->setEnabled(between);
+    ui_.fraLevelUp->setEnabled(between);
+    for (QRadioButton* option : ui_.optLevelUp)
+        option->setEnabled(between);
 }
 
 void FrmMain::subSetTurn(Int16 turn) {
     intTurn_ = turn;
     const bool enemysMove = turn == 1;
-    form_->button("cmdEscape")->setEnabled(!enemysMove);
-    form_->button("cmdAttack")->setText(enemysMove ? QStringLiteral(">>") : QStringLiteral("攻撃"));
+    ui_.cmdEscape->setEnabled(!enemysMove);
+    ui_.cmdAttack->setText(enemysMove ? QStringLiteral(">>") : QStringLiteral("攻撃"));
 }
 
 void FrmMain::subInitHero() {

@@ -45,6 +45,17 @@ class FrmMain final : public QWidget, private EnemyDisplay {
     static QString tuneFileName();
 
   private:
+    // The controls the window touches, looked up once from the layout table.
+    struct Controls {
+        explicit Controls(const Form& form);
+        QPushButton *cmdCall, *cmdHotel, *cmdAttack, *cmdEscape;
+        QGroupBox* fraLevelUp;
+        std::array<QRadioButton*, 4> optLevelUp;
+        QPlainTextEdit* txtMessage;
+        std::array<QLabel*, 2> imgLooks;
+        std::array<PictureWidget*, 2> pctLifeMeter;
+    };
+
     PictureBox& enemyLifeMeter() override { return pctLifeMeter1_; }
     ImageBox& enemyLooks() override { return imgLooks1_; }
 
@@ -57,6 +68,7 @@ class FrmMain final : public QWidget, private EnemyDisplay {
     World& world_;
     MessageBoxes& messageBoxes_;
     std::unique_ptr<Form> form_;
+    Controls ui_;
     ParamTable* paramTable_;
     QtTextBox txtMessage_;
     QtPictureBox pctLifeMeter0_, pctLifeMeter1_;

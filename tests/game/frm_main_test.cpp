@@ -95,6 +95,14 @@ class FrmMainTest : public QObject {
         QCOMPARE(meterAt(0, 0.99), QColor(255, 255, 0));
     }
 
+    // The window takes its controls up by name once, as it is built: a name or a kind the
+    // layout table does not have throws there rather than at the first command.
+    void aMisspeltControlFailsAtItsLookup() {
+        QVERIFY_THROWS_EXCEPTION(std::out_of_range, window->form().button("cmdCal"));
+        QVERIFY_THROWS_EXCEPTION(std::out_of_range, window->form().option("optLevelUp", 4));
+        QVERIFY_THROWS_EXCEPTION(std::logic_error, window->form().label("cmdCall"));
+    }
+
     void theTuneIsOpenedFromTheProgramsDirectoryAndPlayedOnce() {
         const std::string expected =
             (QCoreApplication::applicationDirPath() + QStringLiteral("\\sounds\\sample.mid"))

@@ -78,37 +78,56 @@ constexpr ControlSpec kLayout[] = {
     {K::Label, "lblCaption", 6, "％以下になったら逃亡", 2040, 720, 1695, 255, "Frame1"},
 };
 
+template <std::size_t N, typename Lookup>
+auto indexed(Lookup lookup) {
+    std::array<decltype(lookup(0)), N> controls{};
+    for (std::size_t i = 0; i < N; ++i)
+        controls[i] = lookup(static_cast<int>(i));
+    return controls;
+}
+
 }  // namespace
+
+FrmSimulator::Controls::Controls(const Form& form)
+    : cmdStart(form.button("cmdStart")),
+      cmdStop(form.button("CmdStop")),
+      cmdReset(form.button("cmdReset")),
+      cmdEnd(form.button("cmdEnd")),
+      cmdCfgDown(indexed<kPanelEntryCount>([&](int i) { return form.button("cmdCfgDown", i); })),
+      cmdCfgUp(indexed<kPanelEntryCount>([&](int i) { return form.button("cmdCfgUp", i); })),
+      lblConfig(indexed<kPanelEntryCount>([&](int i) { return form.label("lblConfig", i); })),
+      lblParam(indexed<3>([&](int i) { return form.label("lblParam", i); })),
+      txtMes(form.textBox("txtMes")),
+      imgLooks0(form.label("imgLooks", 0)) {}
 
 FrmSimulator::FrmSimulator(World& world, QWidget* parent)
     : QWidget(parent),
       world_(world),
       form_(std::make_unique<Form>(this, kLayout)),
+      ui_(*form_),
       paramTable_(new ParamTable(this, 120, 240)),
-      txtMes_(form_->textBox("txtMes")),
-      imgLooks0_(form_->label("imgLooks", 0)),
+      txtMes_(ui_.txtMes),
+      imgLooks0_(ui_.imgLooks0),
       panel_(world) {
     setObjectName(QStringLiteral("frmSimulator"));
     makeFixedWindow(this, 6300, 5625, QStringLiteral("Marrowick"));
     imgLooks0_.showStretched(QPixmap(QStringLiteral(":/marrowick/hero.gif")));
-    form_->label("imgLooks", 0)->setAccessibleName(QStringLiteral("オレ"));
-    form_->textBox("txtMes")->setAccessibleName(QStringLiteral("メッセージ"));
+    ui_.imgLooks0->setAccessibleName(QStringLiteral("オレ"));
+    ui_.txtMes->setAccessibleName(QStringLiteral("メッセージ"));
 
     for (int i = 0; i < 3; ++i) {
-        lblParam_[i] = std::make_unique<QtLabel>(form_->label("lblParam", i));
+        lblParam_[i] = std::make_unique<QtLabel>(ui_.lblParam[i]);
     }
     for (int i = 0; i < kPanelEntryCount; ++i) {
-        lblConfig_[i] = std::make_unique<QtLabel>(form_->label("lblConfig", i));
+        lblConfig_[i] = std::make_unique<QtLabel>(ui_.lblConfig[i]);
         panel_.bindLabel(i, lblConfig_[i].get());
-        connect(form_->button("cmdCfgDown", i), &QPushButton::clicked, this,
-                [this, i] { cmdCfgDownClick(i); });
-        connect(form_->button("cmdCfgUp", i), &QPushButton::clicked, this,
-                [this, i] { cmdCfgUpClick(i); });
+        connect(ui_.cmdCfgDown[i], &QPushButton::clicked, this, [this, i] { cmdCfgDownClick(i); });
+        connect(ui_.cmdCfgUp[i], &QPushButton::clicked, this, [this, i] { cmdCfgUpClick(i); });
     }
-    connect(form_->button("cmdStart"), &QPushButton::clicked, this, &FrmSimulator::cmdStartClick);
-    connect(form_->button("CmdStop"), &QPushButton::clicked, this, &FrmSimulator::CmdStopClick);
-    connect(form_->button("cmdReset"), &QPushButton::clicked, this, &FrmSimulator::cmdResetClick);
-    connect(form_->button("cmdEnd"), &QPushButton::clicked, this, &FrmSimulator::cmdEndClick);
+    connect(ui_.cmdStart, &QPushButton::clicked, this, &FrmSimulator::cmdStartClick);
+    connect(ui_.cmdStop, &QPushButton::clicked, this, &FrmSimulator::CmdStopClick);
+    connect(ui_.cmdReset, &QPushButton::clicked, this, &FrmSimulator::cmdResetClick);
+    connect(ui_.cmdEnd, &QPushButton::clicked, this, &FrmSimulator::cmdEndClick);
     connect(&timTurn_, &QTimer::timeout, this, &FrmSimulator::timTurnTimer);
 
     HeroDisplay hero = paramTable_->display();

@@ -39,11 +39,23 @@ class FrmSimulator final : public QWidget {
     ParamTable& paramTable() { return *paramTable_; }
 
   private:
+    // The controls the window touches, looked up once from the layout table.
+    struct Controls {
+        explicit Controls(const Form& form);
+        QPushButton *cmdStart, *cmdStop, *cmdReset, *cmdEnd;
+        std::array<QPushButton*, kPanelEntryCount> cmdCfgDown, cmdCfgUp;
+        std::array<QLabel*, kPanelEntryCount> lblConfig;
+        std::array<QLabel*, 3> lblParam;
+        QPlainTextEdit* txtMes;
+        QLabel* imgLooks0;
+    };
+
     void load();
     void setIntervalFromPanel();
 
     World& world_;
     std::unique_ptr<Form> form_;
+    Controls ui_;
     ParamTable* paramTable_;
     QtTextBox txtMes_;
     std::array<std::unique_ptr<QtLabel>, 3> lblParam_;
