@@ -43,6 +43,12 @@ constexpr ControlSpec kLayout[] = {
     {K::Picture, "pctLifeMeter", 1, "", 120, 5640, 2655, 255},
 };
 
+// The game's own balance, set by its load step; the simulator's panel has its own.
+constexpr Int16 kGameEnemyPower = 17;
+constexpr Int16 kGameExpRate = 5;
+constexpr Int16 kGameMoneyRate = 11;
+constexpr Int16 kGameLvUpSpeed = 130;
+
 constexpr Int16 kInBattle = 1;
 constexpr Int16 kBetweenBattles = 2;
 
@@ -107,10 +113,10 @@ FrmMain::FrmMain(World& world, CommandSequencer& sequencer, MessageBoxes& messag
     world_.zeroTallies();
     subInitHero();
     subSetMode(kBetweenBattles);
-    world_.intEnemyPower = 17;
-    world_.intExpRate = 5;
-    world_.intMoneyRate = 11;
-    world_.intLvUpSpeed = 130;
+    world_.intEnemyPower = kGameEnemyPower;
+    world_.intExpRate = kGameExpRate;
+    world_.intMoneyRate = kGameMoneyRate;
+    world_.intLvUpSpeed = kGameLvUpSpeed;
     ctlMidiPlayer_->PlayMidi(tuneFileName().toStdString());
 }
 
