@@ -14,6 +14,8 @@ class CsvWriter final : public RunObserver {
     CsvWriter(int run, std::ostream* direct) : run_(run), direct_(direct) {}
     ~CsvWriter() override { flush(); }
     void onStep(const StepView& view) override;
+    // Rows that can no longer be written stop their run.
+    bool keepGoing() const override { return direct_ == nullptr || direct_->good(); }
     std::string& rows() { return rows_; }
     void flush();
 

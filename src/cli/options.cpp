@@ -6,7 +6,9 @@
 #include <charconv>
 #include <limits>
 #include <thread>
+#include <tuple>
 
+#include "analysis/grid.h"
 #include "simulator/settings_panel.h"
 
 namespace marrowick::cli {
@@ -41,13 +43,16 @@ constexpr const char* kEntryHelp[kPanelEntryCount] = {
     "flee below this percentage of HpMax",
 };
 
+std::string entryHelp(int i) {
+    const PanelEntry& e = kPanelEntries[i];
+    return std::string(kEntryHelp[i]) + "; " + std::to_string(e.minimum) + " to " +
+           std::to_string(e.maximum) + " (default " + std::to_string(e.initial) + ")";
+}
+
 void addEntries(CLI::App& app, PanelValues& targets) {
     for (int i = 0; i < kPanelEntryCount; ++i) {
         const PanelEntry& e = kPanelEntries[i];
-        const std::string help = std::string(kEntryHelp[i]) + "; " + std::to_string(e.minimum) +
-                                 " to " + std::to_string(e.maximum) + " (default " +
-                                 std::to_string(e.initial) + ")";
-        app.add_option(optionName(i), targets[i], help)
+        app.add_option(optionName(i), targets[i], entryHelp(i))
             ->check(wholeNumber(e.minimum, e.maximum))
             ->default_val(e.initial)
             ->option_text("N");
@@ -66,40 +71,23 @@ std::string oneLine(const CLI::Error& e) {
     return "marrowick-sim: " + text + "\n";
 }
 
-}  // namespace
-
-std::string optionName(int entry) {
-    std::string name = "--" + std::string(kPanelEntries.at(entry).key);
-    std::replace(name.begin(), name.end(), '_', '-');
-    return name;
-}
-
-std::variant<SimOptions, ExitNow> parseOptions(const std::vector<std::string>& args) {
-    SimOptions o;
-    o.jobs = hardwareThreads();
-    CLI::App app(
-        "Plays Marrowick's simulator headless at full machine speed: the same rules, policy "
-        "and fixed random start as the simulator window.",
-        "marrowick-sim");
-    app.set_version_flag("--version", std::string("marrowick-sim ") + MARROWICK_VERSION);
-
+void addRunOptions(CLI::App& app, SimOptions& o, long long& seed, CLI::Option*& seedOption,
+                   CLI::Option*& runsOption) {
     addEntries(app, o.settings);
-
     app.add_option("--steps", o.steps, "turn steps per run (default 10000)")
         ->check(wholeNumber(0, 1'000'000'000'000LL))
         ->default_val(o.steps)
         ->option_text("N");
-    long long seed = 0;
-    auto* seedOption =
+    seedOption =
         app.add_option("--seed", seed,
                        "start the random source from seed S (default: the window's fixed start)")
             ->check(wholeNumber(0, std::numeric_limits<long long>::max()))
             ->option_text("S");
-    auto* runsOption = app.add_option("--runs", o.runs,
-                                      "independent runs, run k from seed S + k (S: 0 by default)")
-                           ->check(wholeNumber(1, 1'000'000))
-                           ->default_val(o.runs)
-                           ->option_text("K");
+    runsOption = app.add_option("--runs", o.runs,
+                                "independent runs, run k from seed S + k (S: 0 by default)")
+                     ->check(wholeNumber(1, 1'000'000))
+                     ->default_val(o.runs)
+                     ->option_text("K");
     app.add_option("--jobs", o.jobs, "threads for several runs (default: hardware threads)")
         ->check(wholeNumber(1, 4096))
         ->option_text("J");
@@ -111,35 +99,272 @@ std::variant<SimOptions, ExitNow> parseOptions(const std::vector<std::string>& a
                    "one CSV row per finished battle; - for standard output, which moves the "
                    "summary to standard error")
         ->option_text("FILE");
-    app.add_flag("--json", o.json, "print the summary as one JSON object");
+    app.add_flag("--json", o.json,
+                 "print the summary as one JSON object, with the milestones and the trajectory "
+                 "over the runs");
     app.add_flag("--quiet", o.quiet, "no progress bar");
     app.add_flag("--check", o.check,
                  "assert the rules' invariants after every step; exit status 3 at the first "
                  "breach");
+    app.add_option("--sample-every", o.sampleEvery,
+                   "record a sample of the hero and the counts every K steps (default: about "
+                   "200 samples a run)")
+        ->check(wholeNumber(1, 1'000'000'000'000LL))
+        ->option_text("K");
+    app.add_option("--series", o.series, "the samples as CSV, one row per run and sample")
+        ->option_text("FILE");
+    app.add_option("--milestones", o.milestones,
+                   "when each run first reached levels 2, 3, 5, 10, 15, 20 and 24, as CSV")
+        ->option_text("FILE");
+    app.add_flag("--aggregate", o.aggregate,
+                 "--series and --milestones give one row per sample point or level, with the "
+                 "distribution over the runs");
+}
+
+// "--db [FILE]": the history, the default one when no file is named.
+CLI::Option* addDb(CLI::App& app, std::string& target) {
+    return app
+        .add_option("--db", target,
+                    "store the result in this history (default: "
+                    "$XDG_DATA_HOME/marrowick/lab.sqlite)")
+        ->expected(0, 1)
+        ->option_text("[FILE]");
+}
+
+std::optional<std::string> dbPath(const CLI::Option* option, const std::string& given) {
+    if (option->count() == 0) return std::nullopt;
+    return given;  // "" stands for the default database
+}
+
+struct SweepParse {
+    SweepOptions o;
+    std::array<CLI::Option*, kPanelEntryCount> axes{};
+    std::string shard = "0/1";
+    std::string db;
+    CLI::Option* dbOption = nullptr;
+};
+
+CLI::App* addSweep(CLI::App& app, SweepParse& p) {
+    CLI::App* sweep = app.add_subcommand(
+        "sweep",
+        "Seeded runs at every point of a grid of settings: each setting takes a value (17), a "
+        "list (5,17,30) or a range (1..30, 1..301:20); the points are every combination, the "
+        "last setting changing fastest.");
+    for (int i = 0; i < kPanelEntryCount; ++i)
+        p.axes[i] =
+            sweep->add_option(optionName(i), p.o.axes[i], entryHelp(i))->option_text("SPEC");
+    sweep->add_option("--runs", p.o.runs, "runs at every point, run k from seed S + k")
+        ->check(wholeNumber(1, 1'000'000))
+        ->option_text("K");
+    sweep->add_option("--steps", p.o.steps, "turn steps per run (default 10000)")
+        ->check(wholeNumber(0, 1'000'000'000'000LL))
+        ->option_text("N");
+    sweep->add_option("--seed", p.o.seed, "the seed of run 0 at every point (default 0)")
+        ->check(wholeNumber(0, std::numeric_limits<long long>::max()))
+        ->option_text("S");
+    sweep
+        ->add_option("--sample-every", p.o.sampleEvery,
+                     "a sample every K steps (default: about 200 a run)")
+        ->check(wholeNumber(1, 1'000'000'000'000LL))
+        ->option_text("K");
+    sweep->add_option("--jobs", p.o.jobs, "threads over all points and runs")
+        ->check(wholeNumber(1, 4096))
+        ->option_text("J");
+    sweep
+        ->add_option("--shard", p.shard,
+                     "play only shard I of N (0 <= I < N): the points p with p mod N = I")
+        ->option_text("I/N");
+    sweep
+        ->add_option("--json", p.o.json,
+                     "the whole result as JSON Lines: a header, then one line per point")
+        ->option_text("FILE");
+    sweep->add_option("--summary", p.o.summary, "one CSV row per point: where its runs ended")
+        ->option_text("FILE");
+    sweep->add_option("--milestones", p.o.milestones, "one CSV row per point and milestone level")
+        ->option_text("FILE");
+    sweep
+        ->add_option("--series", p.o.series,
+                     "one CSV row per point and sample step: the trajectory over the runs")
+        ->option_text("FILE");
+    p.dbOption = addDb(*sweep, p.db);
+    sweep->add_option("--name", p.o.name, "the name to store it under")->option_text("TEXT");
+    sweep->add_flag("--yes", p.o.yes,
+                    "run even more than " + std::to_string(kMaxPointsUnasked) + " points");
+    sweep->add_flag("--quiet", p.o.quiet, "no progress bar");
+    return sweep;
+}
+
+CLI::App* addMerge(CLI::App& app, MergeOptions& o) {
+    CLI::App* merge = app.add_subcommand(
+        "merge",
+        "Joins the --json results of a sweep's shards into the one result one machine "
+        "would have written.");
+    merge->add_option("files", o.inputs, "the shards' results")->required()->option_text("FILE...");
+    merge->add_option("-o,--output", o.output, "the merged result")
+        ->required()
+        ->option_text("FILE");
+    merge->add_option("--summary", o.summary, "also the summary CSV")->option_text("FILE");
+    merge->add_option("--milestones", o.milestones, "also the milestones CSV")->option_text("FILE");
+    merge->add_option("--series", o.series, "also the series CSV")->option_text("FILE");
+    return merge;
+}
+
+struct HistoryParse {
+    HistoryOptions o;
+    CLI::App *list = nullptr, *show = nullptr, *rename = nullptr, *remove = nullptr;
+};
+
+CLI::App* addHistory(CLI::App& app, HistoryParse& p) {
+    CLI::App* history = app.add_subcommand("history",
+                                           "Lists, shows, renames and deletes the "
+                                           "stored sweeps and runs.");
+    history->require_subcommand(1);
+    auto withDb = [&](CLI::App* sub) {
+        sub->add_option("--db", p.o.db,
+                        "the history (default: $XDG_DATA_HOME/marrowick/lab.sqlite)")
+            ->option_text("FILE");
+        return sub;
+    };
+    p.list = withDb(history->add_subcommand("list", "every stored sweep, newest first"));
+    p.show = withDb(history->add_subcommand("show", "one stored sweep, as sweep writes it"));
+    p.show->add_option("id", p.o.id, "its number")->required();
+    p.show->add_option("--json", p.o.json, "as JSON Lines (default: standard output)")
+        ->option_text("FILE");
+    p.show->add_option("--summary", p.o.summary)->option_text("FILE");
+    p.show->add_option("--milestones", p.o.milestones)->option_text("FILE");
+    p.show->add_option("--series", p.o.series)->option_text("FILE");
+    p.rename = withDb(history->add_subcommand("rename", "give a stored sweep a name"));
+    p.rename->add_option("id", p.o.id, "its number")->required();
+    p.rename->add_option("name", p.o.name, "the new name")->required();
+    p.remove = withDb(history->add_subcommand("delete", "delete a stored sweep"));
+    p.remove->add_option("id", p.o.id, "its number")->required();
+    return history;
+}
+
+std::variant<std::pair<int, int>, std::string> parseShard(const std::string& text) {
+    int index = 0, count = 0;
+    const auto slash = text.find('/');
+    const char* begin = text.data();
+    const char* end = begin + text.size();
+    if (slash != std::string::npos) {
+        const auto a = std::from_chars(begin, begin + slash, index);
+        const auto b = std::from_chars(begin + slash + 1, end, count);
+        if (a.ec == std::errc{} && a.ptr == begin + slash && b.ec == std::errc{} && b.ptr == end &&
+            count >= 1 && index >= 0 && index < count) {
+            return std::pair{index, count};
+        }
+    }
+    return "--shard must be I/N with 0 <= I < N, not \"" + text + "\"";
+}
+
+// The sweep's options checked beyond what CLI11 checks: the axes and the shard.
+std::variant<SweepOptions, ExitNow> finishSweep(SweepParse& p) {
+    auto refuse = [](const std::string& why) {
+        return ExitNow{kExitUsage, "marrowick-sim sweep: " + why + "\n"};
+    };
+    for (int i = 0; i < kPanelEntryCount; ++i) {
+        if (p.axes[i]->count() == 0) {
+            p.o.axes[i] = std::to_string(kPanelEntries[i].initial);
+            continue;
+        }
+        const auto axis = analysis::parseAxis(i, p.o.axes[i]);
+        if (const auto* why = std::get_if<std::string>(&axis))
+            return refuse(optionName(i) + " \"" + p.o.axes[i] + "\": " + *why);
+    }
+    const auto shard = parseShard(p.shard);
+    if (const auto* why = std::get_if<std::string>(&shard)) return refuse(*why);
+    std::tie(p.o.shardIndex, p.o.shardCount) = std::get<std::pair<int, int>>(shard);
+    p.o.db = dbPath(p.dbOption, p.db);
+    return p.o;
+}
+
+// A subcommand given after options of the plain run, which it would silently ignore.
+bool runOptionsGiven(const CLI::App& app) {
+    for (const CLI::Option* option : app.get_options()) {
+        if (option->count() > 0 && option->get_name() != "--help") return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+std::string optionName(int entry) {
+    std::string name = "--" + std::string(kPanelEntries.at(entry).key);
+    std::replace(name.begin(), name.end(), '_', '-');
+    return name;
+}
+
+Command parseCommand(const std::vector<std::string>& args) {
+    SimOptions o;
+    o.jobs = hardwareThreads();
+    CLI::App app(
+        "Plays Marrowick's simulator headless at full machine speed: the same rules, policy "
+        "and fixed random start as the simulator window.",
+        "marrowick-sim");
+    app.set_version_flag("--version", std::string("marrowick-sim ") + MARROWICK_VERSION);
+    long long seed = 0;
+    CLI::Option *seedOption = nullptr, *runsOption = nullptr;
+    addRunOptions(app, o, seed, seedOption, runsOption);
+    std::string db;
+    CLI::Option* dbOption = addDb(app, db);
+    app.add_option("--name", o.name, "the name to store the runs under")->option_text("TEXT");
+
+    SweepParse sweepParse;
+    sweepParse.o.jobs = o.jobs;
+    CLI::App* sweep = addSweep(app, sweepParse);
+    MergeOptions merge;
+    CLI::App* mergeCommand = addMerge(app, merge);
+    HistoryParse history;
+    CLI::App* historyCommand = addHistory(app, history);
+    app.require_subcommand(0, 1);
 
     try {
         std::vector<std::string> reversed(args.rbegin(), args.rend());
         app.parse(reversed);
     } catch (const CLI::CallForHelp&) {
+        // The help of the subcommand asked about, if any.
+        for (const CLI::App* sub : app.get_subcommands()) {
+            for (const CLI::App* inner : sub->get_subcommands())
+                return ExitNow{0, inner->help()};
+            return ExitNow{0, sub->help()};
+        }
         return ExitNow{0, app.help()};
     } catch (const CLI::CallForAllHelp&) {
-        return ExitNow{0, app.help()};
+        return ExitNow{0, app.help("", CLI::AppFormatMode::All)};
     } catch (const CLI::CallForVersion&) {
         return ExitNow{0, std::string("marrowick-sim ") + MARROWICK_VERSION + "\n"};
     } catch (const CLI::ParseError& e) {
         return ExitNow{kExitUsage, oneLine(e)};
+    }
+    const bool subcommand = sweep->parsed() || mergeCommand->parsed() || historyCommand->parsed();
+    if (subcommand && runOptionsGiven(app)) {
+        return ExitNow{kExitUsage,
+                       "marrowick-sim: options of a plain run come after no subcommand; put "
+                       "them after the subcommand's name\n"};
+    }
+    if (sweep->parsed()) {
+        auto finished = finishSweep(sweepParse);
+        if (auto* exit = std::get_if<ExitNow>(&finished)) return *exit;
+        return std::get<SweepOptions>(finished);
+    }
+    if (mergeCommand->parsed()) return merge;
+    if (historyCommand->parsed()) {
+        using A = HistoryOptions::Action;
+        history.o.action = history.show->parsed()     ? A::Show
+                           : history.rename->parsed() ? A::Rename
+                           : history.remove->parsed() ? A::Delete
+                                                      : A::List;
+        return history.o;
     }
     if (seedOption->count() > 0) {
         o.seed = static_cast<std::uint64_t>(seed);
     } else if (runsOption->count() > 0) {
         o.seed = 0;
     }
+    o.db = dbPath(dbOption, db);
     if (o.runs > 1 && !o.trace.empty()) {
         return ExitNow{kExitUsage, "marrowick-sim: --trace needs a single run, not --runs " +
                                        std::to_string(o.runs) + "\n"};
-    }
-    if (!o.trace.empty() && o.trace == o.csv) {
-        return ExitNow{kExitUsage, "marrowick-sim: --trace and --csv need different files\n"};
     }
     return o;
 }

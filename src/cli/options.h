@@ -1,6 +1,8 @@
 #pragma once
-// The command line of marrowick-sim.
+// The command line of marrowick-sim: plain runs, and the subcommands sweep, merge and
+// history.
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <ostream>
@@ -26,8 +28,48 @@ struct SimOptions {
     bool quiet = false;
     bool check = false;  // assert the rules' invariants after every step
 
+    // Trajectories: recorded when any of these is asked for, or for --json.
+    long long sampleEvery = 0;      // 0: about 200 samples a run
+    std::string series;             // samples as CSV
+    std::string milestones;         // milestones as CSV
+    bool aggregate = false;         // one row per sample point or level, over the runs
+    std::optional<std::string> db;  // store the runs in this history
+    std::string name;               // the name they are stored under
+
     RunSpec spec() const { return {settings, steps}; }
     int speed() const { return settings[kEntrySpeed]; }
+    bool records() const {
+        return json || sampleEvery > 0 || !series.empty() || !milestones.empty() || db;
+    }
+};
+
+struct SweepOptions {
+    std::array<std::string, kPanelEntryCount> axes;  // each as given: a value, list or range
+    int runs = 1;
+    long long steps = 10000;
+    std::uint64_t seed = 0;
+    long long sampleEvery = 0;
+    int jobs = 1;
+    int shardIndex = 0, shardCount = 1;
+    std::string json, summary, milestones, series;  // "" none, "-" standard output
+    std::optional<std::string> db;
+    std::string name;
+    bool yes = false;  // more points than kMaxPointsUnasked
+    bool quiet = false;
+};
+
+struct MergeOptions {
+    std::vector<std::string> inputs;  // JSON Lines results of the shards
+    std::string output;               // the merged result
+    std::string summary, milestones, series;
+};
+
+struct HistoryOptions {
+    enum class Action { List, Show, Rename, Delete } action = Action::List;
+    std::string db;  // "" the default database
+    long long id = 0;
+    std::string name;
+    std::string json, summary, milestones, series;
 };
 
 // What parsing decided when it is not a run: print `text` to standard output (help,
@@ -37,12 +79,18 @@ struct ExitNow {
     std::string text;
 };
 
+inline constexpr int kExitFailed = 1;
 inline constexpr int kExitUsage = 2;
 inline constexpr int kExitInvariant = 3;
+inline constexpr int kExitInterrupted = 130;  // 128 + SIGINT; SIGTERM gives 143
+// A sweep of more points than this asks for --yes.
+inline constexpr long long kMaxPointsUnasked = 10000;
+
+using Command = std::variant<SimOptions, SweepOptions, MergeOptions, HistoryOptions, ExitNow>;
 
 // "--enemy-power": the option that sets settings panel entry `entry`, 0 <= entry < 7.
 std::string optionName(int entry);
 
-std::variant<SimOptions, ExitNow> parseOptions(const std::vector<std::string>& args);
+Command parseCommand(const std::vector<std::string>& args);
 
 }  // namespace marrowick::cli

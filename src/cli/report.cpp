@@ -4,24 +4,14 @@
 #include <cmath>
 #include <cstdio>
 
-#include "cli/json.h"
+#include "analysis/result_json.h"
 #include "cli/trace.h"
+#include "common/json.h"
 #include "simulator/settings_panel.h"
 
 namespace marrowick::cli {
 
 namespace {
-
-Spread spreadOf(std::vector<double> values) {
-    if (values.empty()) return {0, 0, 0, 0};
-    std::sort(values.begin(), values.end());
-    double sum = 0;
-    for (double v : values)
-        sum += v;
-    const std::size_t n = values.size();
-    const double median = n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-    return {sum / static_cast<double>(n), values.front(), median, values.back()};
-}
 
 std::string format(const char* pattern, auto... args) {
     char buffer[512];
@@ -57,16 +47,16 @@ std::string runRow(const RunResult& r) {
                   deathsPer1000(r));
 }
 
-std::string spreadLine(const char* what, const Spread& s) {
+std::string spreadLine(const char* what, const analysis::Distribution& s) {
     return format("  %-24s mean %10.2f  min %10.2f  median %10.2f  max %10.2f\n", what, s.mean,
-                  s.minimum, s.median, s.maximum);
+                  s.min, s.median, s.max);
 }
 
-void appendSpread(std::string& out, std::string_view key, const Spread& s) {
+void appendSpread(std::string& out, std::string_view key, const analysis::Distribution& s) {
     json::appendKey(out, key);
     out.push_back('{');
     const std::pair<std::string_view, double> parts[] = {
-        {"mean", s.mean}, {"min", s.minimum}, {"median", s.median}, {"max", s.maximum}};
+        {"mean", s.mean}, {"min", s.min}, {"median", s.median}, {"max", s.max}};
     for (std::size_t i = 0; i < 4; ++i) {
         if (i > 0) out.push_back(',');
         json::appendKey(out, parts[i].first);
@@ -108,7 +98,9 @@ Aggregate aggregate(const std::vector<RunResult>& runs) {
         deaths.push_back(deathsPer1000(r));
         money.push_back(r.hero.money);
     }
-    return {spreadOf(levels), spreadOf(deaths), spreadOf(money)};
+    return {analysis::distributionOf(std::move(levels)),
+            analysis::distributionOf(std::move(deaths)),
+            analysis::distributionOf(std::move(money))};
 }
 
 std::string windowTime(long long steps, int speed) {
@@ -123,7 +115,25 @@ std::string windowTime(long long steps, int speed) {
     return format("%llds", seconds);
 }
 
-std::string textSummary(const std::vector<RunResult>& runs, const SimOptions& o, double seconds) {
+std::string milestoneLines(const analysis::PointResult& point) {
+    std::string s;
+    for (const analysis::MilestoneSummary& m : point.milestones) {
+        s += format("  battles to level %2d: ", m.level);
+        if (std::isnan(m.battles.median)) {
+            s += "median not reached";
+        } else {
+            s += format("median %.0f", m.battles.median);
+            if (!std::isnan(m.battles.p25) && !std::isnan(m.battles.p75))
+                s += format(" (p25 %.0f, p75 %.0f)", m.battles.p25, m.battles.p75);
+            s += format(", %.0f deaths on the way", m.deaths.median);
+        }
+        s += format("; reached in %d of %d runs\n", m.reached, m.runs);
+    }
+    return s;
+}
+
+std::string textSummary(const std::vector<RunResult>& runs, const SimOptions& o, double seconds,
+                        const analysis::PointResult* point) {
     std::string s;
     if (runs.size() == 1) {
         s = runBlock(runs.front(), o);
@@ -139,13 +149,15 @@ std::string textSummary(const std::vector<RunResult>& runs, const SimOptions& o,
         s += spreadLine("deaths per 1000 battles", a.deathsPer1000);
         s += spreadLine("final money", a.money);
     }
+    if (point != nullptr) s += milestoneLines(*point);
     const double total = static_cast<double>(o.steps) * static_cast<double>(runs.size());
     s += format("%.0f turn steps per second (%.0f steps in %.3f s)\n",
                 seconds > 0 ? total / seconds : 0.0, total, seconds);
     return s;
 }
 
-std::string jsonSummary(const std::vector<RunResult>& runs, const SimOptions& o, double seconds) {
+std::string jsonSummary(const std::vector<RunResult>& runs, const SimOptions& o, double seconds,
+                        const analysis::PointResult* point) {
     std::string s = "{\"runs\":[";
     for (std::size_t i = 0; i < runs.size(); ++i) {
         if (i > 0) s.push_back(',');
@@ -159,6 +171,11 @@ std::string jsonSummary(const std::vector<RunResult>& runs, const SimOptions& o,
     s.push_back(',');
     appendSpread(s, "finalMoney", a.money);
     s.append("},");
+    if (point != nullptr) {
+        json::appendKey(s, "point");
+        s += analysis::pointLine(*point);
+        s.push_back(',');
+    }
     const double total = static_cast<double>(o.steps) * static_cast<double>(runs.size());
     json::appendKey(s, "seconds");
     json::appendNumber(s, seconds);

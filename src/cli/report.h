@@ -4,18 +4,15 @@
 #include <string>
 #include <vector>
 
+#include "analysis/result.h"
 #include "cli/options.h"
 #include "run/run.h"
 
 namespace marrowick::cli {
 
-struct Spread {
-    double mean, minimum, median, maximum;
-};
-
 // Over the runs: of the final level, deaths per 1000 battles and final money.
 struct Aggregate {
-    Spread level, deathsPer1000, money;
+    analysis::Distribution level, deathsPer1000, money;
 };
 
 Aggregate aggregate(const std::vector<RunResult>& runs);
@@ -23,7 +20,15 @@ Aggregate aggregate(const std::vector<RunResult>& runs);
 // "2h 46m 40s": how long `steps` ticks take in the simulator window at `speed`.
 std::string windowTime(long long steps, int speed);
 
-std::string textSummary(const std::vector<RunResult>& runs, const SimOptions& o, double seconds);
-std::string jsonSummary(const std::vector<RunResult>& runs, const SimOptions& o, double seconds);
+// The summaries; `point` (if set) adds the milestones and, in JSON, the trajectory over the
+// runs.
+std::string textSummary(const std::vector<RunResult>& runs, const SimOptions& o, double seconds,
+                        const analysis::PointResult* point = nullptr);
+std::string jsonSummary(const std::vector<RunResult>& runs, const SimOptions& o, double seconds,
+                        const analysis::PointResult* point = nullptr);
+
+// "battles to level 10: median 812 (p25 790, p75 840), 3 deaths on the way; reached in 61
+// of 64 runs", one line per milestone level.
+std::string milestoneLines(const analysis::PointResult& point);
 
 }  // namespace marrowick::cli

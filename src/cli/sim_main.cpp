@@ -1,25 +1,23 @@
 #include "cli/sim_main.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <atomic>
-#include <cerrno>
 #include <chrono>
-#include <condition_variable>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <memory>
-#include <mutex>
 #include <thread>
 
+#include "analysis/pool.h"
+#include "analysis/result_csv.h"
+#include "analysis/result_json.h"
+#include "analysis/sweep.h"
 #include "cli/check.h"
+#include "cli/commands.h"
 #include "cli/csv.h"
+#include "cli/interrupt.h"
 #include "cli/options.h"
+#include "cli/output.h"
+#include "cli/progress.h"
 #include "cli/report.h"
 #include "cli/trace.h"
-#include "run/run.h"
 
 namespace marrowick::cli {
 
@@ -27,201 +25,226 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Why `path` cannot be written, without creating or truncating anything; empty when it can.
-std::string cannotWrite(const std::string& path) {
-    if (path == "-") return {};
-    struct stat st {};
-    if (stat(path.c_str(), &st) == 0) {
-        if (S_ISDIR(st.st_mode)) return "is a directory";
-        return access(path.c_str(), W_OK) == 0 ? std::string() : std::strerror(errno);
-    }
-    const std::filesystem::path parent = std::filesystem::path(path).parent_path();
-    const std::string dir = parent.empty() ? "." : parent.string();
-    if (stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return "no such directory";
-    return access(dir.c_str(), W_OK) == 0 ? std::string() : std::strerror(errno);
-}
-
-// An output stream: standard output for "-", else a file with a large buffer.
-class Output {
-  public:
-    Output(const std::string& path, std::ostream& stdOut) : path_(path) {
-        if (path == "-") {
-            stream_ = &stdOut;
-            return;
-        }
-        file_ = std::make_unique<std::ofstream>();
-        buffer_.resize(1 << 20);
-        file_->rdbuf()->pubsetbuf(buffer_.data(), static_cast<std::streamsize>(buffer_.size()));
-        file_->open(path, std::ios::binary | std::ios::trunc);
-        stream_ = file_.get();
-    }
-    std::ostream& stream() { return *stream_; }
-    bool ok() const { return static_cast<bool>(*stream_); }
-    // Flushes and closes; false when anything failed on the way.
-    bool finish() {
-        stream_->flush();
-        if (file_) file_->close();
-        return ok();
-    }
-    const std::string& path() const { return path_; }
-
-  private:
-    std::string path_;
-    std::vector<char> buffer_;
-    std::unique_ptr<std::ofstream> file_;
-    std::ostream* stream_ = nullptr;
-};
-
-// Draws a progress bar on standard error while the runs take longer than about a second.
-class ProgressBar {
-  public:
-    ProgressBar(std::ostream& err, long long total, std::chrono::milliseconds after)
-        : err_(err), total_(total), after_(after) {}
-
-    // Redraws every tenth of a second, from `after` on, until asked to stop.
-    void watch(std::stop_token stop, const std::atomic<long long>& done) {
-        const auto start = Clock::now();
-        bool drawn = false;
-        std::mutex mutex;
-        std::condition_variable_any wake;
-        std::unique_lock lock(mutex);
-        const auto stopped = [&stop] { return stop.stop_requested(); };
-        do {
-            if (Clock::now() - start >= after_) {
-                draw(done.load(std::memory_order_relaxed), start);
-                drawn = true;
-            }
-        } while (!wake.wait_for(lock, stop, std::chrono::milliseconds(100), stopped));
-        if (drawn) err_ << "\r\033[K" << std::flush;
-    }
-
-  private:
-    void draw(long long done, Clock::time_point start) {
-        constexpr int kWidth = 40;
-        const double share = static_cast<double>(done) / static_cast<double>(total_);
-        const int filled = static_cast<int>(share * kWidth);
-        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-        err_ << "\r[" << std::string(filled, '#') << std::string(kWidth - filled, ' ') << "] "
-             << static_cast<int>(share * 100) << "%  "
-             << static_cast<long long>(seconds > 0 ? static_cast<double>(done) / seconds : 0.0)
-             << " steps/s" << std::flush;
-    }
-
-    std::ostream& err_;
-    long long total_;
-    std::chrono::milliseconds after_;
-};
-
 std::optional<std::uint64_t> seedOf(const SimOptions& o, int run) {
     if (!o.seed) return std::nullopt;
     return *o.seed + static_cast<std::uint64_t>(run);
 }
 
-// Several runs over o.jobs threads; each run has its own World and CSV buffer.
-std::vector<RunResult> playMany(const SimOptions& o, Output* csv,
-                                std::atomic<long long>& progress) {
-    std::vector<RunResult> results(o.runs);
+enum OutputIndex { kTrace, kCsv, kSeries, kMilestones, kOutputCount };
+
+// What the runs left behind, in run order.
+struct Played {
+    std::vector<RunResult> results;
+    std::vector<analysis::RunRecord> records;  // when recording
+    int threads = 0;
+};
+
+// The runs over o.jobs threads; each has its own World, observers and CSV buffer. A single
+// run writes its trace and CSV rows as it goes.
+Played play(const SimOptions& o, std::vector<std::unique_ptr<OutputFile>>& out,
+            std::atomic<long long>& progress) {
+    Played p;
+    p.results.resize(o.runs);
+    if (o.records()) p.records.resize(o.runs);
     std::vector<std::string> csvRows(o.runs);
-    std::atomic<int> next{0};
-    auto worker = [&] {
-        for (int run = next++; run < o.runs; run = next++) {
-            std::optional<CsvWriter> rows;
-            std::optional<InvariantCheck> check;
-            if (csv != nullptr) rows.emplace(run, nullptr);
-            if (o.check) check.emplace();
-            ObserverList observers{rows ? &*rows : nullptr, check ? &*check : nullptr};
-            results[run] = playRun(o.spec(), run, seedOf(o, run),
-                                   observers.empty() ? nullptr : &observers, &progress);
-            if (check) results[run].breach = check->breach();
-            if (rows) csvRows[run] = std::move(rows->rows());
+    const bool single = o.runs == 1;
+    const long long sampleEvery =
+        o.sampleEvery > 0 ? o.sampleEvery : analysis::defaultSampleEvery(o.steps);
+    const std::atomic<bool>* cancel = &interruptRequested();
+    auto task = [&](long long index) {
+        const int run = static_cast<int>(index);
+        std::optional<TraceWriter> trace;
+        std::optional<CsvWriter> rows;
+        std::optional<InvariantCheck> check;
+        if (out[kTrace]) trace.emplace(out[kTrace]->stream());
+        if (out[kCsv]) rows.emplace(run, single ? &out[kCsv]->stream() : nullptr);
+        if (o.check) check.emplace();
+        ObserverList observers{trace ? &*trace : nullptr, rows ? &*rows : nullptr,
+                               check ? &*check : nullptr};
+        RunObserver* watching = observers.empty() ? nullptr : &observers;
+        if (o.records()) {
+            p.records[run] = analysis::recordRun(o.spec(), run, seedOf(o, run), sampleEvery,
+                                                 &progress, cancel, watching);
+            p.results[run] = p.records[run].result;
+        } else {
+            p.results[run] = playRun(o.spec(), run, seedOf(o, run), watching, &progress, cancel);
+        }
+        if (check) p.results[run].breach = check->breach();
+        if (trace) trace->flush();
+        if (rows) {
+            rows->flush();
+            csvRows[run] = std::move(rows->rows());
         }
     };
-    std::vector<std::jthread> threads;
-    for (int t = 0; t < std::min(o.jobs, o.runs); ++t)
-        threads.emplace_back(worker);
-    threads.clear();  // joins
-    if (csv != nullptr) {
-        for (const std::string& rows : csvRows) {
-            csv->stream().write(rows.data(), static_cast<std::streamsize>(rows.size()));
-        }
+    p.threads = analysis::runTasks(o.runs, o.jobs, task);
+    if (out[kCsv] && !single) {
+        for (const std::string& rows : csvRows)
+            out[kCsv]->stream().write(rows.data(), static_cast<std::streamsize>(rows.size()));
     }
-    return results;
+    return p;
 }
 
-std::vector<RunResult> play(const SimOptions& o, Output* trace, Output* csv,
-                            std::atomic<long long>& progress) {
-    if (o.runs > 1) return playMany(o, csv, progress);
-    std::optional<TraceWriter> traceWriter;
-    std::optional<CsvWriter> csvWriter;
-    std::optional<InvariantCheck> check;
-    if (trace != nullptr) traceWriter.emplace(trace->stream());
-    if (csv != nullptr) csvWriter.emplace(0, &csv->stream());
-    if (o.check) check.emplace();
-    ObserverList observers{traceWriter ? &*traceWriter : nullptr, csvWriter ? &*csvWriter : nullptr,
-                           check ? &*check : nullptr};
-    RunResult result =
-        playRun(o.spec(), 0, seedOf(o, 0), observers.empty() ? nullptr : &observers, &progress);
-    if (check) result.breach = check->breach();
-    return {result};
+void writeTrajectories(const SimOptions& o, const Played& p, const analysis::PointResult& point,
+                       std::vector<std::unique_ptr<OutputFile>>& out) {
+    std::string text;
+    if (out[kSeries]) {
+        if (o.aggregate) {
+            text = analysis::seriesHeader();
+            analysis::appendSeriesRows(text, point);
+        } else {
+            text = analysis::runSeriesHeader();
+            for (const analysis::RunRecord& r : p.records)
+                analysis::appendRunSeriesRows(text, r);
+        }
+        out[kSeries]->stream() << text;
+    }
+    if (out[kMilestones]) {
+        if (o.aggregate) {
+            text = analysis::milestonesHeader();
+            analysis::appendMilestoneRows(text, point);
+        } else {
+            text = analysis::runMilestonesHeader();
+            for (const analysis::RunRecord& r : p.records)
+                analysis::appendRunMilestoneRows(text, r);
+        }
+        out[kMilestones]->stream() << text;
+    }
 }
 
-}  // namespace
+analysis::SweepHeader headerOf(const SimOptions& o) {
+    analysis::SweepHeader h;
+    h.grid = analysis::Grid::single(o.settings);
+    h.runs = o.runs;
+    h.steps = o.steps;
+    h.seed = o.seed;
+    h.sampleEvery = o.sampleEvery > 0 ? o.sampleEvery : analysis::defaultSampleEvery(o.steps);
+    h.program = programName();
+    return h;
+}
 
-int simMain(const std::vector<std::string>& args, Console console) {
-    auto parsed = parseOptions(args);
-    if (auto* exit = std::get_if<ExitNow>(&parsed)) {
-        (exit->status == 0 ? console.out : console.err) << exit->text;
-        return exit->status;
+int runMain(const SimOptions& o, Console console) {
+    const std::vector<NamedOutput> named{{"--trace", o.trace},
+                                         {"--csv", o.csv},
+                                         {"--series", o.series},
+                                         {"--milestones", o.milestones}};
+    if (auto why = whyNotWritable(named)) {
+        console.err << "marrowick-sim: " << *why << "\n";
+        return kExitUsage;
     }
-    const SimOptions& o = std::get<SimOptions>(parsed);
-
-    for (const auto& [option, path] : {std::pair{"--trace", &o.trace}, {"--csv", &o.csv}}) {
-        if (path->empty()) continue;
-        if (std::string why = cannotWrite(*path); !why.empty()) {
-            console.err << "marrowick-sim: " << option << ": cannot write \"" << *path
-                        << "\": " << why << "\n";
-            return kExitUsage;
-        }
+    auto history = openHistory(o.db, console.err);
+    if (!history) return kExitFailed;
+    auto opened = openOutputs(named, console.out);
+    if (auto* why = std::get_if<std::string>(&opened)) {
+        console.err << "marrowick-sim: " << *why << "\n";
+        return kExitUsage;
     }
-    std::optional<Output> trace, csv;
-    if (!o.trace.empty()) trace.emplace(o.trace, console.out);
-    if (!o.csv.empty()) {
-        csv.emplace(o.csv, console.out);
-        csv->stream() << CsvWriter::kHeader;
-    }
+    auto& out = std::get<std::vector<std::unique_ptr<OutputFile>>>(opened);
+    if (out[kCsv]) out[kCsv]->stream() << CsvWriter::kHeader;
 
     std::atomic<long long> progress{0};
     const long long totalSteps = o.steps * static_cast<long long>(o.runs);
     ProgressBar bar(console.err, totalSteps, console.progressAfter);
     std::optional<std::jthread> watcher;
-    if (console.errIsTerminal && !o.quiet && totalSteps > 0) {
+    if (console.errIsTerminal && !o.quiet && totalSteps > 0)
         watcher.emplace([&](std::stop_token stop) { bar.watch(stop, progress); });
-    }
 
+    const std::string started = history::utcNow();
     const auto start = Clock::now();
-    const std::vector<RunResult> results =
-        play(o, trace ? &*trace : nullptr, csv ? &*csv : nullptr, progress);
+    const Played played = play(o, out, progress);
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     watcher.reset();  // stops the bar and waits for it
-
-    int status = 0;
-    for (Output* out : {trace ? &*trace : nullptr, csv ? &*csv : nullptr}) {
-        if (out != nullptr && !out->finish()) {
-            console.err << "marrowick-sim: writing \"" << out->path() << "\" failed\n";
-            status = 1;
-        }
+    if (interruptRequested()) {
+        console.err << "marrowick-sim: interrupted; nothing written\n";
+        return interruptedStatus();
     }
+    noteThreads(console.err, played.threads, std::min(o.jobs, o.runs));
+
+    std::optional<analysis::PointResult> point;
+    if (o.records()) {
+        point = analysis::aggregate(0, o.settings, played.records, o.steps);
+        writeTrajectories(o, played, *point, out);
+    }
+    int status = commitAll(out, console.err, "marrowick-sim") ? 0 : kExitFailed;
     // A trace or table on standard output keeps it to itself; the summary moves aside.
-    const bool stdoutTaken = o.trace == "-" || o.csv == "-";
+    const bool stdoutTaken =
+        std::any_of(named.begin(), named.end(), [](const NamedOutput& n) { return n.path == "-"; });
     std::ostream& summary = stdoutTaken ? console.err : console.out;
-    summary << (o.json ? jsonSummary(results, o, seconds) : textSummary(results, o, seconds));
-    for (const RunResult& r : results) {
+    summary << (o.json ? jsonSummary(played.results, o, seconds, point ? &*point : nullptr)
+                       : textSummary(played.results, o, seconds, point ? &*point : nullptr));
+    if (!flushed(summary, console.err)) status = kExitFailed;
+    if (history && *history && point) {
+        if (!storeSweep(**history, headerOf(o), "runs", o.name, started, {*point}, console.err))
+            status = kExitFailed;
+    }
+    for (const RunResult& r : played.results) {
         if (!r.breach) continue;
         console.err << "marrowick-sim: run " << r.run << ": invariant broken at " << *r.breach
                     << "\n";
         return kExitInvariant;
     }
     return status;
+}
+
+}  // namespace
+
+std::string programName() {
+    return std::string("marrowick-sim ") + MARROWICK_VERSION;
+}
+
+bool flushed(std::ostream& out, std::ostream& err) {
+    out.flush();
+    if (out) return true;
+    err << "marrowick-sim: writing to standard output failed\n";
+    return false;
+}
+
+void noteThreads(std::ostream& err, int started, int asked) {
+    if (started < asked) {
+        err << "marrowick-sim: the system gave " << started << " of the " << asked
+            << " threads asked for; the work ran on those\n";
+    }
+}
+
+std::optional<std::unique_ptr<history::Store>> openHistory(const std::optional<std::string>& db,
+                                                           std::ostream& err) {
+    if (!db) return std::unique_ptr<history::Store>();
+    auto opened = history::Store::open(db->empty() ? history::defaultDatabasePath() : *db);
+    if (auto* why = std::get_if<history::Error>(&opened)) {
+        err << "marrowick-sim: " << *why << "\n";
+        return std::nullopt;
+    }
+    return std::move(std::get<std::unique_ptr<history::Store>>(opened));
+}
+
+bool storeSweep(history::Store& store, const analysis::SweepHeader& header, std::string_view kind,
+                const std::string& name, const std::string& started,
+                const std::vector<analysis::PointResult>& points, std::ostream& err) {
+    history::StoredSweep sweep;
+    sweep.name = name;
+    sweep.kind = kind;
+    sweep.header = header;
+    sweep.started = started;
+    sweep.finished = history::utcNow();
+    const auto saved = store.save(sweep, points);
+    if (const auto* why = std::get_if<history::Error>(&saved)) {
+        err << "marrowick-sim: " << *why << "\n";
+        return false;
+    }
+    err << "marrowick-sim: stored as " << std::get<long long>(saved) << " in \"" << store.path()
+        << "\"\n";
+    return true;
+}
+
+int simMain(const std::vector<std::string>& args, Console console) {
+    const Command command = parseCommand(args);
+    if (const auto* exit = std::get_if<ExitNow>(&command)) {
+        (exit->status == 0 ? console.out : console.err) << exit->text;
+        return exit->status;
+    }
+    if (const auto* o = std::get_if<SweepOptions>(&command)) return sweepMain(*o, console);
+    if (const auto* o = std::get_if<MergeOptions>(&command)) return mergeMain(*o, console);
+    if (const auto* o = std::get_if<HistoryOptions>(&command)) return historyMain(*o, console);
+    return runMain(std::get<SimOptions>(command), console);
 }
 
 }  // namespace marrowick::cli

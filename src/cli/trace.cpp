@@ -1,6 +1,6 @@
 #include "cli/trace.h"
 
-#include "cli/json.h"
+#include "common/json.h"
 
 namespace marrowick::cli {
 

@@ -19,6 +19,8 @@ class TraceWriter final : public RunObserver {
     void onLoad(const Simulation& sim, const RunSpec& spec,
                 std::optional<std::uint64_t> seed) override;
     void onStep(const StepView& view) override;
+    // A trace that can no longer be written stops its run.
+    bool keepGoing() const override { return out_.good(); }
 
   private:
     void endLine();

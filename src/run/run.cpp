@@ -6,8 +6,6 @@ namespace marrowick {
 
 namespace {
 
-constexpr long long kProgressChunk = 1 << 16;
-
 // The world, settings panel and views that one run owns; nothing of it is shared with
 // another run. With `texts` false the message box and the tally labels are left blank.
 struct RunWorkspace {
@@ -56,7 +54,8 @@ double deathsPer1000(const RunResult& r) {
 }
 
 RunResult playRun(const RunSpec& spec, int run, std::optional<std::uint64_t> seed,
-                  RunObserver* observer, std::atomic<long long>* progress) {
+                  RunObserver* observer, std::atomic<long long>* progress,
+                  const std::atomic<bool>* cancel) {
     RunWorkspace w(seed, observer != nullptr && observer->wantsTexts());
     w.panel.setValues(spec.settings);
     w.sim.load();
@@ -82,9 +81,13 @@ RunResult playRun(const RunSpec& spec, int run, std::optional<std::uint64_t> see
                 break;
             }
         }
-        if (progress != nullptr && ++sinceProgress == kProgressChunk) {
-            progress->fetch_add(sinceProgress, std::memory_order_relaxed);
+        if (++sinceProgress == kRunChunk) {
+            if (progress != nullptr) progress->fetch_add(sinceProgress, std::memory_order_relaxed);
             sinceProgress = 0;
+            if (cancel != nullptr && cancel->load(std::memory_order_relaxed)) {
+                r.steps = n;
+                break;
+            }
         }
     }
     if (progress != nullptr) progress->fetch_add(sinceProgress, std::memory_order_relaxed);

@@ -29,10 +29,15 @@ struct RunResult {
 // Deaths per 1000 battles, counted without the tallies' limit; 0 before any battle.
 double deathsPer1000(const RunResult& r);
 
+// Steps a run plays between two looks at its progress counter and its cancel flag.
+inline constexpr long long kRunChunk = 1 << 16;
+
 // Plays `spec.steps` turn steps from `seed` (nullopt: the windows' fixed start state),
-// stopping early when the observer asks. `progress`, if set, is advanced by the steps played,
-// in chunks of 65536 and the rest at the end.
+// stopping early when the observer asks, or within kRunChunk steps of `cancel` (if set)
+// turning true. `progress`, if set, is advanced by the steps played, every kRunChunk steps
+// and at the end.
 RunResult playRun(const RunSpec& spec, int run, std::optional<std::uint64_t> seed,
-                  RunObserver* observer = nullptr, std::atomic<long long>* progress = nullptr);
+                  RunObserver* observer = nullptr, std::atomic<long long>* progress = nullptr,
+                  const std::atomic<bool>* cancel = nullptr);
 
 }  // namespace marrowick

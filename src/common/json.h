@@ -8,7 +8,7 @@
 #include <string_view>
 #include <utility>
 
-namespace marrowick::cli::json {
+namespace marrowick::json {
 
 // A JSON string, UTF-8 passed through; quotes, backslashes and control characters escaped.
 // Runs of characters that need no escape are copied at once.
@@ -75,4 +75,4 @@ inline void appendIntFields(std::string& out, std::initializer_list<IntField> fi
     }
 }
 
-}  // namespace marrowick::cli::json
+}  // namespace marrowick::json

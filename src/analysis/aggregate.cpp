@@ -1,0 +1,85 @@
+#include "analysis/result.h"
+
+#include <algorithm>
+
+namespace marrowick::analysis {
+
+namespace {
+
+template <typename ValueOf>
+Distribution over(const std::vector<RunRecord>& runs, ValueOf valueOf) {
+    std::vector<double> values;
+    values.reserve(runs.size());
+    for (const RunRecord& r : runs)
+        values.push_back(valueOf(r));
+    return distributionOf(std::move(values));
+}
+
+std::array<Distribution, kFinalCount> finalsOf(const std::vector<RunRecord>& runs) {
+    std::array<Distribution, kFinalCount> d;
+    d[kFinalLevel] =
+        over(runs, [](const RunRecord& r) { return static_cast<double>(r.result.hero.level); });
+    d[kFinalHpMax] =
+        over(runs, [](const RunRecord& r) { return static_cast<double>(r.result.hero.hpMax); });
+    d[kFinalMoney] =
+        over(runs, [](const RunRecord& r) { return static_cast<double>(r.result.hero.money); });
+    d[kFinalBattles] =
+        over(runs, [](const RunRecord& r) { return static_cast<double>(r.result.battles); });
+    d[kFinalDeathsPer1000] = over(runs, [](const RunRecord& r) { return deathsPer1000(r.result); });
+    return d;
+}
+
+MilestoneSummary milestoneOf(const std::vector<RunRecord>& runs, int m) {
+    MilestoneSummary s;
+    s.level = kMilestoneLevels[m];
+    s.runs = static_cast<int>(runs.size());
+    s.reached = static_cast<int>(std::count_if(
+        runs.begin(), runs.end(), [m](const RunRecord& r) { return r.milestones[m].has_value(); }));
+    auto field = [&](long long MilestoneHit::*member) {
+        return over(runs, [&](const RunRecord& r) {
+            const auto& hit = r.milestones[m];
+            return hit ? static_cast<double>((*hit).*member) : kNeverReached;
+        });
+    };
+    s.steps = field(&MilestoneHit::step);
+    s.battles = field(&MilestoneHit::battles);
+    s.deaths = field(&MilestoneHit::deaths);
+    return s;
+}
+
+std::vector<SeriesPoint> seriesOf(const std::vector<RunRecord>& runs) {
+    std::vector<SeriesPoint> series;
+    if (runs.empty()) return series;
+    std::size_t samples = runs.front().samples.size();
+    for (const RunRecord& r : runs)
+        samples = std::min(samples, r.samples.size());
+    series.resize(samples);
+    std::vector<double> values(runs.size());
+    for (std::size_t i = 0; i < samples; ++i) {
+        series[i].step = runs.front().samples[i].step;
+        for (int m = 0; m < kMetricCount; ++m) {
+            for (std::size_t r = 0; r < runs.size(); ++r)
+                values[r] = runs[r].samples[i].values[m];
+            series[i].metrics[m] = distributionOf(values);
+        }
+    }
+    return series;
+}
+
+}  // namespace
+
+PointResult aggregate(long long point, const PanelValues& settings,
+                      const std::vector<RunRecord>& runs, long long steps) {
+    PointResult p;
+    p.point = point;
+    p.settings = settings;
+    p.runs = static_cast<int>(runs.size());
+    p.steps = steps;
+    p.finals = finalsOf(runs);
+    for (int m = 0; m < kMilestoneCount; ++m)
+        p.milestones[m] = milestoneOf(runs, m);
+    p.series = seriesOf(runs);
+    return p;
+}
+
+}  // namespace marrowick::analysis

@@ -1,0 +1,103 @@
+#include "analysis/grid.h"
+
+#include <algorithm>
+#include <charconv>
+
+namespace marrowick::analysis {
+
+namespace {
+
+std::variant<int, std::string> parseValue(int entry, std::string_view text) {
+    int value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || ec != std::errc{} || end != text.data() + text.size())
+        return "\"" + std::string(text) + "\" is not a whole number";
+    const PanelEntry& e = kPanelEntries[entry];
+    if (value < e.minimum || value > e.maximum) {
+        return std::to_string(value) + " is outside " + std::to_string(e.minimum) + " to " +
+               std::to_string(e.maximum);
+    }
+    return value;
+}
+
+std::variant<std::vector<int>, std::string> parseRange(int entry, std::string_view text,
+                                                       std::size_t dots) {
+    const std::string_view from = text.substr(0, dots);
+    std::string_view to = text.substr(dots + 2);
+    std::string_view step = "1";
+    if (const auto colon = to.find(':'); colon != std::string_view::npos) {
+        step = to.substr(colon + 1);
+        to = to.substr(0, colon);
+    }
+    const auto low = parseValue(entry, from);
+    if (const auto* why = std::get_if<std::string>(&low)) return *why;
+    const auto high = parseValue(entry, to);
+    if (const auto* why = std::get_if<std::string>(&high)) return *why;
+    int by = 0;
+    const auto [end, ec] = std::from_chars(step.data(), step.data() + step.size(), by);
+    if (step.empty() || ec != std::errc{} || end != step.data() + step.size() || by < 1)
+        return "the step \"" + std::string(step) + "\" is not a whole number of at least 1";
+    const int a = std::get<int>(low), b = std::get<int>(high);
+    if (a > b)
+        return "the range runs backwards, from " + std::to_string(a) + " down to " +
+               std::to_string(b);
+    std::vector<int> values;
+    for (long long v = a; v <= b; v += by)
+        values.push_back(static_cast<int>(v));
+    return values;
+}
+
+}  // namespace
+
+std::variant<std::vector<int>, std::string> parseAxis(int entry, std::string_view text) {
+    if (text.empty()) return std::string("no value given");
+    if (const auto dots = text.find(".."); dots != std::string_view::npos)
+        return parseRange(entry, text, dots);
+    std::vector<int> values;
+    for (std::size_t start = 0;;) {
+        const std::size_t comma = text.find(',', start);
+        const auto value = parseValue(entry, text.substr(start, comma - start));
+        if (const auto* why = std::get_if<std::string>(&value)) return *why;
+        const int v = std::get<int>(value);
+        if (std::find(values.begin(), values.end(), v) != values.end())
+            return std::to_string(v) + " is listed twice";
+        values.push_back(v);
+        if (comma == std::string_view::npos) break;
+        start = comma + 1;
+    }
+    return values;
+}
+
+Grid Grid::single(const PanelValues& values) {
+    Grid g;
+    for (int i = 0; i < kPanelEntryCount; ++i)
+        g.axes[i] = {values[i]};
+    return g;
+}
+
+long long Grid::size() const {
+    long long n = 1;
+    for (const auto& axis : axes)
+        n *= static_cast<long long>(axis.size());
+    return n;
+}
+
+PanelValues Grid::at(long long index) const {
+    PanelValues v{};
+    for (int i = kPanelEntryCount - 1; i >= 0; --i) {
+        const auto n = static_cast<long long>(axes[i].size());
+        v[i] = axes[i][static_cast<std::size_t>(index % n)];
+        index /= n;
+    }
+    return v;
+}
+
+std::vector<int> Grid::varying() const {
+    std::vector<int> entries;
+    for (int i = 0; i < kPanelEntryCount; ++i) {
+        if (axes[i].size() > 1) entries.push_back(i);
+    }
+    return entries;
+}
+
+}  // namespace marrowick::analysis

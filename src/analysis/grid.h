@@ -1,0 +1,37 @@
+#pragma once
+// The settings a sweep covers: for each of the panel's seven entries a list of values, the
+// points being every combination of them.
+
+#include <array>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "simulator/settings_panel.h"
+
+namespace marrowick::analysis {
+
+// An entry's values from text: one value ("17"), a list ("5,17,30") or a range with an
+// optional step ("1..30", "1..301:20": from 1 by 20 while at most 301). Every value must lie
+// within the entry's range, a list may not repeat a value, a range may not run backwards
+// and its step is at least 1. On failure, the reason in a few words ("31 is outside 1 to 30").
+std::variant<std::vector<int>, std::string> parseAxis(int entry, std::string_view text);
+
+struct Grid {
+    // Entry i's values; every axis holds at least one.
+    std::array<std::vector<int>, kPanelEntryCount> axes;
+
+    // One value per entry: the grid of one point.
+    static Grid single(const PanelValues& values);
+
+    long long size() const;
+    // Point `index` (0 <= index < size()): the points run through the combinations with the
+    // last entry (escape) changing fastest and the first (speed) slowest, each axis in the
+    // order its values were given.
+    PanelValues at(long long index) const;
+    // The entries whose axis holds more than one value.
+    std::vector<int> varying() const;
+};
+
+}  // namespace marrowick::analysis

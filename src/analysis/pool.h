@@ -1,0 +1,16 @@
+#pragma once
+// One pool of threads over a count of independent tasks.
+
+#include <atomic>
+#include <functional>
+
+namespace marrowick::analysis {
+
+// Calls task(i) once for each i in [0, count), on up to `jobs` threads (>= 1), each thread
+// taking the next index as soon as it is free. Once `cancel` (if set) holds true no task
+// starts. When the system refuses a thread, the pool runs with those it has, the calling
+// thread itself if none. Returns the number of threads that ran the tasks.
+int runTasks(long long count, int jobs, const std::function<void(long long)>& task,
+             const std::atomic<bool>* cancel = nullptr);
+
+}  // namespace marrowick::analysis

@@ -1,0 +1,151 @@
+#include "analysis/result_csv.h"
+
+#include <cmath>
+
+#include "common/json.h"
+
+namespace marrowick::analysis {
+
+namespace {
+
+void field(std::string& out, double v) {
+    out.push_back(',');
+    if (std::isfinite(v)) json::appendNumber(out, v);
+}
+
+void field(std::string& out, long long v) {
+    out.push_back(',');
+    json::appendNumber(out, v);
+}
+
+void distributionColumns(std::string& out, std::string_view prefix) {
+    for (std::string_view s : kStatisticNames) {
+        out.push_back(',');
+        out.append(prefix);
+        out.push_back('_');
+        out.append(s);
+    }
+}
+
+void distributionFields(std::string& out, const Distribution& d) {
+    for (double v : d.values())
+        field(out, v);
+}
+
+std::string pointColumns() {
+    std::string out = "point";
+    for (const PanelEntry& e : kPanelEntries) {
+        out.push_back(',');
+        out.append(e.key);
+    }
+    return out;
+}
+
+void pointFields(std::string& out, const PointResult& p) {
+    json::appendNumber(out, p.point);
+    for (int v : p.settings)
+        field(out, static_cast<long long>(v));
+}
+
+void runFields(std::string& out, const RunRecord& r) {
+    json::appendNumber(out, r.result.run);
+    out.push_back(',');
+    if (r.result.seed) json::appendNumber(out, *r.result.seed);
+}
+
+}  // namespace
+
+std::string summaryHeader() {
+    std::string out = pointColumns() + ",runs,steps";
+    for (std::string_view f : kFinalNames)
+        distributionColumns(out, f);
+    return out + "\n";
+}
+
+void appendSummaryRow(std::string& out, const PointResult& p) {
+    pointFields(out, p);
+    field(out, static_cast<long long>(p.runs));
+    field(out, p.steps);
+    for (const Distribution& d : p.finals)
+        distributionFields(out, d);
+    out.push_back('\n');
+}
+
+std::string milestonesHeader() {
+    std::string out = pointColumns() + ",level,runs,reached";
+    for (std::string_view what : {"steps", "battles", "deaths"})
+        distributionColumns(out, what);
+    return out + "\n";
+}
+
+void appendMilestoneRows(std::string& out, const PointResult& p) {
+    for (const MilestoneSummary& m : p.milestones) {
+        pointFields(out, p);
+        field(out, static_cast<long long>(m.level));
+        field(out, static_cast<long long>(m.runs));
+        field(out, static_cast<long long>(m.reached));
+        distributionFields(out, m.steps);
+        distributionFields(out, m.battles);
+        distributionFields(out, m.deaths);
+        out.push_back('\n');
+    }
+}
+
+std::string seriesHeader() {
+    std::string out = pointColumns() + ",step";
+    for (std::string_view m : kMetricNames)
+        distributionColumns(out, m);
+    return out + "\n";
+}
+
+void appendSeriesRows(std::string& out, const PointResult& p) {
+    for (const SeriesPoint& s : p.series) {
+        pointFields(out, p);
+        field(out, s.step);
+        for (const Distribution& d : s.metrics)
+            distributionFields(out, d);
+        out.push_back('\n');
+    }
+}
+
+std::string runSeriesHeader() {
+    std::string out = "run,seed,step";
+    for (std::string_view m : kMetricNames) {
+        out.push_back(',');
+        out.append(m);
+    }
+    return out + "\n";
+}
+
+void appendRunSeriesRows(std::string& out, const RunRecord& r) {
+    for (const Sample& s : r.samples) {
+        runFields(out, r);
+        field(out, s.step);
+        for (double v : s.values)
+            field(out, v);
+        out.push_back('\n');
+    }
+}
+
+std::string runMilestonesHeader() {
+    return "run,seed,level,reached,step,battles,deaths\n";
+}
+
+void appendRunMilestoneRows(std::string& out, const RunRecord& r) {
+    for (int m = 0; m < kMilestoneCount; ++m) {
+        runFields(out, r);
+        field(out, static_cast<long long>(kMilestoneLevels[m]));
+        const auto& hit = r.milestones[m];
+        field(out, hit ? 1LL : 0LL);
+        if (hit) {
+            field(out, hit->step);
+            field(out, hit->battles);
+            field(out, hit->deaths);
+        } else {
+            out.append(",,,");
+        }
+        out.push_back('\n');
+    }
+}
+
+}  // namespace marrowick::analysis

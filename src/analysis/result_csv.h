@@ -1,0 +1,31 @@
+#pragma once
+// The result model as CSV tables that open straight into a spreadsheet or pandas: a header
+// line of column names, then rows; a value that is not known (a quantile of runs that never
+// reached a milestone) is an empty field. Every row of a point's tables starts with the
+// point's index and its seven settings.
+
+#include <string>
+
+#include "analysis/result.h"
+
+namespace marrowick::analysis {
+
+// One row per point: where its runs ended.
+std::string summaryHeader();
+void appendSummaryRow(std::string& out, const PointResult& p);
+
+// One row per point and milestone level.
+std::string milestonesHeader();
+void appendMilestoneRows(std::string& out, const PointResult& p);
+
+// One row per point and sample step: each metric's distribution over the runs.
+std::string seriesHeader();
+void appendSeriesRows(std::string& out, const PointResult& p);
+
+// Per run, before aggregation: one row per sample, and one row per milestone level.
+std::string runSeriesHeader();
+void appendRunSeriesRows(std::string& out, const RunRecord& r);
+std::string runMilestonesHeader();
+void appendRunMilestoneRows(std::string& out, const RunRecord& r);
+
+}  // namespace marrowick::analysis

@@ -1,0 +1,269 @@
+#include "analysis/result_json.h"
+
+#include <cmath>
+#include <nlohmann/json.hpp>
+
+#include "common/json.h"
+
+namespace marrowick::analysis {
+
+namespace {
+
+using nlohmann::json;
+constexpr int kFormat = 1;
+
+void appendValue(std::string& out, double v) {
+    if (std::isfinite(v)) {
+        marrowick::json::appendNumber(out, v);
+    } else {
+        out += "null";
+    }
+}
+
+void appendDistribution(std::string& out, const Distribution& d) {
+    out.push_back('{');
+    const auto values = d.values();
+    for (int i = 0; i < Distribution::kCount; ++i) {
+        if (i > 0) out.push_back(',');
+        marrowick::json::appendKey(out, kStatisticNames[i]);
+        appendValue(out, values[i]);
+    }
+    out.push_back('}');
+}
+
+template <typename Sequence>
+void appendArray(std::string& out, const Sequence& values) {
+    out.push_back('[');
+    bool first = true;
+    for (const auto& v : values) {
+        if (!first) out.push_back(',');
+        first = false;
+        marrowick::json::appendNumber(out, v);
+    }
+    out.push_back(']');
+}
+
+void appendSettings(std::string& out, const PanelValues& v) {
+    out.push_back('{');
+    for (int i = 0; i < kPanelEntryCount; ++i) {
+        if (i > 0) out.push_back(',');
+        marrowick::json::appendKey(out, kPanelEntries[i].key);
+        marrowick::json::appendNumber(out, v[i]);
+    }
+    out.push_back('}');
+}
+
+void appendMilestone(std::string& out, const MilestoneSummary& m) {
+    out.push_back('{');
+    marrowick::json::appendIntFields(
+        out, {{"level", m.level}, {"runs", m.runs}, {"reached", m.reached}});
+    for (auto [key, d] :
+         {std::pair{"steps", &m.steps}, {"battles", &m.battles}, {"deaths", &m.deaths}}) {
+        out.push_back(',');
+        marrowick::json::appendKey(out, key);
+        appendDistribution(out, *d);
+    }
+    out.push_back('}');
+}
+
+void appendSeries(std::string& out, const std::vector<SeriesPoint>& series) {
+    out.append("{\"step\":[");
+    for (std::size_t i = 0; i < series.size(); ++i) {
+        if (i > 0) out.push_back(',');
+        marrowick::json::appendNumber(out, series[i].step);
+    }
+    out.push_back(']');
+    for (int m = 0; m < kMetricCount; ++m) {
+        out.push_back(',');
+        marrowick::json::appendKey(out, kMetricNames[m]);
+        out.push_back('{');
+        for (int s = 0; s < Distribution::kCount; ++s) {
+            if (s > 0) out.push_back(',');
+            marrowick::json::appendKey(out, kStatisticNames[s]);
+            out.push_back('[');
+            for (std::size_t i = 0; i < series.size(); ++i) {
+                if (i > 0) out.push_back(',');
+                appendValue(out, series[i].metrics[m].values()[s]);
+            }
+            out.push_back(']');
+        }
+        out.push_back('}');
+    }
+    out.push_back('}');
+}
+
+// --- Reading --------------------------------------------------------------------------------
+
+double valueOf(const json& j) {
+    return j.is_null() ? kUnknown : j.get<double>();
+}
+
+Distribution distributionFrom(const json& j) {
+    std::array<double, Distribution::kCount> v{};
+    for (int i = 0; i < Distribution::kCount; ++i)
+        v[i] = valueOf(j.at(std::string(kStatisticNames[i])));
+    return Distribution::fromValues(v);
+}
+
+PanelValues settingsFrom(const json& j) {
+    PanelValues v{};
+    for (int i = 0; i < kPanelEntryCount; ++i)
+        v[i] = j.at(std::string(kPanelEntries[i].key)).get<int>();
+    if (!withinRanges(v)) throw std::out_of_range("a setting is out of its range");
+    return v;
+}
+
+std::vector<SeriesPoint> seriesFrom(const json& j) {
+    const json& steps = j.at("step");
+    std::vector<SeriesPoint> series(steps.size());
+    for (std::size_t i = 0; i < series.size(); ++i)
+        series[i].step = steps.at(i).get<long long>();
+    for (int m = 0; m < kMetricCount; ++m) {
+        const json& metric = j.at(std::string(kMetricNames[m]));
+        for (std::size_t i = 0; i < series.size(); ++i) {
+            std::array<double, Distribution::kCount> v{};
+            for (int s = 0; s < Distribution::kCount; ++s)
+                v[s] = valueOf(metric.at(std::string(kStatisticNames[s])).at(i));
+            series[i].metrics[m] = Distribution::fromValues(v);
+        }
+    }
+    return series;
+}
+
+template <typename T, typename Read>
+std::variant<T, std::string> parsed(std::string_view line, Read read) {
+    try {
+        return read(json::parse(line));
+    } catch (const std::exception& e) {
+        std::string why = e.what();
+        // nlohmann's messages start "[json.exception.type_error.302] "
+        if (const auto close = why.find("] "); why.starts_with("[json.") && close != why.npos)
+            why.erase(0, close + 2);
+        return why;
+    }
+}
+
+}  // namespace
+
+SweepHeader SweepHeader::of(const SweepSpec& spec, std::string program) {
+    return {spec.grid,          spec.runs,       spec.steps,     spec.seed, spec.sampleInterval(),
+            std::move(program), spec.shardIndex, spec.shardCount};
+}
+
+SweepSpec SweepHeader::spec() const {
+    return {grid, runs, steps, seed.value_or(0), sampleEvery, shardIndex, shardCount};
+}
+
+bool SweepHeader::sameSweep(const SweepHeader& o) const {
+    return grid.axes == o.grid.axes && runs == o.runs && steps == o.steps && seed == o.seed &&
+           sampleEvery == o.sampleEvery && program == o.program;
+}
+
+std::string headerLine(const SweepHeader& h) {
+    std::string out = "{\"marrowick\":\"sweep\",";
+    marrowick::json::appendIntFields(out, {{"format", kFormat}});
+    out.append(",\"program\":");
+    marrowick::json::appendString(out, h.program);
+    out.append(",\"axes\":{");
+    for (int i = 0; i < kPanelEntryCount; ++i) {
+        if (i > 0) out.push_back(',');
+        marrowick::json::appendKey(out, kPanelEntries[i].key);
+        appendArray(out, h.grid.axes[i]);
+    }
+    out.append("},\"order\":\"last axis fastest\",");
+    marrowick::json::appendIntFields(out, {{"points", h.grid.size()}, {"runs", h.runs}});
+    out.append(",\"seed\":");
+    if (h.seed) {
+        marrowick::json::appendNumber(out, *h.seed);
+    } else {
+        out += "null";
+    }
+    out.push_back(',');
+    marrowick::json::appendIntFields(out, {{"steps", h.steps}, {"sampleEvery", h.sampleEvery}});
+    out.append(",\"milestoneLevels\":");
+    appendArray(out, kMilestoneLevels);
+    out.append(",\"quantiles\":\"linear interpolation (type 7)\"");
+    if (h.shardCount > 1) {
+        out.append(",\"shard\":{");
+        marrowick::json::appendIntFields(out, {{"index", h.shardIndex}, {"count", h.shardCount}});
+        out.push_back('}');
+    }
+    out.push_back('}');
+    return out;
+}
+
+std::string pointLine(const PointResult& p) {
+    std::string out = "{";
+    marrowick::json::appendIntFields(out, {{"point", p.point}});
+    out.append(",\"settings\":");
+    appendSettings(out, p.settings);
+    out.push_back(',');
+    marrowick::json::appendIntFields(out, {{"runs", p.runs}, {"steps", p.steps}});
+    out.append(",\"final\":{");
+    for (int f = 0; f < kFinalCount; ++f) {
+        if (f > 0) out.push_back(',');
+        marrowick::json::appendKey(out, kFinalNames[f]);
+        appendDistribution(out, p.finals[f]);
+    }
+    out.append("},\"milestones\":[");
+    for (int m = 0; m < kMilestoneCount; ++m) {
+        if (m > 0) out.push_back(',');
+        appendMilestone(out, p.milestones[m]);
+    }
+    out.append("],\"series\":");
+    appendSeries(out, p.series);
+    out.push_back('}');
+    return out;
+}
+
+std::variant<SweepHeader, std::string> parseHeader(std::string_view line) {
+    return parsed<SweepHeader>(line, [](const json& j) {
+        if (j.value("marrowick", "") != "sweep") throw std::invalid_argument("not a sweep result");
+        if (j.at("format").get<int>() != kFormat)
+            throw std::invalid_argument("a result of another format");
+        SweepHeader h;
+        h.program = j.at("program").get<std::string>();
+        for (int i = 0; i < kPanelEntryCount; ++i)
+            h.grid.axes[i] =
+                j.at("axes").at(std::string(kPanelEntries[i].key)).get<std::vector<int>>();
+        for (int i = 0; i < kPanelEntryCount; ++i) {
+            if (h.grid.axes[i].empty()) throw std::invalid_argument("an axis without values");
+        }
+        h.runs = j.at("runs").get<int>();
+        if (!j.at("seed").is_null()) h.seed = j.at("seed").get<std::uint64_t>();
+        h.steps = j.at("steps").get<long long>();
+        h.sampleEvery = j.at("sampleEvery").get<long long>();
+        if (j.contains("shard")) {
+            h.shardIndex = j["shard"].at("index").get<int>();
+            h.shardCount = j["shard"].at("count").get<int>();
+        }
+        return h;
+    });
+}
+
+std::variant<PointResult, std::string> parsePoint(std::string_view line) {
+    return parsed<PointResult>(line, [](const json& j) {
+        PointResult p;
+        p.point = j.at("point").get<long long>();
+        p.settings = settingsFrom(j.at("settings"));
+        p.runs = j.at("runs").get<int>();
+        p.steps = j.at("steps").get<long long>();
+        for (int f = 0; f < kFinalCount; ++f)
+            p.finals[f] = distributionFrom(j.at("final").at(std::string(kFinalNames[f])));
+        const json& milestones = j.at("milestones");
+        for (int m = 0; m < kMilestoneCount; ++m) {
+            const json& mj = milestones.at(m);
+            MilestoneSummary& s = p.milestones[m];
+            s.level = mj.at("level").get<int>();
+            s.runs = mj.at("runs").get<int>();
+            s.reached = mj.at("reached").get<int>();
+            s.steps = distributionFrom(mj.at("steps"));
+            s.battles = distributionFrom(mj.at("battles"));
+            s.deaths = distributionFrom(mj.at("deaths"));
+        }
+        p.series = seriesFrom(j.at("series"));
+        return p;
+    });
+}
+
+}  // namespace marrowick::analysis

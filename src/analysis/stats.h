@@ -1,0 +1,50 @@
+#pragma once
+// Distributions over runs, by one quantile method for the command line, the lab and the
+// history alike.
+
+#include <array>
+#include <limits>
+#include <span>
+#include <string_view>
+#include <vector>
+
+namespace marrowick::analysis {
+
+// The one quantile method: linear interpolation between the two nearest order statistics.
+// For n values sorted ascending, x[0] .. x[n-1], the p-quantile is x[j] + g (x[j+1] - x[j])
+// with h = (n - 1) p, j = floor(h), g = h - j (Hyndman and Fan's type 7: the default of R,
+// NumPy and spreadsheets' PERCENTILE.INC).
+enum class QuantileMethod { Linear };
+
+// A value that is not known: a quantile of runs that never reached what it measures.
+inline constexpr double kUnknown = std::numeric_limits<double>::quiet_NaN();
+// Stands in a sample for a run that never reached a milestone within its steps.
+inline constexpr double kNeverReached = std::numeric_limits<double>::infinity();
+
+// The p-quantile (0 <= p <= 1) of `sorted`, ascending, non-empty. kNeverReached values rank
+// last; a quantile that depends on one is kUnknown.
+double quantile(std::span<const double> sorted, double p,
+                QuantileMethod method = QuantileMethod::Linear);
+
+struct Distribution {
+    double mean = kUnknown, min = kUnknown, p5 = kUnknown, p25 = kUnknown, median = kUnknown,
+           p75 = kUnknown, p95 = kUnknown, max = kUnknown;
+
+    static constexpr int kCount = 8;
+    // The statistics in their fixed order, as columns and JSON keys name them.
+    std::array<double, kCount> values() const {
+        return {mean, min, p5, p25, median, p75, p95, max};
+    }
+    static Distribution fromValues(const std::array<double, kCount>& v);
+    bool operator==(const Distribution& other) const;  // kUnknown equals kUnknown
+};
+
+inline constexpr std::array<std::string_view, Distribution::kCount> kStatisticNames{
+    "mean", "min", "p5", "p25", "median", "p75", "p95", "max"};
+
+// The distribution of `values` (any order). Where some are kNeverReached, the mean and the
+// maximum are kUnknown, the minimum is that of the others, and each quantile is known only
+// when it falls among the reached values. No values: everything kUnknown.
+Distribution distributionOf(std::vector<double> values);
+
+}  // namespace marrowick::analysis

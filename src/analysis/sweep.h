@@ -1,0 +1,55 @@
+#pragma once
+// A sweep: seeded runs at every point of a grid of settings, over one pool of threads.
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "analysis/grid.h"
+#include "analysis/result.h"
+
+namespace marrowick::analysis {
+
+struct SweepSpec {
+    Grid grid;
+    int runs = 1;             // at every point, run k from seed + k (the same seeds everywhere)
+    long long steps = 10000;  // turn steps per run
+    std::uint64_t seed = 0;
+    long long sampleEvery = 0;  // 0: defaultSampleEvery(steps)
+    // This shard plays the points p with p % shardCount == shardIndex.
+    int shardIndex = 0;
+    int shardCount = 1;
+
+    long long sampleInterval() const;
+    // The indexes of the points this shard plays, ascending.
+    std::vector<long long> points() const;
+};
+
+// Advanced by the workers as they go; read from any thread.
+struct SweepProgress {
+    std::atomic<long long> steps{0};
+    std::atomic<long long> points{0};
+};
+
+struct SweepOutcome {
+    std::vector<PointResult> points;  // in point order; empty when cancelled
+    bool cancelled = false;
+    int threads = 0;  // how many ran, when the system gave fewer than asked
+};
+
+// Plays every run of every point of the shard on one pool of `jobs` threads, no core idle
+// while a run is left. `onPoint` (if set) hears of each point as it completes, on the worker
+// thread that completed it, in no fixed order. Once `cancel` holds true every run stops
+// within kRunChunk steps and the outcome is marked cancelled, with no point.
+SweepOutcome runSweep(const SweepSpec& spec, int jobs, SweepProgress* progress = nullptr,
+                      const std::atomic<bool>* cancel = nullptr,
+                      const std::function<void(const PointResult&)>& onPoint = {});
+
+// Run `run` of a point, from `seed` (nullopt: the windows' fixed start), with its recorder
+// and, if set, one more observer.
+RunRecord recordRun(const RunSpec& spec, int run, std::optional<std::uint64_t> seed,
+                    long long sampleEvery, std::atomic<long long>* progress,
+                    const std::atomic<bool>* cancel, RunObserver* alsoWatching = nullptr);
+
+}  // namespace marrowick::analysis

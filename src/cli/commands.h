@@ -1,0 +1,52 @@
+#pragma once
+// The subcommands of marrowick-sim, and what they share with the plain run.
+
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "analysis/result_json.h"
+#include "cli/options.h"
+#include "cli/output.h"
+#include "cli/sim_main.h"
+#include "history/store.h"
+
+namespace marrowick::cli {
+
+int sweepMain(const SweepOptions& o, Console console);
+int mergeMain(const MergeOptions& o, Console console);
+int historyMain(const HistoryOptions& o, Console console);
+
+// "marrowick-sim 0.1.0"
+std::string programName();
+
+// Flushes `out`; false, with one line on `err`, when writing to it failed.
+bool flushed(std::ostream& out, std::ostream& err);
+
+// One line on `err` when the pool ran on fewer threads than asked.
+void noteThreads(std::ostream& err, int started, int asked);
+
+// The history a command was asked to store in (`db`: nullopt none, "" the default one): a
+// null store when none was asked; nullopt, with one line on `err`, when it cannot be opened.
+std::optional<std::unique_ptr<history::Store>> openHistory(const std::optional<std::string>& db,
+                                                           std::ostream& err);
+
+// Stores a finished sweep; false, with one line on `err`, when that failed.
+bool storeSweep(history::Store& store, const analysis::SweepHeader& header, std::string_view kind,
+                const std::string& name, const std::string& started,
+                const std::vector<analysis::PointResult>& points, std::ostream& err);
+
+}  // namespace marrowick::cli
+
+namespace marrowick::cli {
+
+// Writes a finished result to the outputs named (--json or --output, --summary, --milestones,
+// --series, in that order); the exit status.
+int writeOutputs(const analysis::SweepHeader& header,
+                 const std::vector<analysis::PointResult>& points,
+                 const std::vector<NamedOutput>& named, Console console, std::string_view program);
+
+}  // namespace marrowick::cli

@@ -1,0 +1,94 @@
+// marrowick-sim history: the stored sweeps and runs, listed, shown, renamed and deleted.
+#include <cstdio>
+
+#include "cli/commands.h"
+
+namespace marrowick::cli {
+
+namespace {
+
+// "enemy_power 1..30 (30)" for each axis of more than one value, or "one point".
+std::string axesText(const analysis::Grid& grid) {
+    std::string s;
+    for (int e : grid.varying()) {
+        const auto& values = grid.axes[e];
+        if (!s.empty()) s += ", ";
+        s += std::string(kPanelEntries[e].key) + " " + std::to_string(values.front()) + ".." +
+             std::to_string(values.back()) + " (" + std::to_string(values.size()) + ")";
+    }
+    return s.empty() ? "one point" : s;
+}
+
+std::string listing(const std::vector<history::StoredSweep>& sweeps) {
+    std::string s = "   id  finished              kind   points  runs      steps  name / axes\n";
+    for (const history::StoredSweep& w : sweeps) {
+        char line[160];
+        std::snprintf(line, sizeof line, "%5lld  %-20s  %-5s %7lld %5d %10lld  ", w.id,
+                      w.finished.c_str(), w.kind.c_str(), w.points, w.header.runs, w.header.steps);
+        s += line;
+        if (!w.name.empty()) s += w.name + ": ";
+        s += axesText(w.header.grid) + "\n";
+    }
+    return s;
+}
+
+template <typename T>
+bool failed(const std::variant<T, history::Error>& answer, std::ostream& err) {
+    if (const auto* why = std::get_if<history::Error>(&answer)) {
+        err << "marrowick-sim history: " << *why << "\n";
+        return true;
+    }
+    return false;
+}
+
+int noSuchSweep(long long id, std::ostream& err) {
+    err << "marrowick-sim history: there is no stored sweep " << id << "\n";
+    return kExitUsage;
+}
+
+}  // namespace
+
+int historyMain(const HistoryOptions& o, Console console) {
+    const std::string path = o.db.empty() ? history::defaultDatabasePath() : o.db;
+    auto opened = history::Store::open(path);
+    if (failed(opened, console.err)) return kExitFailed;
+    history::Store& store = *std::get<std::unique_ptr<history::Store>>(opened);
+    using A = HistoryOptions::Action;
+    switch (o.action) {
+        case A::List: {
+            const auto sweeps = store.list();
+            if (failed(sweeps, console.err)) return kExitFailed;
+            console.out << listing(std::get<std::vector<history::StoredSweep>>(sweeps));
+            return flushed(console.out, console.err) ? 0 : kExitFailed;
+        }
+        case A::Show: {
+            const auto loaded = store.load(o.id);
+            if (failed(loaded, console.err)) return kExitFailed;
+            const auto& found = std::get<0>(loaded);
+            if (!found) return noSuchSweep(o.id, console.err);
+            const bool anyFile =
+                !o.json.empty() || !o.summary.empty() || !o.milestones.empty() || !o.series.empty();
+            const std::vector<NamedOutput> named{{"--json", anyFile ? o.json : "-"},
+                                                 {"--summary", o.summary},
+                                                 {"--milestones", o.milestones},
+                                                 {"--series", o.series}};
+            if (auto why = whyNotWritable(named)) {
+                console.err << "marrowick-sim history: " << *why << "\n";
+                return kExitUsage;
+            }
+            return writeOutputs(found->first.header, found->second, named, console,
+                                "marrowick-sim history");
+        }
+        case A::Rename:
+        case A::Delete: {
+            const auto changed =
+                o.action == A::Rename ? store.rename(o.id, o.name) : store.remove(o.id);
+            if (failed(changed, console.err)) return kExitFailed;
+            if (!std::get<bool>(changed)) return noSuchSweep(o.id, console.err);
+            return 0;
+        }
+    }
+    return kExitUsage;
+}
+
+}  // namespace marrowick::cli

@@ -1,0 +1,81 @@
+#pragma once
+// The files marrowick-sim writes. A regular file appears whole or not at all: it is written
+// beside its final name and renamed over it once complete, so a failed or interrupted run
+// leaves what was there before. Standard output ("-") and special files (a device, a FIFO)
+// are written in place.
+
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace marrowick::cli {
+
+class OutputFile {
+  public:
+    // Opens `path` for writing ("-": `stdOut`); on failure, why in a few words.
+    static std::variant<std::unique_ptr<OutputFile>, std::string> open(const std::string& path,
+                                                                       std::ostream& stdOut);
+    // Removes what was written unless it was committed.
+    ~OutputFile();
+    OutputFile(const OutputFile&) = delete;
+    OutputFile& operator=(const OutputFile&) = delete;
+
+    std::ostream& stream() { return *stream_; }
+    // False once any write has failed.
+    bool ok() const { return static_cast<bool>(*stream_); }
+    // Flushes, closes and puts the file in place; false when anything failed on the way (and
+    // then the earlier file is left as it was).
+    bool commit();
+    const std::string& path() const { return path_; }
+
+  private:
+    OutputFile() = default;
+    void discard();
+
+    std::string path_;       // as given
+    std::string target_;     // the file the temporary one replaces
+    std::string temporary_;  // "" when written in place
+    std::vector<char> buffer_;
+    std::unique_ptr<std::ofstream> file_;
+    std::ostream* stream_ = nullptr;
+    bool committed_ = false;
+};
+
+// Why `path` cannot be written, without creating or truncating anything; empty when it can.
+std::string cannotWrite(const std::string& path);
+
+// The first of `paths` ("" for none given) that names the same file as an earlier one,
+// compared as files (device and inode) and "-" as standard output; /dev/null may repeat.
+std::optional<std::size_t> repeatedFile(const std::vector<std::string>& paths);
+
+}  // namespace marrowick::cli
+
+namespace marrowick::cli {
+
+// An output a command was asked for: the option that named it and the path ("" none).
+struct NamedOutput {
+    std::string option;
+    std::string path;
+};
+
+// Why the outputs cannot be written, as one line after the program's name ("--csv: cannot
+// write \"x\": is a directory", "--trace and --csv name the same file \"x\""), creating and
+// truncating nothing; nullopt when every one can.
+std::optional<std::string> whyNotWritable(const std::vector<NamedOutput>& outputs);
+
+// The outputs opened, each as an OutputFile in the order given; an output without a path is
+// left null. On failure, why in one line.
+std::variant<std::vector<std::unique_ptr<OutputFile>>, std::string> openOutputs(
+    const std::vector<NamedOutput>& outputs, std::ostream& stdOut);
+
+// Commits every open output; writes one line to `err` for each that failed and answers false
+// if any did.
+bool commitAll(std::vector<std::unique_ptr<OutputFile>>& outputs, std::ostream& err,
+               std::string_view program);
+
+}  // namespace marrowick::cli

@@ -1,0 +1,57 @@
+#include "cli/progress.h"
+
+#include <condition_variable>
+#include <cstdio>
+#include <mutex>
+
+namespace marrowick::cli {
+
+namespace {
+
+std::string duration(double seconds) {
+    const auto s = static_cast<long long>(seconds + 0.5);
+    char text[32];
+    if (s >= 3600) {
+        std::snprintf(text, sizeof text, "%lldh %02lldm", s / 3600, s / 60 % 60);
+    } else if (s >= 60) {
+        std::snprintf(text, sizeof text, "%lldm %02llds", s / 60, s % 60);
+    } else {
+        std::snprintf(text, sizeof text, "%llds", s);
+    }
+    return text;
+}
+
+}  // namespace
+
+std::string ProgressBar::line(long long done, long long total, double elapsed) {
+    constexpr int kWidth = 40;
+    const double share = total > 0 ? static_cast<double>(done) / static_cast<double>(total) : 1.0;
+    const int filled = static_cast<int>(share * kWidth);
+    const double rate = elapsed > 0 ? static_cast<double>(done) / elapsed : 0.0;
+    std::string s = "[" + std::string(filled, '#') + std::string(kWidth - filled, ' ') + "] " +
+                    std::to_string(static_cast<int>(share * 100)) + "%  " +
+                    std::to_string(static_cast<long long>(rate)) + " steps/s";
+    if (rate > 0 && done < total)
+        s += "  " + duration(static_cast<double>(total - done) / rate) + " left";
+    return s;
+}
+
+void ProgressBar::watch(std::stop_token stop, const std::atomic<long long>& done) {
+    const auto start = Clock::now();
+    bool drawn = false;
+    std::mutex mutex;
+    std::condition_variable_any wake;
+    std::unique_lock lock(mutex);
+    const auto stopped = [&stop] { return stop.stop_requested(); };
+    do {
+        if (Clock::now() - start >= after_) {
+            const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+            err_ << "\r" << line(done.load(std::memory_order_relaxed), total_, elapsed) << "\033[K"
+                 << std::flush;
+            drawn = true;
+        }
+    } while (!wake.wait_for(lock, stop, std::chrono::milliseconds(100), stopped));
+    if (drawn) err_ << "\r\033[K" << std::flush;
+}
+
+}  // namespace marrowick::cli

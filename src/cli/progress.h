@@ -1,0 +1,33 @@
+#pragma once
+// The progress bar on standard error while long work goes on.
+
+#include <atomic>
+#include <chrono>
+#include <ostream>
+#include <stop_token>
+#include <string>
+
+namespace marrowick::cli {
+
+class ProgressBar {
+  public:
+    using Clock = std::chrono::steady_clock;
+
+    // `total` steps in all; drawn from `after` on.
+    ProgressBar(std::ostream& err, long long total, std::chrono::milliseconds after)
+        : err_(err), total_(total), after_(after) {}
+
+    // Redraws every tenth of a second, from `after` on, until asked to stop; wipes the bar
+    // when it had been drawn.
+    void watch(std::stop_token stop, const std::atomic<long long>& done);
+
+    // "[####      ] 42%  12000000 steps/s  1m 20s left" for `done` steps at `elapsed`.
+    static std::string line(long long done, long long total, double elapsedSeconds);
+
+  private:
+    std::ostream& err_;
+    long long total_;
+    std::chrono::milliseconds after_;
+};
+
+}  // namespace marrowick::cli

@@ -1,0 +1,290 @@
+// marrowick-sim sweep and merge: seeded runs over a grid of settings, and the joining of a
+// sweep's shards.
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <thread>
+
+#include "analysis/result_csv.h"
+#include "analysis/sweep.h"
+#include "cli/commands.h"
+#include "cli/interrupt.h"
+#include "cli/output.h"
+#include "cli/progress.h"
+
+namespace marrowick::cli {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+enum SweepOutput { kJson, kSummary, kMilestones, kSeries };
+
+analysis::Grid gridOf(const SweepOptions& o) {
+    analysis::Grid grid;
+    for (int i = 0; i < kPanelEntryCount; ++i)
+        grid.axes[i] = std::get<std::vector<int>>(analysis::parseAxis(i, o.axes[i]));
+    return grid;
+}
+
+std::string cell(double v, const char* pattern = "%.0f") {
+    if (std::isnan(v)) return "-";
+    char text[32];
+    std::snprintf(text, sizeof text, pattern, v);
+    return text;
+}
+
+// One line per point: the settings that vary, where the runs ended, and the battles to
+// levels 5, 10 and 20 with the runs that got there.
+std::string sweepTable(const std::vector<analysis::PointResult>& points,
+                       const analysis::Grid& grid) {
+    const std::vector<int> varying = grid.varying();
+    std::string s = "point";
+    for (int e : varying) {
+        char text[32];
+        std::snprintf(text, sizeof text, " %12s", std::string(kPanelEntries[e].key).c_str());
+        s += text;
+    }
+    s += "   level  deaths/k  battles to lv5        lv10        lv20\n";
+    for (const analysis::PointResult& p : points) {
+        char text[64];
+        std::snprintf(text, sizeof text, "%5lld", p.point);
+        s += text;
+        for (int e : varying) {
+            std::snprintf(text, sizeof text, " %12d", p.settings[e]);
+            s += text;
+        }
+        std::snprintf(text, sizeof text, " %7s %9s",
+                      cell(p.finals[analysis::kFinalLevel].median).c_str(),
+                      cell(p.finals[analysis::kFinalDeathsPer1000].median, "%.1f").c_str());
+        s += text;
+        for (int m : {2, 3, 5}) {  // levels 5, 10, 20
+            const analysis::MilestoneSummary& ms = p.milestones[m];
+            std::snprintf(text, sizeof text, " %6s (%d/%d)", cell(ms.battles.median).c_str(),
+                          ms.reached, ms.runs);
+            s += text;
+        }
+        s += "\n";
+    }
+    s += "medians over the runs; battles to a level: (runs that reached it / runs)\n";
+    return s;
+}
+
+// The result's files, each in the form the sweep writes it.
+void writeResult(const analysis::SweepHeader& header,
+                 const std::vector<analysis::PointResult>& points,
+                 std::vector<std::unique_ptr<OutputFile>>& out) {
+    if (out[kJson]) {
+        std::ostream& s = out[kJson]->stream();
+        s << analysis::headerLine(header) << '\n';
+        for (const analysis::PointResult& p : points)
+            s << analysis::pointLine(p) << '\n';
+    }
+    std::string text;
+    auto table = [&](int which, const std::string& columns, auto appendRows) {
+        if (!out[which]) return;
+        text = columns;
+        for (const analysis::PointResult& p : points)
+            appendRows(text, p);
+        out[which]->stream() << text;
+    };
+    table(kSummary, analysis::summaryHeader(), analysis::appendSummaryRow);
+    table(kMilestones, analysis::milestonesHeader(), analysis::appendMilestoneRows);
+    table(kSeries, analysis::seriesHeader(), analysis::appendSeriesRows);
+}
+
+std::vector<NamedOutput> namedOutputs(const std::string& json, const std::string& summary,
+                                      const std::string& milestones, const std::string& series,
+                                      const char* jsonOption = "--json") {
+    return {{jsonOption, json},
+            {"--summary", summary},
+            {"--milestones", milestones},
+            {"--series", series}};
+}
+
+bool takesStdout(const std::vector<NamedOutput>& named) {
+    return std::any_of(named.begin(), named.end(),
+                       [](const NamedOutput& n) { return n.path == "-"; });
+}
+
+}  // namespace
+
+// Writes a finished result to the outputs named; the exit status.
+int writeOutputs(const analysis::SweepHeader& header,
+                 const std::vector<analysis::PointResult>& points,
+                 const std::vector<NamedOutput>& named, Console console, std::string_view program) {
+    auto opened = openOutputs(named, console.out);
+    if (auto* why = std::get_if<std::string>(&opened)) {
+        console.err << program << ": " << *why << "\n";
+        return kExitFailed;
+    }
+    auto& out = std::get<std::vector<std::unique_ptr<OutputFile>>>(opened);
+    writeResult(header, points, out);
+    return commitAll(out, console.err, program) ? 0 : kExitFailed;
+}
+
+int sweepMain(const SweepOptions& o, Console console) {
+    const char* program = "marrowick-sim sweep";
+    analysis::SweepSpec spec;
+    spec.grid = gridOf(o);
+    spec.runs = o.runs;
+    spec.steps = o.steps;
+    spec.seed = o.seed;
+    spec.sampleEvery = o.sampleEvery;
+    spec.shardIndex = o.shardIndex;
+    spec.shardCount = o.shardCount;
+    const long long points = spec.grid.size();
+    if (points > kMaxPointsUnasked && !o.yes) {
+        console.err << program << ": " << points << " points is more than " << kMaxPointsUnasked
+                    << "; give --yes to run them all\n";
+        return kExitUsage;
+    }
+    const std::vector<NamedOutput> named = namedOutputs(o.json, o.summary, o.milestones, o.series);
+    if (auto why = whyNotWritable(named)) {
+        console.err << program << ": " << *why << "\n";
+        return kExitUsage;
+    }
+    auto history = openHistory(o.db, console.err);
+    if (!history) return kExitFailed;
+
+    analysis::SweepProgress progress;
+    const long long total = static_cast<long long>(spec.points().size()) * spec.runs * spec.steps;
+    ProgressBar bar(console.err, total, console.progressAfter);
+    std::optional<std::jthread> watcher;
+    if (console.errIsTerminal && !o.quiet && total > 0)
+        watcher.emplace([&](std::stop_token stop) { bar.watch(stop, progress.steps); });
+    const std::string started = history::utcNow();
+    const auto start = Clock::now();
+    const analysis::SweepOutcome outcome =
+        analysis::runSweep(spec, o.jobs, &progress, &interruptRequested());
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    watcher.reset();
+    if (outcome.cancelled) {
+        console.err << program << ": interrupted; nothing written\n";
+        return interruptedStatus();
+    }
+    const auto asked = static_cast<int>(
+        std::min<long long>(o.jobs, static_cast<long long>(spec.points().size()) * spec.runs));
+    noteThreads(console.err, outcome.threads, asked);
+
+    const analysis::SweepHeader header = analysis::SweepHeader::of(spec, programName());
+    int status = writeOutputs(header, outcome.points, named, console, program);
+    std::ostream& table = takesStdout(named) ? console.err : console.out;
+    table << sweepTable(outcome.points, spec.grid);
+    if (!flushed(table, console.err)) status = kExitFailed;
+    if (!o.quiet) {
+        char line[128];
+        std::snprintf(line, sizeof line, "%lld points x %d runs x %lld steps in %.2f s\n",
+                      static_cast<long long>(outcome.points.size()), spec.runs, spec.steps,
+                      seconds);
+        console.err << line;
+    }
+    if (*history &&
+        !storeSweep(**history, header, "sweep", o.name, started, outcome.points, console.err)) {
+        status = kExitFailed;
+    }
+    return status;
+}
+
+namespace {
+
+struct Shard {
+    std::string file;
+    analysis::SweepHeader header;
+    std::vector<analysis::PointResult> points;
+};
+
+// One shard's result read whole; on failure, why.
+std::variant<Shard, std::string> readShard(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return "cannot read \"" + file + "\"";
+    Shard shard{file, {}, {}};
+    std::string line;
+    if (!std::getline(in, line)) return "\"" + file + "\" is empty";
+    auto header = analysis::parseHeader(line);
+    if (auto* why = std::get_if<std::string>(&header))
+        return "\"" + file + "\" is not a sweep result: " + *why;
+    shard.header = std::get<analysis::SweepHeader>(header);
+    for (long long n = 2; std::getline(in, line); ++n) {
+        auto point = analysis::parsePoint(line);
+        if (auto* why = std::get_if<std::string>(&point))
+            return "\"" + file + "\" line " + std::to_string(n) + ": " + *why;
+        shard.points.push_back(std::move(std::get<analysis::PointResult>(point)));
+    }
+    return shard;
+}
+
+// The shards' points in point order, when they are the whole of one sweep exactly once.
+std::variant<std::vector<analysis::PointResult>, std::string> joinShards(
+    const std::vector<Shard>& shards) {
+    const analysis::SweepHeader& first = shards.front().header;
+    std::map<int, std::string> shardFiles;
+    for (const Shard& s : shards) {
+        if (!s.header.sameSweep(first) || s.header.shardCount != first.shardCount)
+            return "\"" + s.file + "\" is of another sweep than \"" + shards.front().file + "\"";
+        auto [at, added] = shardFiles.emplace(s.header.shardIndex, s.file);
+        if (!added) {
+            return "shard " + std::to_string(s.header.shardIndex) + "/" +
+                   std::to_string(first.shardCount) + " is given twice (\"" + at->second +
+                   "\" and \"" + s.file + "\")";
+        }
+    }
+    for (int i = 0; i < first.shardCount; ++i) {
+        if (!shardFiles.contains(i))
+            return "shard " + std::to_string(i) + "/" + std::to_string(first.shardCount) +
+                   " is missing";
+    }
+    std::vector<std::optional<analysis::PointResult>> byIndex(
+        static_cast<std::size_t>(first.grid.size()));
+    for (const Shard& s : shards) {
+        for (const analysis::PointResult& p : s.points) {
+            if (p.point < 0 || p.point >= first.grid.size() ||
+                p.point % first.shardCount != s.header.shardIndex || byIndex[p.point])
+                return "\"" + s.file + "\" holds point " + std::to_string(p.point) +
+                       ", which is not its shard's or comes twice";
+            byIndex[p.point] = p;
+        }
+    }
+    std::vector<analysis::PointResult> points;
+    for (std::size_t i = 0; i < byIndex.size(); ++i) {
+        if (!byIndex[i]) return "point " + std::to_string(i) + " is missing from its shard";
+        points.push_back(std::move(*byIndex[i]));
+    }
+    return points;
+}
+
+}  // namespace
+
+int mergeMain(const MergeOptions& o, Console console) {
+    const char* program = "marrowick-sim merge";
+    const std::vector<NamedOutput> named =
+        namedOutputs(o.output, o.summary, o.milestones, o.series, "--output");
+    if (auto why = whyNotWritable(named)) {
+        console.err << program << ": " << *why << "\n";
+        return kExitUsage;
+    }
+    std::vector<Shard> shards;
+    for (const std::string& file : o.inputs) {
+        auto shard = readShard(file);
+        if (auto* why = std::get_if<std::string>(&shard)) {
+            console.err << program << ": " << *why << "\n";
+            return kExitUsage;
+        }
+        shards.push_back(std::move(std::get<Shard>(shard)));
+    }
+    auto joined = joinShards(shards);
+    if (auto* why = std::get_if<std::string>(&joined)) {
+        console.err << program << ": " << *why << "\n";
+        return kExitUsage;
+    }
+    analysis::SweepHeader header = shards.front().header;
+    header.shardIndex = 0;
+    header.shardCount = 1;
+    return writeOutputs(header, std::get<std::vector<analysis::PointResult>>(joined), named,
+                        console, program);
+}
+
+}  // namespace marrowick::cli
