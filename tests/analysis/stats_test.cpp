@@ -1,0 +1,53 @@
+#include "analysis/stats.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace marrowick::analysis {
+namespace {
+
+// Linear interpolation (type 7), worked by hand: h = (n - 1) p.
+TEST(Quantile, LinearBetweenTheNearestOrderStatistics) {
+    const std::vector<double> four{1, 2, 4, 8};  // h = 3p
+    struct Row {
+        double p, expected;
+    };
+    for (const Row& r : {Row{0, 1}, Row{0.05, 1.15}, Row{0.25, 1.75}, Row{0.5, 3}, Row{0.75, 5},
+                         Row{0.95, 7.4}, Row{1, 8}}) {
+        EXPECT_NEAR(quantile(four, r.p), r.expected, 1e-12) << r.p;
+    }
+    const std::vector<double> one{42};
+    EXPECT_EQ(quantile(one, 0.5), 42);
+}
+
+TEST(Distribution, OfValuesInAnyOrder) {
+    const Distribution d = distributionOf({8, 1, 4, 2});
+    EXPECT_EQ(d.mean, 3.75);
+    EXPECT_EQ(d.min, 1);
+    EXPECT_EQ(d.median, 3);
+    EXPECT_EQ(d.max, 8);
+    EXPECT_TRUE(std::isnan(distributionOf({}).median));
+}
+
+// A run that never got there ranks last: the statistics it would decide are not known, and
+// it is never dropped to make a median look better.
+TEST(Distribution, RunsThatNeverReachedRankLastAndLeaveWhatTheyDecideUnknown) {
+    const Distribution three = distributionOf({10, 20, 30, kNeverReached});  // h = 3p
+    EXPECT_EQ(three.min, 10);
+    EXPECT_EQ(three.median, 25);         // between 20 and 30, both reached
+    EXPECT_TRUE(std::isnan(three.p75));  // h = 2.25: between 30 and a run that never got there
+    EXPECT_TRUE(std::isnan(three.mean));
+    EXPECT_TRUE(std::isnan(three.max));
+
+    const Distribution one = distributionOf({10, kNeverReached, kNeverReached});
+    EXPECT_EQ(one.min, 10);
+    EXPECT_TRUE(std::isnan(one.median));  // fewer than half reached it
+
+    const Distribution none = distributionOf({kNeverReached, kNeverReached});
+    EXPECT_TRUE(std::isnan(none.min));
+    EXPECT_TRUE(std::isnan(none.p5));
+}
+
+}  // namespace
+}  // namespace marrowick::analysis

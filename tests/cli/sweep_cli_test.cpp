@@ -1,0 +1,232 @@
+// marrowick-sim sweep, merge and history, and the trajectories of a plain run, as a
+// designer uses them.
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "cli/sim_main.h"
+
+extern char** environ;
+
+namespace marrowick::cli {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Ran {
+    int status;
+    std::string out, err;
+};
+
+Ran run(const std::vector<std::string>& args) {
+    std::ostringstream out, err;
+    const int status = simMain(args, {out, err, false, {}});
+    return {status, out.str(), err.str()};
+}
+
+std::string readFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+class TempDir {
+  public:
+    TempDir() : path_(fs::temp_directory_path() / ("marrowick-sweep-" + std::to_string(getpid()))) {
+        fs::remove_all(path_);
+        fs::create_directories(path_);
+    }
+    ~TempDir() { fs::remove_all(path_); }
+    std::string operator/(const std::string& name) const { return (path_ / name).string(); }
+    std::vector<std::string> names() const {
+        std::vector<std::string> found;
+        for (const auto& entry : fs::directory_iterator(path_))
+            found.push_back(entry.path().filename().string());
+        std::sort(found.begin(), found.end());
+        return found;
+    }
+
+  private:
+    fs::path path_;
+};
+
+const std::vector<std::string> kSweep{"sweep",     "--enemy-power",  "5,15,25", "--escape",
+                                      "20..40:20", "--runs",         "3",       "--steps",
+                                      "3000",      "--sample-every", "500",     "--quiet"};
+
+std::vector<std::string> with(std::vector<std::string> args,
+                              std::initializer_list<std::string> more) {
+    args.insert(args.end(), more);
+    return args;
+}
+
+// Every file and the table on standard output, byte for byte, on 1 and 8 threads.
+TEST(Sweep, TheSameOutputWhateverTheNumberOfThreads) {
+    TempDir dir;
+    std::vector<std::string> outputs[2];
+    for (int i = 0; i < 2; ++i) {
+        const std::string tag = std::to_string(i);
+        const Ran r = run(with(kSweep, {"--jobs", i == 0 ? "1" : "8", "--json", dir / ("r" + tag),
+                                        "--summary", dir / ("s" + tag), "--milestones",
+                                        dir / ("m" + tag), "--series", dir / ("t" + tag)}));
+        ASSERT_EQ(r.status, 0) << r.err;
+        outputs[i] = {r.out};
+        for (const char* f : {"r", "s", "m", "t"})
+            outputs[i].push_back(readFile(dir / (f + tag)));
+    }
+    EXPECT_EQ(outputs[0], outputs[1]);
+    EXPECT_NE(outputs[0][0].find("enemy_power"), std::string::npos);
+    EXPECT_EQ(std::count(outputs[0][1].begin(), outputs[0][1].end(), '\n'), 1 + 6);  // 6 points
+    EXPECT_EQ(std::count(outputs[0][3].begin(), outputs[0][3].end(), '\n'), 1 + 6 * 7);
+}
+
+TEST(Sweep, ThreeShardsMergeIntoWhatOneMachineWrites) {
+    TempDir dir;
+    ASSERT_EQ(run(with(kSweep, {"--json", dir / "whole", "--series", dir / "whole.csv"})).status,
+              0);
+    std::vector<std::string> merge{"merge"};
+    for (int i = 0; i < 3; ++i) {
+        const std::string file = dir / ("shard" + std::to_string(i));
+        const Ran r = run(with(kSweep, {"--shard", std::to_string(i) + "/3", "--json", file}));
+        ASSERT_EQ(r.status, 0) << r.err;
+        merge.push_back(file);
+    }
+    const Ran merged = run(with(merge, {"-o", dir / "merged", "--series", dir / "merged.csv"}));
+    ASSERT_EQ(merged.status, 0) << merged.err;
+    EXPECT_EQ(readFile(dir / "merged"), readFile(dir / "whole"));
+    EXPECT_EQ(readFile(dir / "merged.csv"), readFile(dir / "whole.csv"));
+
+    const Ran overlap = run({"merge", merge[1], merge[2], merge[1], "-o", dir / "x"});
+    EXPECT_EQ(overlap.status, 2);
+    EXPECT_NE(overlap.err.find("shard 0/3 is given twice"), std::string::npos) << overlap.err;
+    const Ran missing = run({"merge", merge[1], merge[3], "-o", dir / "x"});
+    EXPECT_EQ(missing.status, 2);
+    EXPECT_NE(missing.err.find("shard 1/3 is missing"), std::string::npos) << missing.err;
+    const Ran other = run({"merge", merge[1], dir / "whole", "-o", dir / "x"});
+    EXPECT_EQ(other.status, 2);
+    EXPECT_FALSE(fs::exists(dir / "x"));
+}
+
+struct BadSweep {
+    const char* what;
+    std::vector<std::string> args;
+    const char* says;
+};
+
+void PrintTo(const BadSweep& b, std::ostream* os) {
+    *os << b.what;
+}
+
+class SweepBadInput : public ::testing::TestWithParam<BadSweep> {};
+
+TEST_P(SweepBadInput, OneLineExitTwoAndNoFileTouched) {
+    TempDir dir;
+    std::ofstream(dir / "old") << "keep me\n";
+    std::vector<std::string> args{"sweep"};
+    args.insert(args.end(), GetParam().args.begin(), GetParam().args.end());
+    const Ran r = run(with(args, {"--json", dir / "old", "--summary", dir / "new"}));
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    EXPECT_NE(r.err.find(GetParam().says), std::string::npos) << r.err;
+    EXPECT_EQ(readFile(dir / "old"), "keep me\n");
+    EXPECT_EQ(dir.names(), std::vector<std::string>{"old"});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SweepBadInput,
+    ::testing::Values(
+        BadSweep{"empty axis", {"--enemy-power", ""}, "--enemy-power \"\": no value given"},
+        BadSweep{"reversed", {"--exp-rate", "30..10"}, "runs backwards"},
+        BadSweep{"step zero", {"--inn", "10..20:0"}, "the step \"0\""},
+        BadSweep{"out of range", {"--escape", "1..50"}, "--escape \"1..50\": 1 is outside 2 to 99"},
+        BadSweep{"too many points",
+                 {"--exp-rate", "1..301", "--money-rate", "1..301"},
+                 "90601 points is more than 10000; give --yes"},
+        BadSweep{"bad shard", {"--shard", "3/3"}, "--shard must be I/N"},
+        BadSweep{"no runs", {"--runs", "0"}, "--runs"}));
+
+// A designer's run with trajectories: one row per run and sample, or over the runs, which is
+// exactly a sweep of that one point.
+TEST(Trajectories, APlainRunAggregatedIsASweepOfOnePoint) {
+    TempDir dir;
+    const Ran runs = run({"--runs", "4", "--steps", "4000", "--series", dir / "per-run",
+                          "--milestones", dir / "m-per-run", "--quiet"});
+    ASSERT_EQ(runs.status, 0) << runs.err;
+    const std::string perRun = readFile(dir / "per-run");
+    EXPECT_TRUE(perRun.starts_with("run,seed,step,battles,level,"));
+    EXPECT_EQ(std::count(perRun.begin(), perRun.end(), '\n'), 1 + 4 * 201);
+    const std::string milestones = readFile(dir / "m-per-run");
+    EXPECT_EQ(std::count(milestones.begin(), milestones.end(), '\n'), 1 + 4 * 7);
+    EXPECT_NE(runs.out.find("battles to level 10: median"), std::string::npos) << runs.out;
+
+    ASSERT_EQ(run({"--runs", "4", "--steps", "4000", "--series", dir / "a", "--milestones",
+                   dir / "am", "--aggregate", "--quiet"})
+                  .status,
+              0);
+    ASSERT_EQ(run({"sweep", "--runs", "4", "--steps", "4000", "--series", dir / "b", "--milestones",
+                   dir / "bm", "--quiet"})
+                  .status,
+              0);
+    EXPECT_EQ(readFile(dir / "a"), readFile(dir / "b"));
+    EXPECT_EQ(readFile(dir / "am"), readFile(dir / "bm"));
+}
+
+TEST(History, ASweepIsStoredListedAndShownAsItWasWritten) {
+    TempDir dir;
+    const std::string db = dir / "lab.sqlite";
+    const Ran swept = run(with(kSweep, {"--json", dir / "r", "--db", db, "--name", "first"}));
+    ASSERT_EQ(swept.status, 0) << swept.err;
+    EXPECT_NE(swept.err.find("stored as 1"), std::string::npos) << swept.err;
+    const Ran listed = run({"history", "list", "--db", db});
+    EXPECT_EQ(listed.status, 0);
+    EXPECT_NE(listed.out.find("first: enemy_power 5..25 (3), escape 20..40 (2)"), std::string::npos)
+        << listed.out;
+    const Ran shown = run({"history", "show", "1", "--db", db});
+    EXPECT_EQ(shown.status, 0) << shown.err;
+    EXPECT_EQ(shown.out, readFile(dir / "r"));
+    EXPECT_EQ(run({"history", "delete", "1", "--db", db}).status, 0);
+    EXPECT_EQ(run({"history", "show", "1", "--db", db}).status, 2);
+
+    // A history that cannot be used stops the sweep before it runs, and is left as it was.
+    std::ofstream(dir / "junk") << "not a database";
+    const Ran refused = run(with(kSweep, {"--db", dir / "junk", "--json", dir / "never"}));
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_NE(refused.err.find("not a Marrowick history"), std::string::npos) << refused.err;
+    EXPECT_FALSE(fs::exists(dir / "never"));
+    EXPECT_EQ(readFile(dir / "junk"), "not a database");
+}
+
+// The real program, stopped by a signal mid-sweep: the earlier file stays, no part of the
+// new one is left, and the exit status says which signal.
+TEST(Interrupt, ASignalStopsTheSweepAndKeepsTheEarlierFile) {
+    for (int signal : {SIGINT, SIGTERM}) {
+        TempDir dir;
+        std::ofstream(dir / "result") << "earlier\n";
+        const std::string out = dir / "result";
+        std::vector<std::string> args{MARROWICK_SIM, "sweep", "--enemy-power", "1..30",
+                                      "--runs",      "64",    "--steps",       "1000000",
+                                      "--json",      out,     "--quiet"};
+        std::vector<char*> argv;
+        for (std::string& a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        pid_t child = 0;
+        ASSERT_EQ(posix_spawn(&child, argv[0], nullptr, nullptr, argv.data(), environ), 0);
+        usleep(300'000);
+        kill(child, signal);
+        int status = 0;
+        waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status)) << signal;
+        EXPECT_EQ(WEXITSTATUS(status), 128 + signal);
+        EXPECT_EQ(readFile(out), "earlier\n");
+        EXPECT_EQ(dir.names(), std::vector<std::string>{"result"});
+    }
+}
+
+}  // namespace
+}  // namespace marrowick::cli
