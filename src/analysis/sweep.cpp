@@ -22,7 +22,10 @@ RunRecord recordRun(const RunSpec& spec, int run, std::optional<std::uint64_t> s
                     const std::atomic<bool>* cancel, RunObserver* alsoWatching) {
     Recorder recorder(sampleEvery);
     ObserverList observers{&recorder, alsoWatching};
-    RunResult result = playRun(spec, run, seed, &observers, progress, cancel);
+    // Alone, the recorder is called directly: a sweep's runs pay for no list.
+    RunObserver* watching =
+        alsoWatching == nullptr ? static_cast<RunObserver*>(&recorder) : &observers;
+    RunResult result = playRun(spec, run, seed, watching, progress, cancel);
     return recorder.take(std::move(result));
 }
 

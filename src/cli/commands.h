@@ -43,10 +43,16 @@ bool storeSweep(history::Store& store, const analysis::SweepHeader& header, std:
 
 namespace marrowick::cli {
 
-// Writes a finished result to the outputs named (--json or --output, --summary, --milestones,
-// --series, in that order); the exit status.
+// The outputs named (--json or --output, --summary, --milestones, --series, in that order)
+// checked and opened, before any work; nullopt, with one line on the console, when one
+// cannot be written.
+std::optional<std::vector<std::unique_ptr<OutputFile>>> prepareOutputs(
+    const std::vector<NamedOutput>& named, Console console, std::string_view program);
+
+// Writes a finished result to the outputs prepared and puts them in place; the exit status.
 int writeOutputs(const analysis::SweepHeader& header,
                  const std::vector<analysis::PointResult>& points,
-                 const std::vector<NamedOutput>& named, Console console, std::string_view program);
+                 std::vector<std::unique_ptr<OutputFile>>& out, std::ostream& err,
+                 std::string_view program);
 
 }  // namespace marrowick::cli

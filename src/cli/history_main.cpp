@@ -50,7 +50,7 @@ int noSuchSweep(long long id, std::ostream& err) {
 
 int historyMain(const HistoryOptions& o, Console console) {
     const std::string path = o.db.empty() ? history::defaultDatabasePath() : o.db;
-    auto opened = history::Store::open(path);
+    auto opened = history::Store::open(path, false);
     if (failed(opened, console.err)) return kExitFailed;
     history::Store& store = *std::get<std::unique_ptr<history::Store>>(opened);
     using A = HistoryOptions::Action;
@@ -72,11 +72,9 @@ int historyMain(const HistoryOptions& o, Console console) {
                                                  {"--summary", o.summary},
                                                  {"--milestones", o.milestones},
                                                  {"--series", o.series}};
-            if (auto why = whyNotWritable(named)) {
-                console.err << "marrowick-sim history: " << *why << "\n";
-                return kExitUsage;
-            }
-            return writeOutputs(found->first.header, found->second, named, console,
+            auto out = prepareOutputs(named, console, "marrowick-sim history");
+            if (!out) return kExitUsage;
+            return writeOutputs(found->first.header, found->second, *out, console.err,
                                 "marrowick-sim history");
         }
         case A::Rename:

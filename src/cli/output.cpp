@@ -35,6 +35,16 @@ std::string makeTemporaryBeside(const fs::path& target) {
     return {};
 }
 
+// The absolute path with every link and "." or ".." of its existing part resolved; "-" as is.
+std::string resolved(const std::string& path) {
+    if (path == "-") return path;
+    std::error_code ec;
+    const fs::path absolute = fs::absolute(path, ec);
+    if (ec) return path;
+    const fs::path canonical = fs::weakly_canonical(absolute, ec);
+    return ec ? absolute.string() : canonical.string();
+}
+
 std::optional<std::pair<dev_t, ino_t>> identity(const std::string& path) {
     struct stat st {};
     const std::string name = path == "-" ? "/dev/stdout" : path;
@@ -69,14 +79,17 @@ std::variant<std::unique_ptr<OutputFile>, std::string> OutputFile::open(const st
     out->buffer_.resize(1 << 20);
     out->file_->rdbuf()->pubsetbuf(out->buffer_.data(),
                                    static_cast<std::streamsize>(out->buffer_.size()));
-    // A FIFO without a reader would block here: open it only when a reader is there.
+    // A FIFO without a reader would block the open: take it only when a reader is there,
+    // and keep a writer on it throughout, so that the reader never sees an early end.
+    int probe = -1;
     if (exists && S_ISFIFO(st.st_mode)) {
-        const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-        if (fd < 0)
+        probe = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        if (probe < 0)
             return std::string(errno == ENXIO ? "a FIFO that nobody reads" : std::strerror(errno));
-        ::close(fd);
+        writeTo = "/proc/self/fd/" + std::to_string(probe);
     }
     out->file_->open(writeTo, std::ios::binary | std::ios::trunc);
+    if (probe >= 0) ::close(probe);
     if (!*out->file_) {
         const std::string why = std::strerror(errno);
         out->discard();
@@ -137,11 +150,7 @@ std::optional<std::size_t> repeatedFile(const std::vector<std::string>& paths) {
         const auto id = identity(paths[i]);
         if (id && id == devNull) continue;
         for (const auto& [earlier, earlierId] : seen) {
-            std::error_code ec1, ec2;
-            const bool sameName =
-                fs::weakly_canonical(earlier, ec1) == fs::weakly_canonical(paths[i], ec2) && !ec1 &&
-                !ec2;
-            if ((id && id == earlierId) || sameName) return i;
+            if ((id && id == earlierId) || resolved(earlier) == resolved(paths[i])) return i;
         }
         seen.emplace_back(paths[i], id);
     }

@@ -112,18 +112,26 @@ bool takesStdout(const std::vector<NamedOutput>& named) {
 
 }  // namespace
 
-// Writes a finished result to the outputs named; the exit status.
-int writeOutputs(const analysis::SweepHeader& header,
-                 const std::vector<analysis::PointResult>& points,
-                 const std::vector<NamedOutput>& named, Console console, std::string_view program) {
+std::optional<std::vector<std::unique_ptr<OutputFile>>> prepareOutputs(
+    const std::vector<NamedOutput>& named, Console console, std::string_view program) {
+    if (auto why = whyNotWritable(named)) {
+        console.err << program << ": " << *why << "\n";
+        return std::nullopt;
+    }
     auto opened = openOutputs(named, console.out);
     if (auto* why = std::get_if<std::string>(&opened)) {
         console.err << program << ": " << *why << "\n";
-        return kExitFailed;
+        return std::nullopt;
     }
-    auto& out = std::get<std::vector<std::unique_ptr<OutputFile>>>(opened);
+    return std::move(std::get<std::vector<std::unique_ptr<OutputFile>>>(opened));
+}
+
+int writeOutputs(const analysis::SweepHeader& header,
+                 const std::vector<analysis::PointResult>& points,
+                 std::vector<std::unique_ptr<OutputFile>>& out, std::ostream& err,
+                 std::string_view program) {
     writeResult(header, points, out);
-    return commitAll(out, console.err, program) ? 0 : kExitFailed;
+    return commitAll(out, err, program) ? 0 : kExitFailed;
 }
 
 int sweepMain(const SweepOptions& o, Console console) {
@@ -143,10 +151,8 @@ int sweepMain(const SweepOptions& o, Console console) {
         return kExitUsage;
     }
     const std::vector<NamedOutput> named = namedOutputs(o.json, o.summary, o.milestones, o.series);
-    if (auto why = whyNotWritable(named)) {
-        console.err << program << ": " << *why << "\n";
-        return kExitUsage;
-    }
+    auto out = prepareOutputs(named, console, program);
+    if (!out) return kExitUsage;
     auto history = openHistory(o.db, console.err);
     if (!history) return kExitFailed;
 
@@ -171,7 +177,7 @@ int sweepMain(const SweepOptions& o, Console console) {
     noteThreads(console.err, outcome.threads, asked);
 
     const analysis::SweepHeader header = analysis::SweepHeader::of(spec, programName());
-    int status = writeOutputs(header, outcome.points, named, console, program);
+    int status = writeOutputs(header, outcome.points, *out, console.err, program);
     std::ostream& table = takesStdout(named) ? console.err : console.out;
     table << sweepTable(outcome.points, spec.grid);
     if (!flushed(table, console.err)) status = kExitFailed;
@@ -283,8 +289,10 @@ int mergeMain(const MergeOptions& o, Console console) {
     analysis::SweepHeader header = shards.front().header;
     header.shardIndex = 0;
     header.shardCount = 1;
-    return writeOutputs(header, std::get<std::vector<analysis::PointResult>>(joined), named,
-                        console, program);
+    auto out = prepareOutputs(named, console, program);
+    if (!out) return kExitUsage;
+    return writeOutputs(header, std::get<std::vector<analysis::PointResult>>(joined), *out,
+                        console.err, program);
 }
 
 }  // namespace marrowick::cli

@@ -127,10 +127,12 @@ std::span<const std::string_view> Store::migrations() {
     return kMigrations;
 }
 
-std::variant<std::unique_ptr<Store>, Error> Store::open(const std::string& path) {
+std::variant<std::unique_ptr<Store>, Error> Store::open(const std::string& path, bool create) {
     std::error_code ec;
+    if (!create && !std::filesystem::exists(path, ec))
+        return "there is no history \"" + path + "\" yet: nothing has been stored there";
     const std::filesystem::path parent = std::filesystem::path(path).parent_path();
-    if (!parent.empty()) std::filesystem::create_directories(parent, ec);
+    if (create && !parent.empty()) std::filesystem::create_directories(parent, ec);
     if (std::filesystem::is_directory(path, ec))
         return "cannot open the history \"" + path + "\": it is a folder";
     sqlite3* db = nullptr;

@@ -41,7 +41,9 @@ class Store {
     // Opens `path`, creating it (and its folder) when missing, and brings an older schema up
     // to date. Refused, with the file left as it is: not a database, a newer schema, a
     // folder or a file that cannot be opened for writing.
-    static std::variant<std::unique_ptr<Store>, Error> open(const std::string& path);
+    // With `create` false a missing file is refused too, and nothing is made.
+    static std::variant<std::unique_ptr<Store>, Error> open(const std::string& path,
+                                                            bool create = true);
     ~Store();
     Store(const Store&) = delete;
     Store& operator=(const Store&) = delete;
