@@ -37,39 +37,48 @@ std::string cell(double v, const char* pattern = "%.0f") {
     return text;
 }
 
-// One line per point: the settings that vary, where the runs ended, and the battles to
-// levels 5, 10 and 20 with the runs that got there.
+// One line per point: the settings that vary, where the runs ended, and for levels 5, 10
+// and 20 the battles to reach them, the deaths on the way and the runs that got there.
 std::string sweepTable(const std::vector<analysis::PointResult>& points,
                        const analysis::Grid& grid) {
     const std::vector<int> varying = grid.varying();
-    std::string s = "point";
+    char text[96];
+    std::string head = "     ", columns = "point";
     for (int e : varying) {
-        char text[32];
         std::snprintf(text, sizeof text, " %12s", std::string(kPanelEntries[e].key).c_str());
-        s += text;
+        head += std::string(13, ' ');
+        columns += text;
     }
-    s += "   level  deaths/k  battles to lv5        lv10        lv20\n";
+    head += "   final    final |";
+    columns += "   level deaths/k |";
+    for (int level : {5, 10, 20}) {
+        std::snprintf(text, sizeof text, " %-22s|", ("to level " + std::to_string(level)).c_str());
+        head += text;
+        columns += " battles deaths reached|";
+    }
+    std::string s = head + "\n" + columns + "\n";
     for (const analysis::PointResult& p : points) {
-        char text[64];
         std::snprintf(text, sizeof text, "%5lld", p.point);
         s += text;
         for (int e : varying) {
             std::snprintf(text, sizeof text, " %12d", p.settings[e]);
             s += text;
         }
-        std::snprintf(text, sizeof text, " %7s %9s",
+        std::snprintf(text, sizeof text, " %7s %8s |",
                       cell(p.finals[analysis::kFinalLevel].median).c_str(),
                       cell(p.finals[analysis::kFinalDeathsPer1000].median, "%.1f").c_str());
         s += text;
         for (int m : {2, 3, 5}) {  // levels 5, 10, 20
             const analysis::MilestoneSummary& ms = p.milestones[m];
-            std::snprintf(text, sizeof text, " %6s (%d/%d)", cell(ms.battles.median).c_str(),
-                          ms.reached, ms.runs);
+            const std::string reached = std::to_string(ms.reached) + "/" + std::to_string(ms.runs);
+            std::snprintf(text, sizeof text, " %7s %6s %7s|", cell(ms.battles.median).c_str(),
+                          cell(ms.deaths.median).c_str(), reached.c_str());
             s += text;
         }
         s += "\n";
     }
-    s += "medians over the runs; battles to a level: (runs that reached it / runs)\n";
+    s += "medians over the runs (- where fewer than half reached the level); deaths/k: per 1000 "
+         "battles\n";
     return s;
 }
 
