@@ -6,12 +6,14 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QPushButton>
 #include <QTimer>
 #include <cstdio>
 
 #include "battle/world.h"
 #include "game/frm_main.h"
+#include "lab/lab_window.h"
 #include "simulator/window/frm_simulator.h"
 #include "widgets/fonts.h"
 
@@ -85,6 +87,60 @@ bool gameShots(const QDir& dir) {
     return ok;
 }
 
+// Runs the lab's current form and waits for it to finish.
+void runLab(marrowick::lab::LabWindow& window) {
+    bool done = false;
+    QObject::connect(&window, &marrowick::lab::LabWindow::runFinished, [&] { done = true; });
+    window.run();
+    while (!done)
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
+    waitFor(300);
+}
+
+// The lab with a trajectory, a one-setting sweep and a comparison, in a history of its own.
+bool labShots(const QDir& dir) {
+    using marrowick::lab::LabWindow;
+    const QString db = QDir::temp().filePath(QStringLiteral("marrowick-screenshot-lab.sqlite"));
+    QFile::remove(db);
+    LabWindow window(db);
+    window.resize(1400, 820);
+    window.show();
+    marrowick::lab::SettingsForm& form = *window.form();
+    form.runs()->setValue(64);
+    form.steps()->setValue(20000);
+    form.sweepMode()->setCurrentIndex(0);
+    runLab(window);
+    window.tabs()->setCurrentIndex(LabWindow::kTrajectoryTab);
+    waitFor(200);
+    bool ok = save(window, dir, "lab-trajectory.png");
+
+    form.sweepMode()->setCurrentIndex(1);
+    form.axis(0).setting->setCurrentIndex(marrowick::kEntryEnemyPower);
+    form.axis(0).from->setValue(1);
+    form.axis(0).to->setValue(30);
+    runLab(window);
+    window.tabs()->setCurrentIndex(LabWindow::kSweepTab);
+    waitFor(200);
+    ok = save(window, dir, "lab-sweep.png") && ok;
+
+    form.sweepMode()->setCurrentIndex(0);
+    form.setting(marrowick::kEntryEnemyPower)->setValue(28);
+    runLab(window);
+    const auto ids = window.history()->selectedIds();
+    window.history()->refresh();
+    window.history()->table()->selectAll();
+    std::vector<long long> two;
+    for (long long id : window.history()->selectedIds())
+        if (two.size() < 3 && id != 2) two.push_back(id);
+    window.history()->select(two);
+    window.history()->compareSelected();
+    waitFor(300);
+    ok = save(window, dir, "lab-compare.png") && ok;
+    (void)ids;
+    QFile::remove(db);
+    return ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -97,5 +153,6 @@ int main(int argc, char** argv) {
     const QDir dir(QString::fromLocal8Bit(argv[1]));
     const bool game = gameShots(dir);
     const bool simulator = simulatorShots(dir);
-    return game && simulator ? 0 : 1;
+    const bool lab = labShots(dir);
+    return game && simulator && lab ? 0 : 1;
 }

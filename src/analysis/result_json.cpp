@@ -1,6 +1,7 @@
 #include "analysis/result_json.h"
 
 #include <cmath>
+#include <fstream>
 #include <nlohmann/json.hpp>
 
 #include "common/json.h"
@@ -264,6 +265,44 @@ std::variant<PointResult, std::string> parsePoint(std::string_view line) {
         p.series = seriesFrom(j.at("series"));
         return p;
     });
+}
+
+}  // namespace marrowick::analysis
+
+namespace marrowick::analysis {
+
+std::variant<ReadResult, std::string> readResultFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::string first;
+    if (!in || !std::getline(in, first)) return "cannot read \"" + path + "\"";
+    ReadResult r;
+    if (auto header = parseHeader(first); std::holds_alternative<SweepHeader>(header)) {
+        r.header = std::get<SweepHeader>(header);
+        for (std::string line; std::getline(in, line);) {
+            auto point = parsePoint(line);
+            if (auto* why = std::get_if<std::string>(&point)) return *why;
+            r.points.push_back(std::move(std::get<PointResult>(point)));
+        }
+        return r;
+    }
+    // The summary of plain runs: one object, its trajectories under "point".
+    std::string rest((std::istreambuf_iterator<char>(in)), {});
+    try {
+        const json summary = json::parse(first + rest);
+        if (!summary.contains("point"))
+            return std::string("neither a sweep nor runs with trajectories (marrowick-sim --json)");
+        auto point = parsePoint(summary["point"].dump());
+        if (auto* why = std::get_if<std::string>(&point)) return *why;
+        r.points.push_back(std::move(std::get<PointResult>(point)));
+    } catch (const std::exception& e) {
+        return std::string("not a result of marrowick-sim: ") + e.what();
+    }
+    const PointResult& p = r.points.front();
+    r.header.grid = Grid::single(p.settings);
+    r.header.runs = p.runs;
+    r.header.steps = p.steps;
+    r.header.sampleEvery = p.series.size() > 1 ? p.series[1].step - p.series[0].step : 1;
+    return r;
 }
 
 }  // namespace marrowick::analysis

@@ -39,4 +39,12 @@ std::string pointLine(const PointResult& point);
 std::variant<SweepHeader, std::string> parseHeader(std::string_view line);
 std::variant<PointResult, std::string> parsePoint(std::string_view line);
 
+struct ReadResult {
+    SweepHeader header;
+    std::vector<PointResult> points;
+};
+// A result file as marrowick-sim writes it: a sweep's JSON Lines, or the --json summary of
+// plain runs (its "point"). On failure, why in a few words.
+std::variant<ReadResult, std::string> readResultFile(const std::string& path);
+
 }  // namespace marrowick::analysis

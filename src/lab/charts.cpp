@@ -1,0 +1,568 @@
+#include "lab/charts.h"
+
+#include <QApplication>
+#include <QAreaSeries>
+#include <QCategoryAxis>
+#include <QGraphicsPixmapItem>
+#include <QGraphicsScene>
+#include <QGraphicsSimpleTextItem>
+#include <QLineSeries>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScatterSeries>
+#include <QSvgGenerator>
+#include <QToolTip>
+#include <QVBoxLayout>
+#include <QValueAxis>
+#include <cmath>
+
+namespace marrowick {
+namespace lab {
+
+namespace {
+
+using analysis::Distribution;
+using analysis::kMilestoneLevels;
+using analysis::PointResult;
+
+// Colours that stand apart on a light and on a dark background alike.
+QColor colourOf(std::size_t index) {
+    static const QColor colours[] = {QColor(0x1f, 0x77, 0xb4), QColor(0xe6, 0x7e, 0x22)};
+    return colours[index % 2];
+}
+
+bool darkPalette(const QPalette& palette) {
+    return palette.color(QPalette::Base).lightness() < 128;
+}
+
+QChart* newChart(const QString& title, const QPalette& palette) {
+    auto* chart = new QChart();
+    chart->setTheme(darkPalette(palette) ? QChart::ChartThemeDark : QChart::ChartThemeLight);
+    chart->setBackgroundBrush(palette.color(QPalette::Base));
+    chart->setTitleBrush(palette.color(QPalette::Text));
+    chart->legend()->setLabelColor(palette.color(QPalette::Text));
+    chart->legend()->setAlignment(Qt::AlignBottom);
+    chart->setTitle(title);
+    chart->setAnimationOptions(QChart::NoAnimation);
+    return chart;
+}
+
+QValueAxis* valueAxis(QChart* chart, const QString& title, Qt::Alignment side,
+                      const QPalette& palette) {
+    auto* axis = new QValueAxis();
+    axis->setTitleText(title);
+    axis->setTitleBrush(palette.color(QPalette::Text));
+    axis->setLabelsBrush(palette.color(QPalette::Text));
+    axis->setLabelFormat(QStringLiteral("%.6g"));
+    chart->addAxis(axis, side);
+    return axis;
+}
+
+void attach(QChart* chart, QAbstractSeries* series, QAbstractAxis* x, QAbstractAxis* y) {
+    chart->addSeries(series);
+    series->attachAxis(x);
+    series->attachAxis(y);
+}
+
+// One x with the distribution drawn there.
+struct Column {
+    double x;
+    Distribution d;
+};
+
+// Median line and the p25–p75 and p5–p95 bands of `columns`, in `colour`; columns whose
+// value is not known are left out of each line they would break.
+void addBands(QChart* chart, const std::vector<Column>& columns, const QString& label,
+              QColor colour, bool dashed, QAbstractAxis* x, QAbstractAxis* y) {
+    const auto prefix = label.isEmpty() ? QString() : label + QStringLiteral(": ");
+    struct Band {
+        double Distribution::*low;
+        double Distribution::*high;
+        const char* name;
+        int alpha;
+    };
+    for (const Band& b : {Band{&Distribution::p5, &Distribution::p95, "p5–p95", 45},
+                          Band{&Distribution::p25, &Distribution::p75, "p25–p75", 90}}) {
+        auto* lower = new QLineSeries(chart);
+        auto* upper = new QLineSeries(chart);
+        for (const Column& c : columns) {
+            if (std::isnan(c.d.*b.low) || std::isnan(c.d.*b.high)) continue;
+            lower->append(c.x, c.d.*b.low);
+            upper->append(c.x, c.d.*b.high);
+        }
+        auto* area = new QAreaSeries(upper, lower);
+        area->setName(prefix + QString::fromUtf8(b.name));
+        QColor fill = colour;
+        fill.setAlpha(b.alpha);
+        area->setBrush(fill);
+        area->setPen(Qt::NoPen);
+        attach(chart, area, x, y);
+    }
+    auto* median = new QLineSeries();
+    median->setName(prefix + QObject::tr("median"));
+    for (const Column& c : columns) {
+        if (!std::isnan(c.d.median)) median->append(c.x, c.d.median);
+    }
+    QPen pen(colour, 2.5);
+    if (dashed) pen.setStyle(Qt::DashLine);
+    median->setPen(pen);
+    median->setPointsVisible(columns.size() < 40);
+    attach(chart, median, x, y);
+}
+
+// Both axes over every point of every series, in round numbers.
+void fitAxes(QChart* chart, QValueAxis* x, QValueAxis* y) {
+    double x0 = qInf(), x1 = -qInf(), y0 = qInf(), y1 = -qInf();
+    auto take = [&](const QXYSeries* s) {
+        for (const QPointF& p : s->points()) {
+            x0 = std::min(x0, p.x());
+            x1 = std::max(x1, p.x());
+            y0 = std::min(y0, p.y());
+            y1 = std::max(y1, p.y());
+        }
+    };
+    for (QAbstractSeries* s : chart->series()) {
+        if (auto* area = qobject_cast<QAreaSeries*>(s)) {
+            take(area->upperSeries());
+            take(area->lowerSeries());
+        } else if (auto* xy = qobject_cast<QXYSeries*>(s)) {
+            take(xy);
+        }
+    }
+    if (x0 > x1) return;  // nothing drawn
+    if (x0 == x1) x1 = x0 + 1;
+    if (y0 == y1) y1 = y0 + 1;
+    x->setRange(x0, x1);
+    y->setRange(std::min(0.0, y0), y1);
+    y->applyNiceNumbers();
+}
+
+// "A: name, B: name" for a chart's title when it shows more than one result.
+QString whoIsWho(const std::vector<Drawn>& drawn) {
+    QStringList names;
+    for (const Drawn& d : drawn) {
+        if (!d.label.isEmpty() && d.result != nullptr) names << d.label + ": " + d.result->name;
+    }
+    return names.isEmpty()
+               ? QString()
+               : QStringLiteral("<br><small>%1</small>").arg(names.join(QStringLiteral(", ")));
+}
+
+const PointResult* pointOf(const Drawn& d, int point) {
+    if (d.result == nullptr || d.result->points.empty()) return nullptr;
+    const auto index = static_cast<std::size_t>(point);
+    return &d.result->points[index < d.result->points.size() ? index : 0];
+}
+
+int metricIndex(TrajectoryMetric m) {
+    switch (m) {
+        case TrajectoryMetric::Level:
+            return analysis::kLevel;
+        case TrajectoryMetric::Money:
+            return analysis::kMoney;
+        case TrajectoryMetric::HpMax:
+            return analysis::kHpMax;
+        case TrajectoryMetric::DeathsPer1000:
+            return analysis::kDeathsPer1000;
+    }
+    return analysis::kLevel;
+}
+
+QString unitOf(TrajectoryMetric m) {
+    switch (m) {
+        case TrajectoryMetric::Level:
+            return QObject::tr("レベル");
+        case TrajectoryMetric::Money:
+            return QObject::tr("金");
+        case TrajectoryMetric::HpMax:
+            return QObject::tr("HP (maximum)");
+        case TrajectoryMetric::DeathsPer1000:
+            return QObject::tr("deaths per 1000 battles");
+    }
+    return {};
+}
+
+const Distribution& sweepValue(const PointResult& p, SweepMetric m) {
+    switch (m.kind) {
+        case SweepMetric::BattlesToLevel:
+            return p.milestones[m.milestone].battles;
+        case SweepMetric::DeathsToLevel:
+            return p.milestones[m.milestone].deaths;
+        case SweepMetric::FinalLevel:
+            return p.finals[analysis::kFinalLevel];
+        case SweepMetric::FinalMoney:
+            return p.finals[analysis::kFinalMoney];
+        case SweepMetric::DeathsPer1000:
+            return p.finals[analysis::kFinalDeathsPer1000];
+    }
+    return p.finals[analysis::kFinalLevel];
+}
+
+QString settingName(int entry) {
+    const std::string_view caption = kPanelEntries[entry].caption;
+    if (!caption.empty())
+        return QString::fromUtf8(caption.data(), static_cast<int>(caption.size()));
+    return entry == kEntryInn ? QObject::tr("宿 threshold (% of HP)")
+                              : QObject::tr("逃亡 threshold (% of HP)");
+}
+
+}  // namespace
+
+QString axesText(const analysis::Grid& grid) {
+    QStringList parts;
+    for (int e : grid.varying()) {
+        const auto& v = grid.axes[e];
+        const std::string_view key = kPanelEntries[e].key;
+        parts << QStringLiteral("%1 %2..%3")
+                     .arg(QString::fromUtf8(key.data(), static_cast<qsizetype>(key.size())))
+                     .arg(v.front())
+                     .arg(v.back());
+    }
+    for (int e = 0; e < kPanelEntryCount; ++e) {
+        const auto& v = grid.axes[e];
+        if (v.size() != 1 || v.front() == kPanelEntries[e].initial) continue;
+        const std::string_view key = kPanelEntries[e].key;
+        parts << QStringLiteral("%1 %2")
+                     .arg(QString::fromUtf8(key.data(), static_cast<qsizetype>(key.size())))
+                     .arg(v.front());
+    }
+    return parts.isEmpty() ? QObject::tr("the default settings") : parts.join(QStringLiteral(", "));
+}
+
+QString trajectoryMetricName(TrajectoryMetric m) {
+    return unitOf(m);
+}
+
+QString metricName(SweepMetric m) {
+    const int level = kMilestoneLevels[m.milestone];
+    switch (m.kind) {
+        case SweepMetric::BattlesToLevel:
+            return QObject::tr("battles to レベル %1").arg(level);
+        case SweepMetric::DeathsToLevel:
+            return QObject::tr("deaths before レベル %1").arg(level);
+        case SweepMetric::FinalLevel:
+            return QObject::tr("final レベル");
+        case SweepMetric::FinalMoney:
+            return QObject::tr("final 金");
+        case SweepMetric::DeathsPer1000:
+            return QObject::tr("deaths per 1000 battles");
+    }
+    return {};
+}
+
+QChart* trajectoryChart(const std::vector<Drawn>& drawn, int point, TrajectoryMetric metric,
+                        TrajectoryAxis axis, const QPalette& palette) {
+    const QString what = unitOf(metric);
+    const QString against =
+        axis == TrajectoryAxis::Steps ? QObject::tr("steps") : QObject::tr("battles (median)");
+    QChart* chart = newChart(QObject::tr("%1 against %2").arg(what, against), palette);
+    auto* x = valueAxis(
+        chart, axis == TrajectoryAxis::Steps ? QObject::tr("turn steps") : QObject::tr("battles"),
+        Qt::AlignBottom, palette);
+    auto* y = valueAxis(chart, what, Qt::AlignLeft, palette);
+    const int m = metricIndex(metric);
+    for (std::size_t i = 0; i < drawn.size(); ++i) {
+        const PointResult* p = pointOf(drawn[i], point);
+        if (p == nullptr) continue;
+        std::vector<Column> columns;
+        for (const analysis::SeriesPoint& s : p->series) {
+            const double at = axis == TrajectoryAxis::Steps ? static_cast<double>(s.step)
+                                                            : s.metrics[analysis::kBattles].median;
+            columns.push_back({at, s.metrics[m]});
+        }
+        addBands(chart, columns, drawn[i].label, colourOf(i), i > 0, x, y);
+    }
+    fitAxes(chart, x, y);
+    chart->setTitle(chart->title() + whoIsWho(drawn));
+    return chart;
+}
+
+QChart* milestonesChart(const std::vector<Drawn>& drawn, int point, const QPalette& palette) {
+    QChart* chart = newChart(QObject::tr("Battles to reach each レベル"), palette);
+    auto* x = valueAxis(chart, QObject::tr("レベル"), Qt::AlignBottom, palette);
+    x->setRange(0, kMilestoneLevels.back() + 1);
+    auto* y = valueAxis(chart, QObject::tr("battles"), Qt::AlignLeft, palette);
+    for (std::size_t i = 0; i < drawn.size(); ++i) {
+        const PointResult* p = pointOf(drawn[i], point);
+        if (p == nullptr) continue;
+        std::vector<Column> columns;
+        for (const analysis::MilestoneSummary& ms : p->milestones)
+            columns.push_back({static_cast<double>(ms.level), ms.battles});
+        QString label = drawn[i].label;
+        const auto& last = p->milestones.back();
+        const QString reached = QObject::tr("レベル %1 reached in %2 of %3 runs")
+                                    .arg(last.level)
+                                    .arg(last.reached)
+                                    .arg(last.runs);
+        if (label.isEmpty()) label = reached;  // two results: their table says it
+        addBands(chart, columns, label, colourOf(i), i > 0, x, y);
+    }
+    fitAxes(chart, x, y);
+    x->setRange(0, kMilestoneLevels.back() + 1);
+    chart->setTitle(chart->title() + whoIsWho(drawn));
+    return chart;
+}
+
+QChart* sweepChart(const std::vector<Drawn>& drawn, SweepMetric metric, const QPalette& palette) {
+    const LabResult* first = drawn.empty() ? nullptr : drawn.front().result;
+    const std::vector<int> varying = first ? first->header.grid.varying() : std::vector<int>{};
+    const int entry = varying.empty() ? kEntryEnemyPower : varying.front();
+    QChart* chart =
+        newChart(QObject::tr("%1 against %2").arg(metricName(metric), settingName(entry)), palette);
+    auto* x = valueAxis(chart, settingName(entry), Qt::AlignBottom, palette);
+    auto* y = valueAxis(chart, metricName(metric), Qt::AlignLeft, palette);
+    for (std::size_t i = 0; i < drawn.size(); ++i) {
+        if (drawn[i].result == nullptr) continue;
+        std::vector<Column> columns;
+        for (const PointResult& p : drawn[i].result->points)
+            columns.push_back({static_cast<double>(p.settings[entry]), sweepValue(p, metric)});
+        addBands(chart, columns, drawn[i].label, colourOf(i), i > 0, x, y);
+    }
+    fitAxes(chart, x, y);
+    chart->setTitle(chart->title() + whoIsWho(drawn));
+    return chart;
+}
+
+// --- The heat map ---------------------------------------------------------------------------
+
+class HeatMap::View final : public QChartView {
+  public:
+    View(const LabResult& result, SweepMetric metric, QWidget* parent)
+        : QChartView(parent), result_(result), metric_(metric) {
+        const std::vector<int> varying = result.header.grid.varying();
+        xEntry_ = varying.size() > 0 ? varying[0] : kEntryEnemyPower;
+        yEntry_ = varying.size() > 1 ? varying[1] : kEntryEscape;
+        const auto& xs = result.header.grid.axes[xEntry_];
+        const auto& ys = result.header.grid.axes[yEntry_];
+        QChart* c =
+            newChart(QObject::tr("%1 over %2 and %3")
+                         .arg(metricName(metric), settingName(xEntry_), settingName(yEntry_)),
+                     palette());
+        auto* x = categoryAxis(c, settingName(xEntry_), xs, Qt::AlignBottom);
+        auto* y = categoryAxis(c, settingName(yEntry_), ys, Qt::AlignLeft);
+        auto* cells = new QScatterSeries();
+        cells->setName(metricName(metric));
+        cells->setMarkerSize(1);
+        cells->setColor(Qt::transparent);
+        cells->setBorderColor(Qt::transparent);
+        attach(c, cells, x, y);
+        c->legend()->hide();
+        c->setMargins(QMargins(8, 8, 96, 8));
+        values_.assign(xs.size() * ys.size(), analysis::kUnknown);
+        for (const PointResult& p : result.points) {
+            const auto xi = indexOf(xs, p.settings[xEntry_]);
+            const auto yi = indexOf(ys, p.settings[yEntry_]);
+            values_[yi * xs.size() + xi] = sweepValue(p, metric).median;
+            cells->append(static_cast<double>(xi), static_cast<double>(yi));
+        }
+        low_ = high_ = analysis::kUnknown;
+        for (double v : values_) {
+            if (std::isnan(v)) continue;
+            low_ = std::isnan(low_) ? v : std::min(low_, v);
+            high_ = std::isnan(high_) ? v : std::max(high_, v);
+        }
+        pixmap_ = new QGraphicsPixmapItem(c);
+        scale_ = new QGraphicsPixmapItem(c);
+        lowText_ = new QGraphicsSimpleTextItem(c);
+        highText_ = new QGraphicsSimpleTextItem(c);
+        for (auto* t : {lowText_, highText_})
+            t->setBrush(palette().color(QPalette::Text));
+        lowText_->setText(std::isnan(low_) ? QStringLiteral("-") : QString::number(low_, 'g', 6));
+        highText_->setText(std::isnan(high_) ? QStringLiteral("-")
+                                             : QString::number(high_, 'g', 6));
+        setChart(c);
+        connect(c, &QChart::plotAreaChanged, this, [this](const QRectF& r) { place(r); });
+        setMouseTracking(true);
+    }
+
+  protected:
+    void mouseMoveEvent(QMouseEvent* event) override {
+        const QPointF at = chart()->mapToValue(event->position());
+        const auto& xs = result_.header.grid.axes[xEntry_];
+        const auto& ys = result_.header.grid.axes[yEntry_];
+        const long xi = std::lround(at.x()), yi = std::lround(at.y());
+        if (xi >= 0 && yi >= 0 && xi < static_cast<long>(xs.size()) &&
+            yi < static_cast<long>(ys.size())) {
+            const double v = values_[static_cast<std::size_t>(yi) * xs.size() + xi];
+            QToolTip::showText(
+                event->globalPosition().toPoint(),
+                QStringLiteral("%1 %2, %3 %4: %5 %6")
+                    .arg(settingName(xEntry_))
+                    .arg(xs[xi])
+                    .arg(settingName(yEntry_))
+                    .arg(ys[yi])
+                    .arg(metricName(metric_))
+                    .arg(std::isnan(v) ? QObject::tr("not reached") : QString::number(v, 'g', 6)),
+                this);
+        }
+        QChartView::mouseMoveEvent(event);
+    }
+
+  private:
+    static std::size_t indexOf(const std::vector<int>& axis, int value) {
+        return static_cast<std::size_t>(std::find(axis.begin(), axis.end(), value) - axis.begin());
+    }
+
+    QCategoryAxis* categoryAxis(QChart* c, const QString& title, const std::vector<int>& values,
+                                Qt::Alignment side) {
+        auto* axis = new QCategoryAxis();
+        axis->setTitleText(title);
+        axis->setTitleBrush(palette().color(QPalette::Text));
+        axis->setLabelsBrush(palette().color(QPalette::Text));
+        axis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionCenter);
+        axis->setMin(-0.5);
+        for (std::size_t i = 0; i < values.size(); ++i)
+            axis->append(QString::number(values[i]), static_cast<double>(i) + 0.5);
+        axis->setMax(static_cast<double>(values.size()) - 0.5);
+        c->addAxis(axis, side);
+        return axis;
+    }
+
+    // Light yellow through green to dark blue; grey for a value not known.
+    QColor colourAt(double v) const {
+        if (std::isnan(v)) return QColor(0x9e, 0x9e, 0x9e);
+        const double t = high_ > low_ ? (v - low_) / (high_ - low_) : 0.5;
+        static const QColor stops[] = {QColor(0xff, 0xff, 0xcc), QColor(0xa1, 0xda, 0xb4),
+                                       QColor(0x41, 0xb6, 0xc4), QColor(0x22, 0x5e, 0xa8),
+                                       QColor(0x0c, 0x2c, 0x84)};
+        const double at = t * 4;
+        const int i = std::min(3, static_cast<int>(at));
+        const double f = at - i;
+        const QColor &a = stops[i], &b = stops[i + 1];
+        return QColor::fromRgbF(static_cast<float>(a.redF() + f * (b.redF() - a.redF())),
+                                static_cast<float>(a.greenF() + f * (b.greenF() - a.greenF())),
+                                static_cast<float>(a.blueF() + f * (b.blueF() - a.blueF())));
+    }
+
+    void place(const QRectF& area) {
+        const auto& xs = result_.header.grid.axes[xEntry_];
+        const auto& ys = result_.header.grid.axes[yEntry_];
+        QImage cells(static_cast<int>(xs.size()), static_cast<int>(ys.size()),
+                     QImage::Format_RGB32);
+        for (std::size_t yi = 0; yi < ys.size(); ++yi) {
+            for (std::size_t xi = 0; xi < xs.size(); ++xi) {
+                // Rows run upwards, as the y axis does.
+                cells.setPixelColor(static_cast<int>(xi), static_cast<int>(ys.size() - 1 - yi),
+                                    colourAt(values_[yi * xs.size() + xi]));
+            }
+        }
+        pixmap_->setPixmap(QPixmap::fromImage(cells.scaled(area.size().toSize())));
+        pixmap_->setPos(area.topLeft());
+        QImage bar(16, 100, QImage::Format_RGB32);
+        for (int row = 0; row < bar.height(); ++row) {
+            const double v = high_ - (high_ - low_) * row / (bar.height() - 1.0);
+            for (int col = 0; col < bar.width(); ++col)
+                bar.setPixelColor(col, row, colourAt(std::isnan(v) ? low_ : v));
+        }
+        const QSize barSize(16, static_cast<int>(area.height() * 0.8));
+        scale_->setPixmap(QPixmap::fromImage(bar.scaled(barSize)));
+        const QPointF barAt(area.right() + 16, area.top() + area.height() * 0.1);
+        scale_->setPos(barAt);
+        highText_->setPos(barAt + QPointF(20, -6));
+        lowText_->setPos(barAt + QPointF(20, barSize.height() - 10));
+    }
+
+    const LabResult& result_;
+    SweepMetric metric_;
+    int xEntry_, yEntry_;
+    std::vector<double> values_;
+    double low_, high_;
+    QGraphicsPixmapItem *pixmap_, *scale_;
+    QGraphicsSimpleTextItem *lowText_, *highText_;
+};
+
+HeatMap::HeatMap(const LabResult& result, SweepMetric metric, QWidget* parent)
+    : QWidget(parent), view_(new View(result, metric, this)) {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(view_);
+}
+
+QChart* HeatMap::chart() const {
+    return view_->chart();
+}
+
+// --- Hover, CSV, export ---------------------------------------------------------------------
+
+HoverView::HoverView(QChart* chart, QWidget* parent) : QChartView(chart, parent) {
+    setRenderHint(QPainter::Antialiasing);
+    setMouseTracking(true);
+}
+
+void HoverView::mouseMoveEvent(QMouseEvent* event) {
+    const QPointF at = chart()->mapToValue(event->position());
+    QStringList lines;
+    for (QAbstractSeries* s : chart()->series()) {
+        auto* line = qobject_cast<QLineSeries*>(s);
+        if (line == nullptr || line->count() == 0) continue;
+        QPointF nearest = line->at(0);
+        for (const QPointF& p : line->points()) {
+            if (std::abs(p.x() - at.x()) < std::abs(nearest.x() - at.x())) nearest = p;
+        }
+        lines << QStringLiteral("%1: %2 at %3")
+                     .arg(line->name(), QString::number(nearest.y(), 'g', 6),
+                          QString::number(nearest.x(), 'g', 6));
+    }
+    if (!lines.isEmpty())
+        QToolTip::showText(event->globalPosition().toPoint(), lines.join('\n'), this);
+    QChartView::mouseMoveEvent(event);
+}
+
+QString chartCsv(const QChart& chart) {
+    QString csv = QStringLiteral("series,x,y\n");
+    auto rows = [&](const QString& name, const QXYSeries* s) {
+        for (const QPointF& p : s->points()) {
+            csv += QStringLiteral("\"%1\",%2,%3\n")
+                       .arg(QString(name).replace('"', QStringLiteral("\"\"")))
+                       .arg(p.x(), 0, 'g', 17)
+                       .arg(p.y(), 0, 'g', 17);
+        }
+    };
+    for (QAbstractSeries* s : chart.series()) {
+        if (auto* area = qobject_cast<QAreaSeries*>(s)) {
+            rows(area->name() + QStringLiteral(" low"), area->lowerSeries());
+            rows(area->name() + QStringLiteral(" high"), area->upperSeries());
+        } else if (auto* xy = qobject_cast<QXYSeries*>(s)) {
+            rows(xy->name(), xy);
+        }
+    }
+    return csv;
+}
+
+bool exportWidget(QWidget& widget, const QString& path, QSize size) {
+    auto* view = widget.findChild<QChartView*>();
+    if (view == nullptr) view = qobject_cast<QChartView*>(&widget);
+    if (view == nullptr || view->chart() == nullptr) return false;
+    QChart* chart = view->chart();
+    const QSizeF before = chart->size();
+    chart->resize(size);
+    QApplication::processEvents();  // lays the chart out at its new size
+    bool ok = false;
+    const QRectF source(chart->pos(), QSizeF(size));
+    if (path.endsWith(QStringLiteral(".svg"), Qt::CaseInsensitive)) {
+        QSvgGenerator svg;
+        svg.setFileName(path);
+        svg.setSize(size);
+        svg.setViewBox(QRect(QPoint(0, 0), size));
+        svg.setTitle(chart->title());
+        QPainter painter;
+        ok = painter.begin(&svg);
+        if (ok) {
+            chart->scene()->render(&painter, QRectF(QPointF(0, 0), QSizeF(size)), source);
+            ok = painter.end();
+        }
+    } else {
+        QImage image(size, QImage::Format_ARGB32);
+        image.fill(chart->backgroundBrush().color());
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        chart->scene()->render(&painter, QRectF(QPointF(0, 0), QSizeF(size)), source);
+        painter.end();
+        ok = image.save(path, "PNG");
+    }
+    chart->resize(before);
+    return ok;
+}
+
+}  // namespace lab
+}  // namespace marrowick

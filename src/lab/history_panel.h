@@ -1,0 +1,72 @@
+#pragma once
+// The lab's history: the stored sweeps and runs, searchable and sortable; open, rename,
+// delete (asking first), duplicate the settings, compare two. A database that cannot be
+// opened is said here in plain words, and the lab goes on keeping nothing.
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QSortFilterProxyModel>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QWidget>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "history/store.h"
+#include "lab/lab_result.h"
+
+namespace marrowick {
+namespace lab {
+
+class HistoryPanel final : public QWidget {
+    Q_OBJECT
+
+  public:
+    explicit HistoryPanel(QWidget* parent = nullptr);
+    ~HistoryPanel() override;
+
+    // Opens `path` (created when missing); false, with the reason shown, when it cannot be.
+    bool openDatabase(const QString& path);
+    bool available() const { return store_ != nullptr; }
+    QString databasePath() const { return path_; }
+    void refresh();
+
+    // What a sweep stored as `id` holds; nullopt (and the reason shown) when it cannot be read.
+    std::optional<LabResult> load(long long id);
+    std::vector<long long> selectedIds() const;
+    void select(const std::vector<long long>& ids);
+
+    QTableView* table() const { return table_; }
+    QLineEdit* search() const { return search_; }
+    QLabel* problem() const { return problem_; }
+
+    // How the panel asks the user; tests answer for them.
+    std::function<bool(const QString& question)> confirm;
+    std::function<std::optional<QString>(const QString& current)> askName;
+
+    void openSelected();
+    void renameSelected();
+    void deleteSelected();
+    void duplicateSelected();
+    void compareSelected();
+
+  signals:
+    void opened(const marrowick::lab::LabResult& result);
+    void duplicated(const marrowick::analysis::SweepSpec& spec);
+    void compared(const marrowick::lab::LabResult& a, const marrowick::lab::LabResult& b);
+
+  private:
+    void showProblem(const QString& text);
+
+    std::unique_ptr<history::Store> store_;
+    QString path_;
+    QStandardItemModel* model_;
+    QSortFilterProxyModel* proxy_;
+    QTableView* table_;
+    QLineEdit* search_;
+    QLabel* problem_;
+};
+
+}  // namespace lab
+}  // namespace marrowick

@@ -1,0 +1,62 @@
+#pragma once
+// The lab's run form: the seven settings with the panel's ranges and defaults, the runs,
+// steps, seed and sample interval, and a sweep over none, one or two of the settings; what
+// the run will cost is shown before it starts.
+
+#include <QComboBox>
+#include <QLabel>
+#include <QSettings>
+#include <QSpinBox>
+#include <QWidget>
+#include <array>
+
+#include "analysis/sweep.h"
+
+namespace marrowick {
+namespace lab {
+
+class SettingsForm final : public QWidget {
+    Q_OBJECT
+
+  public:
+    explicit SettingsForm(QWidget* parent = nullptr);
+
+    // What the form asks for; nullopt, with the reason, when an axis is not a range.
+    std::variant<analysis::SweepSpec, QString> spec() const;
+    // Fills the form from a stored sweep's settings and axes (at most two axes are kept).
+    void setSpec(const analysis::SweepSpec& spec);
+
+    void save(QSettings& settings) const;
+    void restore(const QSettings& settings);
+
+    // Steps a second per thread, as measured on this machine when the form was made.
+    double stepsPerSecond() const { return stepsPerSecond_; }
+    QSpinBox* setting(int entry) const { return settings_[entry]; }
+    QSpinBox* runs() const { return runs_; }
+    QSpinBox* steps() const { return steps_; }
+    QComboBox* sweepMode() const { return mode_; }
+
+    struct AxisRow {
+        QComboBox* setting;
+        QSpinBox *from, *to, *step;
+    };
+    const AxisRow& axis(int i) const { return axes_[i]; }
+
+  signals:
+    void changed();
+
+  private:
+    void updateEstimate();
+    void updateAxisRows();
+
+    std::array<QSpinBox*, kPanelEntryCount> settings_{};
+    QSpinBox *runs_, *steps_, *seed_, *sampleEvery_;
+    QComboBox* mode_;
+    std::array<AxisRow, 2> axes_{};
+    std::array<QWidget*, 2> axisBoxes_{};
+    QLabel* estimate_;
+    double stepsPerSecond_ = 1e7;
+};
+
+}  // namespace lab
+}  // namespace marrowick

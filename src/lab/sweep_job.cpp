@@ -1,0 +1,72 @@
+#include "lab/sweep_job.h"
+
+#include <QCoreApplication>
+#include <algorithm>
+
+#include "history/store.h"
+
+namespace marrowick {
+namespace lab {
+
+int labThreads() {
+    const int cores = static_cast<int>(std::thread::hardware_concurrency());
+    return std::max(1, cores - 1);
+}
+
+SweepJob::SweepJob(analysis::SweepSpec spec, int jobs, QString database, QObject* parent)
+    : QObject(parent), spec_(std::move(spec)) {
+    worker_ = std::thread([this, jobs, database] {
+        const std::string started = history::utcNow();
+        analysis::SweepOutcome outcome = analysis::runSweep(spec_, jobs, &progress_, &cancel_);
+        LabResult result;
+        QString storeError;
+        if (!outcome.cancelled) {
+            result.header = analysis::SweepHeader::of(
+                spec_, "marrowick " + QCoreApplication::applicationVersion().toStdString());
+            result.points = std::move(outcome.points);
+            result.name = axesText(result.header.grid);
+            if (!database.isEmpty()) {
+                auto opened = history::Store::open(database.toStdString());
+                if (auto* why = std::get_if<history::Error>(&opened)) {
+                    storeError = QString::fromStdString(*why);
+                } else {
+                    history::StoredSweep sweep;
+                    sweep.kind = result.header.grid.size() > 1 ? "sweep" : "runs";
+                    sweep.header = result.header;
+                    sweep.started = started;
+                    sweep.finished = history::utcNow();
+                    const auto saved = std::get<0>(opened)->save(sweep, result.points);
+                    if (auto* error = std::get_if<history::Error>(&saved)) {
+                        storeError = QString::fromStdString(*error);
+                    } else {
+                        result.id = std::get<long long>(saved);
+                    }
+                }
+            }
+        }
+        const bool cancelled = outcome.cancelled;
+        done_ = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this, result = std::move(result), cancelled, storeError] {
+                emit finished(result, cancelled, storeError);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+SweepJob::~SweepJob() {
+    cancel_ = true;
+    if (worker_.joinable()) worker_.join();
+}
+
+long long SweepJob::totalPoints() const {
+    return static_cast<long long>(spec_.points().size());
+}
+
+long long SweepJob::totalSteps() const {
+    return totalPoints() * spec_.runs * spec_.steps;
+}
+
+}  // namespace lab
+}  // namespace marrowick
