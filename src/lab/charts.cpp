@@ -365,7 +365,8 @@ class HeatMap::View final : public QChartView {
         scale_ = new QGraphicsPixmapItem(c);
         lowText_ = new QGraphicsSimpleTextItem(c);
         highText_ = new QGraphicsSimpleTextItem(c);
-        for (auto* t : {lowText_, highText_})
+        greyText_ = new QGraphicsSimpleTextItem(QObject::tr("grey:\nnot reached"), c);
+        for (auto* t : {lowText_, highText_, greyText_})
             t->setBrush(palette().color(QPalette::Text));
         lowText_->setText(std::isnan(low_) ? QStringLiteral("-") : QString::number(low_, 'g', 6));
         highText_->setText(std::isnan(high_) ? QStringLiteral("-")
@@ -411,6 +412,8 @@ class HeatMap::View final : public QChartView {
         axis->setLabelsBrush(palette().color(QPalette::Text));
         axis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionCenter);
         axis->setMin(-0.5);
+        axis->setStartValue(-0.5);
+        axis->setTruncateLabels(false);
         for (std::size_t i = 0; i < values.size(); ++i)
             axis->append(QString::number(values[i]), static_cast<double>(i) + 0.5);
         axis->setMax(static_cast<double>(values.size()) - 0.5);
@@ -460,6 +463,7 @@ class HeatMap::View final : public QChartView {
         scale_->setPos(barAt);
         highText_->setPos(barAt + QPointF(20, -6));
         lowText_->setPos(barAt + QPointF(20, barSize.height() - 10));
+        greyText_->setPos(barAt + QPointF(0, barSize.height() + 12));
     }
 
     const LabResult& result_;
@@ -468,7 +472,7 @@ class HeatMap::View final : public QChartView {
     std::vector<double> values_;
     double low_, high_;
     QGraphicsPixmapItem *pixmap_, *scale_;
-    QGraphicsSimpleTextItem *lowText_, *highText_;
+    QGraphicsSimpleTextItem *lowText_, *highText_, *greyText_;
 };
 
 HeatMap::HeatMap(const LabResult& result, SweepMetric metric, QWidget* parent)

@@ -54,10 +54,13 @@ class LabWindowTest : public QObject {
 
   private slots:
     void initTestCase() {
-        QStandardPaths::setTestModeEnabled(true);
         QCoreApplication::setOrganizationName(QStringLiteral("marrowick-test"));
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.path());
     }
-    void init() { QFile::remove(db()); }
+    void init() {
+        QFile::remove(db());
+        QSettings().clear();  // each case starts from the defaults
+    }
 
     void aSweepIsDrawnFromTheAnalysisLayersOwnNumbers() {
         LabWindow window(db());
@@ -217,6 +220,21 @@ class LabWindowTest : public QObject {
         QCOMPARE(
             drawChartCommand("level", dir.filePath("missing"), dir.filePath("x.svg"), "800x500"),
             2);
+    }
+
+    void theWindowRemembersItsSettings() {
+        {
+            LabWindow window(db());
+            window.form()->setting(kEntryEnemyPower)->setValue(23);
+            window.form()->sweepMode()->setCurrentIndex(2);
+            window.resize(1111, 777);
+            window.close();
+        }
+        LabWindow window(db());
+        QCOMPARE(window.form()->setting(kEntryEnemyPower)->value(), 23);
+        QCOMPARE(window.form()->sweepMode()->currentIndex(), 2);
+        QCOMPARE(window.size(), QSize(1111, 777));
+        QCOMPARE(window.windowTitle(), QStringLiteral("Balance lab — Marrowick"));
     }
 
     void aJapaneseTranslationIsShipped() {

@@ -31,6 +31,7 @@ JA = {
     "レベル %1 reached in %2 of %3 runs": "レベル%1に達したのは%3回中%2回",
     "%1 over %2 and %3": "%2と%3ごとの%1",
     "not reached": "未到達",
+    "grey:\nnot reached": "灰色：\n未到達",
     "Name": "名前",
     "When": "日時",
     "Settings": "設定",

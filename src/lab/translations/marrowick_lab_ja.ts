@@ -9,106 +9,113 @@
         <translation>中央値</translation>
     </message>
     <message>
-        <location filename="../charts.cpp" line="172"/>
-        <location filename="../charts.cpp" line="280"/>
+        <location filename="../charts.cpp" line="174"/>
+        <location filename="../charts.cpp" line="282"/>
         <source>レベル</source>
         <translation>レベル</translation>
     </message>
     <message>
-        <location filename="../charts.cpp" line="174"/>
+        <location filename="../charts.cpp" line="176"/>
         <source>金</source>
         <translation>金</translation>
     </message>
     <message>
-        <location filename="../charts.cpp" line="176"/>
+        <location filename="../charts.cpp" line="178"/>
         <source>HP (maximum)</source>
         <translation>HP（最大）</translation>
     </message>
     <message>
-        <location filename="../charts.cpp" line="178"/>
-        <location filename="../charts.cpp" line="245"/>
+        <location filename="../charts.cpp" line="180"/>
+        <location filename="../charts.cpp" line="248"/>
         <source>deaths per 1000 battles</source>
         <translation>戦闘1000回あたりの死亡回数</translation>
     </message>
     <message>
-        <location filename="../charts.cpp" line="202"/>
+        <location filename="../charts.cpp" line="205"/>
         <source>宿 threshold (% of HP)</source>
         <translation>宿に泊まるHP（％）</translation>
     </message>
     <message>
-        <location filename="../charts.cpp" line="203"/>
+        <location filename="../charts.cpp" line="206"/>
         <source>逃亡 threshold (% of HP)</source>
         <translation>逃亡するHP（％）</translation>
     </message>
     <message>
-        <location filename="../charts.cpp" line="226"/>
+        <location filename="../charts.cpp" line="229"/>
         <source>the default settings</source>
         <translation>既定の設定</translation>
     </message>
     <message>
-        <location filename="../charts.cpp" line="237"/>
+        <location filename="../charts.cpp" line="240"/>
         <source>battles to レベル %1</source>
         <translation>レベル%1までの戦闘回数</translation>
     </message>
     <message>
-        <location filename="../charts.cpp" line="239"/>
+        <location filename="../charts.cpp" line="242"/>
         <source>deaths before レベル %1</source>
         <translation>レベル%1までの死亡回数</translation>
     </message>
     <message>
-        <location filename="../charts.cpp" line="241"/>
+        <location filename="../charts.cpp" line="244"/>
         <source>final レベル</source>
         <translation>最終レベル</translation>
     </message>
     <message>
-        <location filename="../charts.cpp" line="243"/>
+        <location filename="../charts.cpp" line="246"/>
         <source>final 金</source>
         <translation>最終の金</translation>
     </message>
     <message>
-        <location filename="../charts.cpp" line="254"/>
+        <location filename="../charts.cpp" line="257"/>
         <source>steps</source>
         <translation>ステップ</translation>
     </message>
     <message>
-        <location filename="../charts.cpp" line="254"/>
+        <location filename="../charts.cpp" line="257"/>
         <source>battles (median)</source>
         <translation>戦闘回数（中央値）</translation>
     </message>
     <message>
-        <location filename="../charts.cpp" line="255"/>
-        <location filename="../charts.cpp" line="308"/>
+        <location filename="../charts.cpp" line="258"/>
+        <location filename="../charts.cpp" line="311"/>
         <source>%1 against %2</source>
         <translation>%2に対する%1</translation>
     </message>
     <message>
-        <location filename="../charts.cpp" line="256"/>
+        <location filename="../charts.cpp" line="260"/>
         <source>turn steps</source>
         <translation>ターンのステップ数</translation>
     </message>
     <message>
-        <location filename="../charts.cpp" line="257"/>
-        <location filename="../charts.cpp" line="282"/>
+        <location filename="../charts.cpp" line="260"/>
+        <location filename="../charts.cpp" line="284"/>
         <source>battles</source>
         <translation>戦闘回数</translation>
     </message>
     <message>
-        <location filename="../charts.cpp" line="279"/>
+        <location filename="../charts.cpp" line="281"/>
         <source>Battles to reach each レベル</source>
         <translation>各レベルに達するまでの戦闘回数</translation>
     </message>
     <message>
-        <location filename="../charts.cpp" line="291"/>
+        <location filename="../charts.cpp" line="293"/>
         <source>レベル %1 reached in %2 of %3 runs</source>
         <translation>レベル%1に達したのは%3回中%2回</translation>
     </message>
     <message>
-        <location filename="../charts.cpp" line="335"/>
+        <location filename="../charts.cpp" line="338"/>
         <source>%1 over %2 and %3</source>
         <translation>%2と%3ごとの%1</translation>
     </message>
     <message>
-        <location filename="../charts.cpp" line="390"/>
+        <location filename="../charts.cpp" line="368"/>
+        <source>grey:
+not reached</source>
+        <translation>灰色：
+未到達</translation>
+    </message>
+    <message>
+        <location filename="../charts.cpp" line="396"/>
         <source>not reached</source>
         <translation>未到達</translation>
     </message>
@@ -156,57 +163,57 @@
         <translation>保存された実行を検索</translation>
     </message>
     <message>
-        <location filename="../history_panel.cpp" line="61"/>
+        <location filename="../history_panel.cpp" line="62"/>
         <source>Open</source>
         <translation>開く</translation>
     </message>
     <message>
-        <location filename="../history_panel.cpp" line="62"/>
+        <location filename="../history_panel.cpp" line="63"/>
         <source>Rename…</source>
         <translation>名前を変更…</translation>
     </message>
     <message>
-        <location filename="../history_panel.cpp" line="63"/>
+        <location filename="../history_panel.cpp" line="64"/>
         <source>Delete…</source>
         <translation>削除…</translation>
     </message>
     <message>
-        <location filename="../history_panel.cpp" line="64"/>
+        <location filename="../history_panel.cpp" line="65"/>
         <source>Duplicate settings</source>
         <translation>設定を複製</translation>
     </message>
     <message>
-        <location filename="../history_panel.cpp" line="65"/>
+        <location filename="../history_panel.cpp" line="66"/>
         <source>Compare two</source>
         <translation>2つを比較</translation>
     </message>
     <message>
-        <location filename="../history_panel.cpp" line="75"/>
+        <location filename="../history_panel.cpp" line="76"/>
         <source>Balance lab — Marrowick</source>
         <translation>バランスラボ — Marrowick</translation>
     </message>
     <message>
-        <location filename="../history_panel.cpp" line="80"/>
+        <location filename="../history_panel.cpp" line="82"/>
         <source>Rename</source>
         <translation>名前を変更</translation>
     </message>
     <message>
-        <location filename="../history_panel.cpp" line="80"/>
+        <location filename="../history_panel.cpp" line="82"/>
         <source>Name:</source>
         <translation>名前：</translation>
     </message>
     <message>
-        <location filename="../history_panel.cpp" line="98"/>
+        <location filename="../history_panel.cpp" line="99"/>
         <source>The history cannot be used, so runs are not kept until this is fixed: %1. The file is left as it is.</source>
         <translation>履歴を使えないため、直るまで実行は保存されません：%1。ファイルはそのままです。</translation>
     </message>
     <message numerus="yes">
-        <location filename="../history_panel.cpp" line="182"/>
+        <location filename="../history_panel.cpp" line="185"/>
         <source>Delete %n stored run(s)? This cannot be undone.</source>
         <translation><numerusform>保存された実行を%n件削除しますか？元に戻せません。</numerusform></translation>
     </message>
     <message>
-        <location filename="../history_panel.cpp" line="199"/>
+        <location filename="../history_panel.cpp" line="202"/>
         <source>Select two stored runs to compare.</source>
         <translation>比較する保存済みの実行を2つ選んでください。</translation>
     </message>
@@ -220,7 +227,7 @@
     </message>
     <message>
         <location filename="../lab_window.cpp" line="42"/>
-        <location filename="../lab_window.cpp" line="243"/>
+        <location filename="../lab_window.cpp" line="244"/>
         <source>Balance lab — Marrowick</source>
         <translation>バランスラボ — Marrowick</translation>
     </message>
@@ -281,7 +288,7 @@
     </message>
     <message>
         <location filename="../lab_window.cpp" line="100"/>
-        <location filename="../lab_window.cpp" line="340"/>
+        <location filename="../lab_window.cpp" line="341"/>
         <source>Could not write %1</source>
         <translation>%1に書き込めませんでした</translation>
     </message>
@@ -372,47 +379,47 @@
         <translation>途中の死亡回数</translation>
     </message>
     <message>
-        <location filename="../lab_window.cpp" line="213"/>
+        <location filename="../lab_window.cpp" line="214"/>
         <source>reached</source>
         <translation>到達</translation>
     </message>
     <message>
-        <location filename="../lab_window.cpp" line="215"/>
+        <location filename="../lab_window.cpp" line="216"/>
         <source>B − A battles</source>
         <translation>戦闘回数の差 B − A</translation>
     </message>
     <message>
-        <location filename="../lab_window.cpp" line="234"/>
+        <location filename="../lab_window.cpp" line="235"/>
         <source>%1 of %2</source>
         <translation>%2回中%1回</translation>
     </message>
     <message>
-        <location filename="../lab_window.cpp" line="245"/>
+        <location filename="../lab_window.cpp" line="246"/>
         <source>Showing %1</source>
         <translation>%1を表示中</translation>
     </message>
     <message>
-        <location filename="../lab_window.cpp" line="252"/>
+        <location filename="../lab_window.cpp" line="253"/>
         <source>Comparing A %1 with B %2</source>
         <translation>A %1とB %2を比較中</translation>
     </message>
     <message>
-        <location filename="../lab_window.cpp" line="285"/>
+        <location filename="../lab_window.cpp" line="286"/>
         <source>%1 of %2 points, about %3 s left</source>
         <translation>%2点中%1点、残り約%3秒</translation>
     </message>
     <message>
-        <location filename="../lab_window.cpp" line="297"/>
+        <location filename="../lab_window.cpp" line="298"/>
         <source>Cancelled: nothing was kept.</source>
         <translation>中止しました：何も保存していません。</translation>
     </message>
     <message>
-        <location filename="../lab_window.cpp" line="301"/>
+        <location filename="../lab_window.cpp" line="302"/>
         <source>Not kept in the history: %1</source>
         <translation>履歴に保存できませんでした：%1</translation>
     </message>
     <message>
-        <location filename="../lab_window.cpp" line="336"/>
+        <location filename="../lab_window.cpp" line="337"/>
         <source>Export chart</source>
         <translation>グラフを書き出す</translation>
     </message>
@@ -455,117 +462,117 @@
         <translation>レベルアップごとに必要な経験値が増える割合（％）</translation>
     </message>
     <message>
-        <location filename="../settings_form.cpp" line="36"/>
+        <location filename="../settings_form.cpp" line="37"/>
         <source>Stay at the inn when HP falls below this share of its maximum</source>
         <translation>HPが最大のこの割合を下回ったら宿に泊まる</translation>
     </message>
     <message>
-        <location filename="../settings_form.cpp" line="38"/>
+        <location filename="../settings_form.cpp" line="40"/>
         <source>Flee when HP falls below this share of its maximum</source>
         <translation>HPが最大のこの割合を下回ったら逃げる</translation>
     </message>
     <message>
-        <location filename="../settings_form.cpp" line="51"/>
+        <location filename="../settings_form.cpp" line="53"/>
         <source>under a second</source>
         <translation>1秒未満</translation>
     </message>
     <message>
-        <location filename="../settings_form.cpp" line="52"/>
+        <location filename="../settings_form.cpp" line="54"/>
         <source>about %1 s</source>
         <translation>約%1秒</translation>
     </message>
     <message>
-        <location filename="../settings_form.cpp" line="53"/>
+        <location filename="../settings_form.cpp" line="55"/>
         <source>about %1 min</source>
         <translation>約%1分</translation>
     </message>
     <message>
-        <location filename="../settings_form.cpp" line="54"/>
+        <location filename="../settings_form.cpp" line="56"/>
         <source>about %1 h</source>
         <translation>約%1時間</translation>
     </message>
     <message>
-        <location filename="../settings_form.cpp" line="70"/>
+        <location filename="../settings_form.cpp" line="72"/>
         <source>Settings</source>
         <translation>設定</translation>
     </message>
     <message>
-        <location filename="../settings_form.cpp" line="80"/>
+        <location filename="../settings_form.cpp" line="82"/>
         <source>Runs</source>
         <translation>実行回数</translation>
     </message>
     <message>
-        <location filename="../settings_form.cpp" line="87"/>
+        <location filename="../settings_form.cpp" line="89"/>
         <source>about 200 a run</source>
         <translation>1回あたり約200</translation>
     </message>
     <message>
-        <location filename="../settings_form.cpp" line="88"/>
+        <location filename="../settings_form.cpp" line="90"/>
         <source>Runs at each point</source>
         <translation>各点の実行回数</translation>
     </message>
     <message>
-        <location filename="../settings_form.cpp" line="89"/>
+        <location filename="../settings_form.cpp" line="91"/>
         <source>Turn steps per run</source>
         <translation>1回あたりのステップ数</translation>
     </message>
     <message>
-        <location filename="../settings_form.cpp" line="90"/>
+        <location filename="../settings_form.cpp" line="92"/>
         <source>Seed of the first run</source>
         <translation>最初の実行のシード</translation>
     </message>
     <message>
-        <location filename="../settings_form.cpp" line="91"/>
+        <location filename="../settings_form.cpp" line="93"/>
         <source>A sample every (steps)</source>
         <translation>記録の間隔（ステップ）</translation>
     </message>
     <message>
-        <location filename="../settings_form.cpp" line="93"/>
+        <location filename="../settings_form.cpp" line="95"/>
         <source>Sweep</source>
         <translation>スイープ</translation>
     </message>
     <message>
-        <location filename="../settings_form.cpp" line="96"/>
+        <location filename="../settings_form.cpp" line="98"/>
         <source>No sweep: one point</source>
         <translation>スイープなし：1点</translation>
     </message>
     <message>
-        <location filename="../settings_form.cpp" line="96"/>
+        <location filename="../settings_form.cpp" line="98"/>
         <source>One setting</source>
         <translation>設定1つ</translation>
     </message>
     <message>
-        <location filename="../settings_form.cpp" line="96"/>
+        <location filename="../settings_form.cpp" line="98"/>
         <source>Two settings (a grid)</source>
         <translation>設定2つ（格子）</translation>
     </message>
     <message>
-        <location filename="../settings_form.cpp" line="111"/>
+        <location filename="../settings_form.cpp" line="113"/>
         <source>from</source>
         <translation>から</translation>
     </message>
     <message>
-        <location filename="../settings_form.cpp" line="113"/>
+        <location filename="../settings_form.cpp" line="115"/>
         <source>to</source>
         <translation>まで</translation>
     </message>
     <message>
-        <location filename="../settings_form.cpp" line="115"/>
+        <location filename="../settings_form.cpp" line="117"/>
         <source>by</source>
         <translation>刻み</translation>
     </message>
     <message>
-        <location filename="../settings_form.cpp" line="167"/>
+        <location filename="../settings_form.cpp" line="169"/>
         <source>The two axes of a grid must be two different settings.</source>
         <translation>格子の2つの軸は別々の設定にしてください。</translation>
     </message>
     <message>
-        <location filename="../settings_form.cpp" line="174"/>
+        <location filename="../settings_form.cpp" line="176"/>
         <source>%1: %2</source>
         <translation>%1：%2</translation>
     </message>
     <message>
-        <location filename="../settings_form.cpp" line="210"/>
+        <location filename="../settings_form.cpp" line="212"/>
         <source>%1 points × %2 runs × %3 steps: %4 on %5 threads</source>
         <translation>%1点 × %2回 × %3ステップ：%5スレッドで%4</translation>
     </message>
