@@ -1,3 +1,4 @@
+#include "cli/run_in_process.h"
 #include "cli/sim_main.h"
 
 #include <gtest/gtest.h>
@@ -13,21 +14,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Ran {
-    int status;
-    std::string out, err;
-};
-
-Ran run(const std::vector<std::string>& args) {
-    std::ostringstream out, err;
-    const int status = simMain(args, {out, err, false, {}});
-    return {status, out.str(), err.str()};
-}
-
-std::string readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
+using testing::Ran;
+using testing::readFile;
+using testing::run;
 
 std::vector<std::string> lines(const std::string& text) {
     std::vector<std::string> result;

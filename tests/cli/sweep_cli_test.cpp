@@ -10,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "cli/run_in_process.h"
 #include "cli/sim_main.h"
 
 extern char** environ;
@@ -19,21 +20,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Ran {
-    int status;
-    std::string out, err;
-};
-
-Ran run(const std::vector<std::string>& args) {
-    std::ostringstream out, err;
-    const int status = simMain(args, {out, err, false, {}});
-    return {status, out.str(), err.str()};
-}
-
-std::string readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
+using testing::Ran;
+using testing::readFile;
+using testing::run;
 
 class TempDir {
   public:

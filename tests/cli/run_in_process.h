@@ -1,0 +1,31 @@
+#pragma once
+// marrowick-sim run in-process, as the command-line tests drive it.
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "cli/sim_main.h"
+
+namespace marrowick::cli::testing {
+
+struct Ran {
+    int status;
+    std::string out, err;
+};
+
+// The command with `args` (no program name), standard error not a terminal.
+inline Ran run(const std::vector<std::string>& args) {
+    std::ostringstream out, err;
+    const int status = simMain(args, {out, err, false, {}});
+    return {status, out.str(), err.str()};
+}
+
+inline std::string readFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+}  // namespace marrowick::cli::testing
