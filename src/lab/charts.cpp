@@ -327,17 +327,21 @@ QChart* sweepChart(const std::vector<Drawn>& drawn, SweepMetric metric, const QP
 
 class HeatMap::View final : public QChartView {
   public:
+    // The chart is made with the view: a view made without one makes a chart of its own that
+    // a later setChart would leave unowned.
     View(const LabResult& result, SweepMetric metric, QWidget* parent)
-        : QChartView(parent), result_(result), metric_(metric) {
+        : QChartView(newChart(QString(), parent ? parent->palette() : QApplication::palette()),
+                     parent),
+          result_(result),
+          metric_(metric) {
         const std::vector<int> varying = result.header.grid.varying();
         xEntry_ = varying.size() > 0 ? varying[0] : kEntryEnemyPower;
         yEntry_ = varying.size() > 1 ? varying[1] : kEntryEscape;
         const auto& xs = result.header.grid.axes[xEntry_];
         const auto& ys = result.header.grid.axes[yEntry_];
-        QChart* c =
-            newChart(QObject::tr("%1 over %2 and %3")
-                         .arg(metricName(metric), settingName(xEntry_), settingName(yEntry_)),
-                     palette());
+        QChart* c = chart();
+        c->setTitle(QObject::tr("%1 over %2 and %3")
+                        .arg(metricName(metric), settingName(xEntry_), settingName(yEntry_)));
         auto* x = categoryAxis(c, settingName(xEntry_), xs, Qt::AlignBottom);
         auto* y = categoryAxis(c, settingName(yEntry_), ys, Qt::AlignLeft);
         auto* cells = new QScatterSeries();
@@ -371,7 +375,6 @@ class HeatMap::View final : public QChartView {
         lowText_->setText(std::isnan(low_) ? QStringLiteral("-") : QString::number(low_, 'g', 6));
         highText_->setText(std::isnan(high_) ? QStringLiteral("-")
                                              : QString::number(high_, 'g', 6));
-        setChart(c);
         connect(c, &QChart::plotAreaChanged, this, [this](const QRectF& r) { place(r); });
         setMouseTracking(true);
     }

@@ -37,6 +37,14 @@ void setSmallSweep(SettingsForm& form) {
     form.axis(0).step->setValue(5);
 }
 
+// The longest the window may go without handling its events during a run. The sanitizers
+// slow every event several times over, so there the bound says only that it never stalls.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr qint64 kLongestGapMs = 250;
+#else
+constexpr qint64 kLongestGapMs = 50;
+#endif
+
 bool runAndWait(LabWindow& window, int timeoutMs = 30000) {
     QSignalSpy finished(&window, &LabWindow::runFinished);
     window.run();
@@ -93,6 +101,8 @@ class LabWindowTest : public QObject {
     void aLongRunLeavesTheWindowAliveAndCancelKeepsNothing() {
         LabWindow window(db());
         window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTest::qWait(300);  // the first paint is not the run's
         SettingsForm& form = *window.form();
         form.runs()->setValue(64);
         form.steps()->setValue(2'000'000);
@@ -111,7 +121,8 @@ class LabWindowTest : public QObject {
         QTest::qWait(1500);
         QVERIFY(window.job()->running());
         QVERIFY(window.job()->stepsDone() > 0);
-        QVERIFY2(longest < 50, qPrintable(QStringLiteral("a gap of %1 ms").arg(longest)));
+        QVERIFY2(longest < kLongestGapMs,
+                 qPrintable(QStringLiteral("a gap of %1 ms").arg(longest)));
         QElapsedTimer stopping;
         stopping.start();
         window.cancel();
