@@ -24,8 +24,11 @@ namespace {
 int playGame(marrowick::World& world) {
     marrowick::FluidBackend synth;
     marrowick::MciSequencer sequencer(synth);
+    sequencer.onProblem(
+        [](const std::string& line) { std::fprintf(stderr, "marrowick: %s\n", line.c_str()); });
     marrowick::QtMessageBoxes messageBoxes;
     marrowick::FrmMain window(world, sequencer, messageBoxes);
+    marrowick::placeOnScreen(window);
     window.show();
     return QApplication::exec();
 }
@@ -45,12 +48,17 @@ int printDataPaths() {
     QString tune = marrowick::FrmMain::tuneFileName();
     tune.replace(QLatin1Char('\\'), QLatin1Char('/'));
     report("tune", tune);
-    std::printf("soundfont: %s\n", marrowick::findSoundfont().c_str());
-    return allFound ? 0 : 1;
+    const std::string soundfont = marrowick::findSoundfont();
+    const std::string problem =
+        soundfont.empty() ? std::string("none found") : marrowick::soundfontProblem(soundfont);
+    std::printf("soundfont: %s%s\n", soundfont.c_str(),
+                problem.empty() ? "" : (" (" + problem + ")").c_str());
+    return allFound && problem.empty() ? 0 : 1;
 }
 
 int runSimulator(marrowick::World& world) {
     marrowick::FrmSimulator window(world);
+    marrowick::placeOnScreen(window);
     window.show();
     return QApplication::exec();
 }
@@ -89,11 +97,69 @@ bool opensNoWindow(int argc, char** argv) {
     return false;
 }
 
+// True when no platform was chosen and neither an X display nor a Wayland one is there.
+bool noDesktop() {
+    return qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") &&
+           qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+}
+
+struct CommandLine {
+    QCommandLineOption simulator{
+        QStringLiteral("simulator"),
+        QStringLiteral("Open the simulator window, which plays the same rules unattended.")};
+    QCommandLineOption dataPaths{
+        QStringLiteral("data-paths"),
+        QStringLiteral("Print where the pictures, the tune and the soundfont are found, then "
+                       "exit (1 when something is missing or unusable).")};
+    QCommandLineOption lab{
+        QStringLiteral("lab"),
+        QStringLiteral("Open the balance lab: sweeps of the settings drawn as charts, with the "
+                       "history of past runs.")};
+    QCommandLineOption chart{
+        QStringLiteral("chart"),
+        QStringLiteral("Draw a chart of a marrowick-sim --json result without a window: %1.")
+            .arg(marrowick::lab::chartKinds().join(QStringLiteral(", "))),
+        QStringLiteral("KIND")};
+    QCommandLineOption input{QStringLiteral("input"),
+                             QStringLiteral("The result to draw (with --chart)."),
+                             QStringLiteral("FILE")};
+    QCommandLineOption output{
+        QStringLiteral("output"),
+        QStringLiteral("Where to write the chart (with --chart): a .svg or .png file."),
+        QStringLiteral("FILE")};
+    QCommandLineOption size{QStringLiteral("size"),
+                            QStringLiteral("The chart's size in pixels (default 1200x800)."),
+                            QStringLiteral("WIDTHxHEIGHT"), QStringLiteral("1200x800")};
+};
+
+void describe(QCommandLineParser& parser, const CommandLine& options) {
+    parser.setApplicationDescription(
+        QStringLiteral("Marrowick: a small role-playing battle game. The hero fights one "
+                       "generated enemy after another: attack, flee, rest at the inn."));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    parser.addOptions({options.simulator, options.dataPaths, options.lab, options.chart,
+                       options.input, options.output, options.size});
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (opensNoWindow(argc, argv) && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    const CommandLine options;
+    if (noDesktop()) {
+        // The options are still checked, so that a mistyped one is said as such; then no
+        // window can open.
+        QCoreApplication core(argc, argv);
+        QCommandLineParser parser;
+        describe(parser, options);
+        parser.process(core);
+        std::fprintf(stderr,
+                     "marrowick: needs a graphical desktop, and neither DISPLAY nor "
+                     "WAYLAND_DISPLAY is set\n");
+        return 1;
     }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Marrowick"));
@@ -101,55 +167,22 @@ int main(int argc, char** argv) {
     QApplication::setDesktopFileName(QStringLiteral("io.github.marrowick.Marrowick"));
 
     QCommandLineParser parser;
-    parser.setApplicationDescription(
-        QStringLiteral("Marrowick: a small role-playing battle game. The hero fights one "
-                       "generated enemy after another: attack, flee, rest at the inn."));
-    parser.addHelpOption();
-    parser.addVersionOption();
-    const QCommandLineOption simulator(
-        QStringLiteral("simulator"),
-        QStringLiteral("Open the simulator window, which plays the same rules unattended."));
-    parser.addOption(simulator);
-    const QCommandLineOption dataPaths(
-        QStringLiteral("data-paths"),
-        QStringLiteral("Print where the pictures, the tune and the soundfont are found, then "
-                       "exit (1 when something is missing)."));
-    parser.addOption(dataPaths);
-    const QCommandLineOption lab(
-        QStringLiteral("lab"),
-        QStringLiteral("Open the balance lab: sweeps of the settings drawn as charts, with "
-                       "the history of past runs."));
-    parser.addOption(lab);
-    const QCommandLineOption chart(
-        QStringLiteral("chart"),
-        QStringLiteral("Draw a chart of a marrowick-sim --json result without a window: %1.")
-            .arg(marrowick::lab::chartKinds().join(QStringLiteral(", "))),
-        QStringLiteral("KIND"));
-    const QCommandLineOption input(QStringLiteral("input"),
-                                   QStringLiteral("The result to draw (with --chart)."),
-                                   QStringLiteral("FILE"));
-    const QCommandLineOption output(
-        QStringLiteral("output"),
-        QStringLiteral("Where to write the chart (with --chart): a .svg or .png file."),
-        QStringLiteral("FILE"));
-    const QCommandLineOption size(QStringLiteral("size"),
-                                  QStringLiteral("The chart's size in pixels (default 1200x800)."),
-                                  QStringLiteral("WIDTHxHEIGHT"), QStringLiteral("1200x800"));
-    parser.addOptions({chart, input, output, size});
+    describe(parser, options);
     parser.process(app);
-    if (parser.isSet(dataPaths)) return printDataPaths();
+    if (parser.isSet(options.dataPaths)) return printDataPaths();
 
     marrowick::setupFonts();
     loadTranslations(app);
-    if (parser.isSet(chart)) {
-        if (!parser.isSet(input) || !parser.isSet(output)) {
+    if (parser.isSet(options.chart)) {
+        if (!parser.isSet(options.input) || !parser.isSet(options.output)) {
             std::fprintf(stderr, "marrowick: --chart needs --input FILE and --output FILE\n");
             return 2;
         }
-        return marrowick::lab::drawChartCommand(parser.value(chart), parser.value(input),
-                                                parser.value(output), parser.value(size));
+        return marrowick::lab::drawChartCommand(
+            parser.value(options.chart), parser.value(options.input), parser.value(options.output),
+            parser.value(options.size));
     }
-    if (parser.isSet(lab)) return runLab();
+    if (parser.isSet(options.lab)) return runLab();
     marrowick::World world;
-    return parser.isSet(simulator) ? runSimulator(world) : playGame(world);
+    return parser.isSet(options.simulator) ? runSimulator(world) : playGame(world);
 }

@@ -11,6 +11,8 @@
 #include <mutex>
 #include <thread>
 
+#include "common/file_read.h"
+
 namespace marrowick {
 
 namespace {
@@ -66,9 +68,7 @@ struct Settings {
 }  // namespace
 
 std::string findSoundfont() {
-    if (std::string chosen = environment("MARROWICK_SOUNDFONT"); !chosen.empty()) {
-        return isFile(chosen) ? chosen : std::string();
-    }
+    if (std::string chosen = environment("MARROWICK_SOUNDFONT"); !chosen.empty()) return chosen;
     for (const char* path :
          {"/usr/share/sounds/sf2/default-GM.sf2", "/usr/share/sounds/sf2/TimGM6mb.sf2",
           "/usr/share/sounds/sf2/FluidR3_GM.sf2"}) {
@@ -77,19 +77,25 @@ std::string findSoundfont() {
     return {};
 }
 
+std::string soundfontProblem(const std::string& path) {
+    std::string why;
+    const auto head = readFileHead(path, 12, why);  // "RIFF", the size, "sfbk"
+    if (!head) return why;
+    const auto& b = *head;
+    const auto at = [&](std::size_t i, const char* tag) {
+        return b.size() >= i + 4 && std::equal(tag, tag + 4, b.begin() + static_cast<long>(i));
+    };
+    return at(0, "RIFF") && at(8, "sfbk") ? std::string()
+                                          : std::string("is not a SoundFont 2 file");
+}
+
 class FluidBackend::Impl {
   public:
     explicit Impl(Options options) : options_(std::move(options)) {
         silenceLibraries();
         synth_ = new_fluid_synth(settings_.settings);
         soundfont_ = options_.soundfont.empty() ? findSoundfont() : options_.soundfont;
-        if (soundfont_.empty() ||
-            fluid_synth_sfload(synth_, soundfont_.c_str(), 1) == FLUID_FAILED) {
-            warnOnce(
-                "no General MIDI soundfont found (MARROWICK_SOUNDFONT names one); the music is "
-                "silent");
-            soundfont_.clear();
-        }
+        loadSoundfont();
         housekeeper_ = std::thread([this] { keepHouse(); });
     }
 
@@ -146,15 +152,54 @@ class FluidBackend::Impl {
     }
 
   private:
-    void warnOnce(const char* what) {
+    void warnOnce(const std::string& what) {
         if (warned_) return;
         warned_ = true;
-        std::fprintf(stderr, "marrowick: %s\n", what);
+        std::fprintf(stderr, "marrowick: %s\n", what.c_str());
+    }
+
+    // Checked before FluidSynth sees it: what is not a SoundFont 2 file never reaches the
+    // instrument libraries behind FluidSynth, which would write to the console on their own.
+    void loadSoundfont() {
+        if (soundfont_.empty()) {
+            warnOnce(
+                "no General MIDI soundfont found (MARROWICK_SOUNDFONT names one); the "
+                "music is silent");
+            return;
+        }
+        std::string why = soundfontProblem(soundfont_);
+        if (why.empty() && fluid_synth_sfload(synth_, soundfont_.c_str(), 1) == FLUID_FAILED)
+            why = "is unreadable";
+        if (why.empty()) return;
+        warnOnce("cannot use the soundfont \"" + soundfont_ + "\": " + why +
+                 "; the music is silent");
+        soundfont_.clear();
     }
 
     fluid_audio_driver_t* tryDriver(const std::string& name) {
         fluid_settings_setstr(settings_.settings, "audio.driver", name.c_str());
         return new_fluid_audio_driver(settings_.settings, synth_);
+    }
+
+    // The music written to $MARROWICK_AUDIO_FILE, every play of it: the driver then stays
+    // up for the whole game. Without the variable the music plays silently.
+    fluid_audio_driver_t* fileDriver() {
+        const std::string file = environment("MARROWICK_AUDIO_FILE");
+        if (file.empty()) {
+            warnOnce(
+                "MARROWICK_AUDIO_DRIVER=file needs MARROWICK_AUDIO_FILE, the file to write "
+                "the music to; the music plays silently");
+            return nullptr;
+        }
+        fluid_settings_setstr(settings_.settings, "audio.file.name", file.c_str());
+        fluid_settings_setstr(settings_.settings, "audio.file.type", "auto");
+        fluid_audio_driver_t* driver = tryDriver("file");
+        if (driver == nullptr) {
+            warnOnce("cannot write the music to \"" + file + "\"; it plays silently");
+        } else {
+            keepDriver_ = true;
+        }
+        return driver;
     }
 
     // A silent driver that still renders in real time, so that tunes keep their length.
@@ -167,7 +212,7 @@ class FluidBackend::Impl {
     void startDriver() {
         if (driver_ != nullptr) return;
         if (!chosenDriver_.empty()) {
-            driver_ = chosenDriver_ == "file" ? silentDriver() : tryDriver(chosenDriver_);
+            driver_ = chosenDriver_ == "silent" ? silentDriver() : tryDriver(chosenDriver_);
             return;
         }
         std::string wanted = options_.audioDriver.empty() ? environment("MARROWICK_AUDIO_DRIVER")
@@ -176,14 +221,18 @@ class FluidBackend::Impl {
             wanted.empty()     ? std::vector<std::string>{"pulseaudio", "alsa"}
             : wanted == "none" ? std::vector<std::string>{}
                                : std::vector<std::string>{wanted};
-        for (const std::string& name : candidates) {
-            if ((driver_ = tryDriver(name)) != nullptr) {
-                chosenDriver_ = name;
-                return;
+        if (wanted == "file") {
+            if ((driver_ = fileDriver()) != nullptr) return;
+        } else {
+            for (const std::string& name : candidates) {
+                if ((driver_ = tryDriver(name)) != nullptr) {
+                    chosenDriver_ = name;
+                    return;
+                }
             }
+            if (wanted != "none") warnOnce("no audio device; the music plays silently");
         }
-        if (wanted != "none") warnOnce("no audio device; the music plays silently");
-        chosenDriver_ = "file";
+        chosenDriver_ = "silent";
         driver_ = silentDriver();
     }
 
@@ -198,7 +247,7 @@ class FluidBackend::Impl {
         std::unique_lock lock(mutex_);
         while (!quit_) {
             wake_.wait_for(lock, std::chrono::milliseconds(250));
-            if (quit_ || driver_ == nullptr) continue;
+            if (quit_ || driver_ == nullptr || keepDriver_) continue;
             bool anyPlaying = false;
             for (const Tune* tune : tunes_)
                 anyPlaying = anyPlaying || tune->playing();
@@ -213,6 +262,7 @@ class FluidBackend::Impl {
     std::string soundfont_;
     std::string chosenDriver_;
     bool warned_ = false;
+    bool keepDriver_ = false;  // a file the music is written to stays open
 
     std::mutex mutex_;
     std::condition_variable wake_;

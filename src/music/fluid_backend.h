@@ -2,10 +2,10 @@
 // The synthesizer behind the sequencer: FluidSynth with a General MIDI soundfont.
 //
 // Sound goes to PulseAudio, else ALSA, or to the driver named by MARROWICK_AUDIO_DRIVER
-// ("none" for silence). Without an audio device the tunes still run in real time, silently,
-// so that their play state lasts exactly as long as the tune. The soundfont is
-// MARROWICK_SOUNDFONT, else Debian's General MIDI soundfonts. FluidSynth's own console
-// messages are silenced; at most one line of the project's own says what is missing.
+// ("none" for silence; "file" writes the music to $MARROWICK_AUDIO_FILE). Without an audio device
+// the tunes still run in real time, silently, so that their play state lasts exactly as long as the
+// tune. The soundfont is MARROWICK_SOUNDFONT, else Debian's General MIDI soundfonts. FluidSynth's
+// own console messages are silenced; at most one line of the project's own says what is missing.
 //
 // The audio driver runs only while a tune plays: a housekeeping thread takes it down once
 // every tune has stopped or ended, so an idle game costs no processor time.
@@ -42,9 +42,14 @@ class FluidBackend final : public SynthBackend {
     std::shared_ptr<Impl> impl_;
 };
 
-// The soundfont the backend would choose: $MARROWICK_SOUNDFONT when set, else the first of
-// Debian's default-GM.sf2, TimGM6mb.sf2 and FluidR3_GM.sf2 that exists; empty when none.
+// The soundfont the backend would choose: $MARROWICK_SOUNDFONT when set (whether or not it
+// is there), else the first of Debian's default-GM.sf2, TimGM6mb.sf2 and FluidR3_GM.sf2
+// that exists; empty when none.
 std::string findSoundfont();
+
+// Why `path` cannot be a soundfont ("no such file", "is not a SoundFont 2 file"); empty
+// when it is one.
+std::string soundfontProblem(const std::string& path);
 
 // Renders `bytes` (a checked MIDI file) offline with the soundfont, without real time or an
 // audio device: interleaved stereo float samples at `sampleRate`, up to the tune's musical

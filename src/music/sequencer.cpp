@@ -1,12 +1,11 @@
 #include "music/sequencer.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cctype>
 #include <cstring>
-#include <fstream>
 #include <iterator>
+
+#include "common/file_read.h"
 
 namespace marrowick {
 
@@ -46,18 +45,7 @@ unsigned writeReply(char* reply, unsigned length, std::string_view text) {
 }
 
 // No tune is anywhere near this; anything larger is not read into memory at all.
-constexpr off_t kLargestTune = 16 << 20;
-
-bool readRegularFile(const std::string& path, std::vector<std::uint8_t>& bytes) {
-    struct stat st {};
-    if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kLargestTune) {
-        return false;
-    }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    bytes.assign(std::istreambuf_iterator<char>(in), {});
-    return !in.bad();
-}
+constexpr std::size_t kLargestTune = 16 << 20;
 
 constexpr std::string_view kOpenTail = " type sequencer alias ";
 
@@ -74,6 +62,10 @@ Tune* MciSequencer::find(std::string_view alias) {
     return found == tunes_.end() ? nullptr : found->second.get();
 }
 
+void MciSequencer::problem(const std::string& line) {
+    if (listener_ && told_.insert(line).second) listener_(line);
+}
+
 unsigned MciSequencer::open(std::string_view arguments) {
     // Everything up to the last " type sequencer alias " is the name, blanks and all.
     const std::size_t tail = lower(arguments).rfind(kOpenTail);
@@ -83,11 +75,20 @@ unsigned MciSequencer::open(std::string_view arguments) {
     if (aliasWords.size() != 1) return mci::kBadParameter;
     if (find(aliasWords[0]) != nullptr) return mci::kDuplicateAlias;
 
-    std::vector<std::uint8_t> bytes;
-    if (name.empty() || !readRegularFile(platformPath(name), bytes)) return mci::kFileNotFound;
-    const auto info = checkMidiFile(bytes);
-    if (!info) return mci::kInvalidFile;
-    auto tune = backend_.load(std::move(bytes), *info);
+    const std::string path = platformPath(name);
+    std::string why = "no file named";
+    auto bytes = name.empty() ? std::nullopt : readSmallFile(path, kLargestTune, why);
+    if (!bytes) {
+        problem("cannot play the tune \"" + path + "\": " + why);
+        return mci::kFileNotFound;
+    }
+    if (bytes->empty()) why = "is empty";
+    const auto info = bytes->empty() ? std::nullopt : checkMidiFile(*bytes, &why);
+    if (!info) {
+        problem("cannot play the tune \"" + path + "\": " + why);
+        return mci::kInvalidFile;
+    }
+    auto tune = backend_.load(std::move(*bytes), *info);
     if (!tune) return mci::kInvalidFile;
     tunes_[lower(aliasWords[0])] = std::move(tune);
     return mci::kOk;

@@ -4,8 +4,10 @@
 // music control sends and plays each opened tune through a synthesizer backend.
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -60,15 +62,24 @@ class MciSequencer final : public CommandSequencer {
     unsigned sendString(const char* command, char* reply, unsigned replyLength,
                         std::uintptr_t callback) override;
 
+    // Hears, in one line, why a tune could not be opened ("cannot play the tune \"x\": is a
+    // folder"); the reply codes stay what they are. Each line is told once.
+    void onProblem(std::function<void(const std::string&)> listener) {
+        listener_ = std::move(listener);
+    }
+
     // "\" separators of a name become "/".
     static std::string platformPath(std::string_view name);
 
   private:
     unsigned open(std::string_view arguments);
+    void problem(const std::string& line);
     Tune* find(std::string_view alias);
 
     SynthBackend& backend_;
     std::map<std::string, std::unique_ptr<Tune>> tunes_;  // by lower-case alias
+    std::function<void(const std::string&)> listener_;
+    std::set<std::string> told_;
 };
 
 }  // namespace marrowick

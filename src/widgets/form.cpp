@@ -2,6 +2,7 @@
 
 #include <QIcon>
 #include <QKeyEvent>
+#include <QScreen>
 #include <algorithm>
 #include <limits>
 #include <stdexcept>
@@ -240,6 +241,17 @@ void makeFixedWindow(QWidget* window, int clientWidthTwips, int clientHeightTwip
     window->setFixedSize(px(clientWidthTwips), px(clientHeightTwips));
     window->setWindowTitle(caption);
     window->setWindowIcon(QIcon(QStringLiteral(":/marrowick/icon.gif")));
+}
+
+void placeOnScreen(QWidget& window) {
+    const QScreen* screen = window.screen();
+    if (screen == nullptr) return;
+    const QRect available = screen->availableGeometry();
+    // The frame is not known before the window manager adds it: leave room for a title bar.
+    constexpr int kFrameAllowance = 40;
+    const QSize needed = window.size() + QSize(0, kFrameAllowance);
+    if (needed.width() <= available.width() && needed.height() <= available.height()) return;
+    window.move(available.topLeft());
 }
 
 }  // namespace marrowick

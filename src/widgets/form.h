@@ -62,4 +62,8 @@ class Form {
 void makeFixedWindow(QWidget* window, int clientWidthTwips, int clientHeightTwips,
                      const QString& caption);
 
+// Before a fixed window is first shown: on a screen too small for it, it opens at the
+// top-left of the screen's available area rather than partly off-screen. Its size stays.
+void placeOnScreen(QWidget& window);
+
 }  // namespace marrowick

@@ -41,12 +41,14 @@ bool fail(std::string* why, const char* reason) {
 
 }  // namespace
 
-bool isCompleteGif(std::span<const std::uint8_t> bytes, std::string* why) {
+bool isCompleteGif(std::span<const std::uint8_t> bytes, std::string* why, GifExtent* extent) {
     Cursor c{bytes};
     if (!c.has(13) || (std::memcmp(bytes.data(), "GIF87a", 6) != 0 &&
                        std::memcmp(bytes.data(), "GIF89a", 6) != 0)) {
         return fail(why, "not a GIF picture");
     }
+    auto word = [&](std::size_t at) { return bytes[at] | (bytes[at + 1] << 8); };
+    GifExtent seen{word(6), word(8)};
     c.at = 10;
     const std::uint8_t screen = c.next();
     c.at = 13;
@@ -55,6 +57,7 @@ bool isCompleteGif(std::span<const std::uint8_t> bytes, std::string* why) {
     while (c.has(1)) {
         const std::uint8_t block = c.next();
         if (block == 0x3B) {
+            if (extent != nullptr) *extent = seen;
             return sawImage ? true : fail(why, "no picture in the file");
         }
         if (block == 0x21) {
@@ -63,6 +66,8 @@ bool isCompleteGif(std::span<const std::uint8_t> bytes, std::string* why) {
             if (!skipSubBlocks(c)) return fail(why, "truncated extension");
         } else if (block == 0x2C) {
             if (!c.has(9)) break;
+            seen.width = std::max(seen.width, word(c.at) + word(c.at + 4));
+            seen.height = std::max(seen.height, word(c.at + 2) + word(c.at + 6));
             c.at += 8;
             const std::uint8_t packed = c.next();
             if (!skipColourTable(c, packed) || !c.has(1)) break;

@@ -1,14 +1,17 @@
 #include "widgets/qt_views.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QImageReader>
 #include <QPainter>
 #include <cstdio>
 #include <set>
 
+#include "common/file_read.h"
 #include "widgets/gif_check.h"
 #include "widgets/twips.h"
 
@@ -140,32 +143,53 @@ QStringList pictureFallbacks() {
 QString resolvePicturePath(std::string_view path, const QStringList& fallbacks) {
     QString given = fromUtf8(path);
     given.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    if (QFileInfo(given).isAbsolute() || QFileInfo(given).isFile()) return given;
+    // The first place where the name stands, whatever it names there: the loader then says
+    // what it found instead of a picture, rather than a place where nothing was.
+    auto there = [](const QString& path) {
+        return QFileInfo(path).exists() || QFileInfo(path).isSymLink();
+    };
+    if (QFileInfo(given).isAbsolute() || there(given)) return given;
     for (const QString& dir : fallbacks) {
         const QString candidate = QDir(dir).filePath(given);
-        if (QFileInfo(candidate).isFile()) return candidate;
+        if (there(candidate)) return candidate;
     }
     return given;
 }
 
 namespace {
 
-// Reads a complete GIF picture; a null image and the reason otherwise.
-QImage readGif(const QString& file, QString& why) {
-    QFile f(file);
-    if (QFileInfo(file).isDir() || !f.open(QIODevice::ReadOnly)) {
-        why = QFileInfo(file).isDir() ? QStringLiteral("is a directory") : f.errorString();
-        return {};
-    }
-    const QByteArray bytes = f.readAll();
+// Far above any portrait; a picture file or picture beyond them is not decoded at all.
+constexpr std::size_t kLargestPictureFile = 4 << 20;
+constexpr int kLargestSide = 2048;
+// What one picture may cost once scaled to the screen's device pixels (4 bytes a pixel).
+constexpr double kLargestPixmapBytes = 64.0 * (1 << 20);
+
+// Reads a complete GIF picture of a portrait's size; a null image and the reason otherwise.
+QImage readGif(const QString& file, qreal dpr, QString& why) {
     std::string reason;
-    const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.constData());
-    if (!isCompleteGif({data, static_cast<std::size_t>(bytes.size())}, &reason)) {
+    const auto bytes =
+        readSmallFile(QFile::encodeName(file).toStdString(), kLargestPictureFile, reason);
+    GifExtent extent;
+    if (bytes && !isCompleteGif(*bytes, &reason, &extent)) reason.insert(0, "is damaged: ");
+    if (!bytes || !reason.empty()) {
         why = QString::fromStdString(reason);
         return {};
     }
+    const double pixmapBytes = 4.0 * extent.width * extent.height * dpr * dpr;
+    if (extent.width > kLargestSide || extent.height > kLargestSide ||
+        pixmapBytes > kLargestPixmapBytes) {
+        why = QStringLiteral("is %1×%2 pixels, more than the %3×%3 a portrait may have")
+                  .arg(extent.width)
+                  .arg(extent.height)
+                  .arg(kLargestSide);
+        return {};
+    }
+    QByteArray data(reinterpret_cast<const char*>(bytes->data()),
+                    static_cast<qsizetype>(bytes->size()));
+    QBuffer buffer(&data);
+    QImageReader reader(&buffer, "gif");
     QImage image;
-    if (!image.loadFromData(bytes, "GIF")) why = QStringLiteral("cannot decode the picture");
+    if (!reader.read(&image)) why = QStringLiteral("cannot be decoded: ") + reader.errorString();
     return image;
 }
 
@@ -173,8 +197,9 @@ QImage readGif(const QString& file, QString& why) {
 
 void QtImageBox::loadPicture(std::string_view path) {
     const QString file = resolvePicturePath(path, pictureFallbacks());
+    const qreal dpr = widget_->devicePixelRatioF();
     QString why;
-    const QImage image = readGif(file, why);
+    const QImage image = readGif(file, dpr, why);
     if (image.isNull()) {
         warnOnce(file, why);
         widget_->clear();
@@ -183,7 +208,6 @@ void QtImageBox::loadPicture(std::string_view path) {
     widget_->setScaledContents(false);
     // Pixel art: scaled to the screen's device pixels without smoothing, so that its
     // blocks stay sharp at any device pixel ratio.
-    const qreal dpr = widget_->devicePixelRatioF();
     QPixmap sharp = QPixmap::fromImage(image.scaled((QSizeF(image.size()) * dpr).toSize(),
                                                     Qt::IgnoreAspectRatio, Qt::FastTransformation));
     sharp.setDevicePixelRatio(dpr);

@@ -77,7 +77,8 @@ class QtPictureBox final : public PictureBox {
 
 // Where a picture file named by the rules is looked for, in order: the path as given
 // (relative to the current directory), then under each of `fallbacks`. "\" separators
-// become "/". Gives the first existing file, or the path as given.
+// become "/". Gives the first place where the name exists, whatever it names there (a file,
+// a folder, a FIFO...), or the path as given.
 QString resolvePicturePath(std::string_view path, const QStringList& fallbacks);
 
 // The installed data folder ($MARROWICK_DATA_DIR when set): share/marrowick.

@@ -9,6 +9,7 @@
 #include "support/qt_fakes.h"
 #include "widgets/fit_check.h"
 #include "widgets/fonts.h"
+#include "widgets/twips.h"
 
 namespace marrowick {
 
@@ -101,6 +102,19 @@ class FrmMainTest : public QObject {
         QVERIFY_THROWS_EXCEPTION(std::out_of_range, window->form().button("cmdCal"));
         QVERIFY_THROWS_EXCEPTION(std::out_of_range, window->form().option("optLevelUp", 4));
         QVERIFY_THROWS_EXCEPTION(std::logic_error, window->form().label("cmdCall"));
+    }
+
+    // On a screen too small for it (the offscreen screen is 800 × 600, the window at scale 2
+    // is not), the window opens at the available area's top-left; otherwise where it was.
+    void theWindowOpensWhereItFitsTheScreen() {
+        const QRect available = window->screen()->availableGeometry();
+        window->move(available.topLeft() + QPoint(300, 200));
+        const QPoint before = window->pos();
+        placeOnScreen(*window);
+        const bool fits =
+            window->width() <= available.width() && window->height() + 40 <= available.height();
+        QCOMPARE(window->pos(), fits ? before : available.topLeft());
+        QCOMPARE(window->size(), QSize(px(9675), px(6015)));
     }
 
     void theTuneIsOpenedFromTheProgramsDirectoryAndPlayedOnce() {

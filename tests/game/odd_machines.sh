@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The game on odd machines and with bad files: each case starts the real program offscreen
-# for a few seconds in a program folder whose path has blanks and Japanese characters, and
-# checks that it is still running when stopped and wrote at most one line of its own per
-# file it could not use.
+# for a few seconds, under a memory limit, in a program folder whose path has blanks and
+# Japanese characters, and checks that it is still running when stopped, wrote at most one
+# line of its own per file it could not use, and said why in its own words.
 #
 #   odd_machines.sh MARROWICK ASSETS_DIR
 set -uo pipefail
@@ -12,10 +12,21 @@ top=$(mktemp -d)
 trap 'rm -rf "$top"' EXIT
 export QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR=$top
 
-# case NAME MAX_LINES SETUP [ENV...]: SETUP edits the program folder $dir before the start.
+# A GIF of WIDTH x HEIGHT screen pixels holding one FRAME_W x FRAME_H frame, a few dozen bytes:
+# what it asks a decoder for is far more than what it weighs.
+gif() {  # gif SCREEN_W SCREEN_H FRAME_W FRAME_H
+  local word
+  word() { printf '\\x%02x\\x%02x' $(($1 & 255)) $(($1 >> 8)); }
+  printf "GIF89a$(word "$1")$(word "$2")\x00\x00\x00"
+  printf "\x2c\x00\x00\x00\x00$(word "$3")$(word "$4")\x00\x02\x02\x44\x01\x00\x3b"
+}
+export -f gif
+
+# run_case NAME MAX_LINES SAYS SETUP [ENV...]: SETUP edits the program folder $dir before the
+# start; SAYS is what the game's own line must contain ("" for nothing in particular).
 run_case() {
-  local name=$1 max=$2 setup=$3
-  shift 3
+  local name=$1 max=$2 says=$3 setup=$4
+  shift 4
   local dir="$top/$name/マロウィック の ゲーム"
   local elsewhere="$top/$name/elsewhere"
   mkdir -p "$dir/image" "$dir/sounds" "$elsewhere"
@@ -23,7 +34,8 @@ run_case() {
   cp "$assets/image/me.gif" "$assets/image/enemy.gif" "$dir/image/"
   cp "$assets/sounds/sample.mid" "$dir/sounds/"
   (cd "$dir" && eval "$setup")
-  (cd "$elsewhere" && env MARROWICK_DATA_DIR=/nonexistent "$@" timeout 6 "$dir/marrowick" \
+  (cd "$elsewhere" && ulimit -v 3000000 &&
+     env MARROWICK_DATA_DIR=/nonexistent "$@" timeout 6 "$dir/marrowick" \
      >/dev/null 2>"$top/$name.err")
   local status=$?
   local lines
@@ -38,6 +50,16 @@ run_case() {
     cat "$top/$name.err"
     return 1
   fi
+  if [ -n "$says" ] && ! grep -q "^marrowick: .*$says" "$top/$name.err"; then
+    echo "FAIL $name: no line of its own says \"$says\""
+    cat "$top/$name.err"
+    return 1
+  fi
+  if grep -qv '^marrowick: ' "$top/$name.err"; then
+    echo "FAIL $name: lines that are not its own"
+    cat "$top/$name.err"
+    return 1
+  fi
   echo "ok   $name ($lines of at most $max lines)"
 }
 
@@ -45,19 +67,29 @@ fails=0
 declare -a pids names
 start() { run_case "$@" & pids+=($!); }
 
-start plain_silent          0 ':'                                   MARROWICK_AUDIO_DRIVER=none
-start no_soundfont          1 ':'                                   MARROWICK_AUDIO_DRIVER=none MARROWICK_SOUNDFONT=/nonexistent.sf2
-start no_audio_device       1 ':'                                   MARROWICK_AUDIO_DRIVER=alsa ALSA_CONFIG_PATH=/nonexistent
-start tune_missing          0 'rm sounds/sample.mid'                MARROWICK_AUDIO_DRIVER=none
-start tune_empty            0 ': > sounds/sample.mid'               MARROWICK_AUDIO_DRIVER=none
-start tune_truncated        0 'head -c 200 "'"$assets"'/sounds/sample.mid" > sounds/sample.mid' MARROWICK_AUDIO_DRIVER=none
-start tune_text             0 'echo "not a tune" > sounds/sample.mid' MARROWICK_AUDIO_DRIVER=none
-start portrait_directory    1 'rm image/me.gif && mkdir image/me.gif' MARROWICK_AUDIO_DRIVER=none
-start portrait_empty        1 ': > image/me.gif'                    MARROWICK_AUDIO_DRIVER=none
-start portrait_truncated    1 'head -c 900 "'"$assets"'/image/me.gif" > image/me.gif' MARROWICK_AUDIO_DRIVER=none
-start portrait_not_gif      1 'echo "not a picture" > image/me.gif' MARROWICK_AUDIO_DRIVER=none
+n=MARROWICK_AUDIO_DRIVER=none
+start plain_silent          0 ''                     ':'                                $n
+start no_soundfont          1 'does not exist\|no such file' ':'                     $n MARROWICK_SOUNDFONT=/nonexistent.sf2
+start soundfont_not_one     1 '"/etc/passwd": is not a SoundFont 2 file' ':'        $n MARROWICK_SOUNDFONT=/etc/passwd
+start no_audio_device       1 'no audio device'      ':'                                MARROWICK_AUDIO_DRIVER=alsa ALSA_CONFIG_PATH=/nonexistent
+start file_driver_unnamed   1 'needs MARROWICK_AUDIO_FILE' ':'                          MARROWICK_AUDIO_DRIVER=file
+start tune_missing          1 'sample.mid": no such file' 'rm sounds/sample.mid'      $n
+start tune_empty            1 'sample.mid": is empty' ': > sounds/sample.mid'          $n
+start tune_truncated        1 'sample.mid": truncated' 'head -c 200 "'"$assets"'/sounds/sample.mid" > sounds/sample.mid' $n
+start tune_text             1 'sample.mid": not a MIDI file' 'echo "not a tune" > sounds/sample.mid' $n
+start tune_too_large        1 'sample.mid": is larger than 16 MiB' 'truncate -s 20M sounds/sample.mid' $n
+start tune_fifo             1 'sample.mid": is a FIFO' 'rm sounds/sample.mid && mkfifo sounds/sample.mid' $n
+start tune_folder           1 'sample.mid": is a folder' 'rm sounds/sample.mid && mkdir sounds/sample.mid' $n
+start portrait_directory    1 'me.gif": is a folder' 'rm image/me.gif && mkdir image/me.gif' $n
+start portrait_empty        1 'me.gif": is damaged' ': > image/me.gif'                 $n
+start portrait_truncated    1 'me.gif": is damaged: truncated' 'head -c 900 "'"$assets"'/image/me.gif" > image/me.gif' $n
+start portrait_not_gif      1 'me.gif": is damaged: not a GIF' 'echo "not a picture" > image/me.gif' $n
+start portrait_dev_zero     1 'me.gif": is a device' 'rm image/me.gif && ln -s /dev/zero image/me.gif' $n
+start portrait_fifo         1 'me.gif": is a FIFO'   'rm image/me.gif && mkfifo image/me.gif' $n
+start portrait_huge_screen  1 'is 5600×5600 pixels'  'gif 5600 5600 1 1 > image/me.gif'  $n
+start portrait_huge_frame   1 'is 65535×65535 pixels' 'gif 1 1 65535 65535 > image/me.gif' $n
 if [ "$(id -u)" -ne 0 ]; then  # root reads any file whatever its permissions
-  start portrait_unreadable 1 'chmod 000 image/me.gif'              MARROWICK_AUDIO_DRIVER=none
+  start portrait_unreadable 1 'me.gif": Permission denied' 'chmod 000 image/me.gif'     $n
 fi
 for pid in "${pids[@]}"; do wait "$pid" || fails=$((fails + 1)); done
 
@@ -72,5 +104,32 @@ if (cd "$top/paths/elsewhere" && "$dir/marrowick" --data-paths >/dev/null 2>&1);
 else
   echo "FAIL data_paths: the game does not find its files beside it"
   fails=$((fails + 1))
+fi
+# A soundfont that is not one makes --data-paths fail, and says which.
+if out=$(MARROWICK_SOUNDFONT=/etc/passwd "$dir/marrowick" --data-paths 2>&1); then
+  echo "FAIL data_paths_bad_soundfont: exit 0"
+  fails=$((fails + 1))
+elif ! grep -q '^soundfont: /etc/passwd (is not a SoundFont 2 file)' <<<"$out"; then
+  echo "FAIL data_paths_bad_soundfont: $out"
+  fails=$((fails + 1))
+else
+  echo "ok   data_paths_bad_soundfont"
+fi
+
+# Without a desktop: one line and exit 1; an unknown option is still called so.
+out=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$dir/marrowick" 2>&1)
+status=$?
+if [ "$status" -ne 1 ] || [ "$out" != "marrowick: needs a graphical desktop, and neither DISPLAY nor WAYLAND_DISPLAY is set" ]; then
+  echo "FAIL no_desktop: status $status: $out"
+  fails=$((fails + 1))
+else
+  echo "ok   no_desktop"
+fi
+out=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$dir/marrowick" --bogus 2>&1)
+if [ $? -eq 0 ] || ! grep -q "Unknown option 'bogus'" <<<"$out"; then
+  echo "FAIL no_desktop_bogus_option: $out"
+  fails=$((fails + 1))
+else
+  echo "ok   no_desktop_bogus_option"
 fi
 [ "$fails" -eq 0 ]
