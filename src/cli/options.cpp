@@ -286,6 +286,39 @@ bool runOptionsGiven(const CLI::App& app) {
     return false;
 }
 
+// Every app that took part in the parse: the main one and the subcommands given.
+std::vector<const CLI::App*> appsParsed(const CLI::App& app) {
+    std::vector<const CLI::App*> apps{&app};
+    for (std::size_t i = 0; i < apps.size(); ++i) {
+        for (const CLI::App* sub : apps[i]->get_subcommands())
+            apps.push_back(sub);
+    }
+    return apps;
+}
+
+// What CLI11 lets through and a user would not mean: arguments that belong to no option
+// (said in the order given), an option given twice, a file option given an empty name.
+std::optional<std::string> misuse(const CLI::App& app) {
+    for (const CLI::App* a : appsParsed(app)) {
+        const std::vector<std::string> extra = a->remaining();
+        if (!extra.empty()) {
+            std::string list;
+            for (const std::string& e : extra)
+                list += (list.empty() ? "" : " ") + ("\"" + e + "\"");
+            return "unexpected argument" + std::string(extra.size() > 1 ? "s " : " ") + list;
+        }
+        for (const CLI::Option* option : a->get_options()) {
+            const bool single = option->get_items_expected_max() <= 1 && option->nonpositional();
+            if (single && option->count() > 1 && option->get_name() != "--help")
+                return option->get_name() + " was given more than once; give it once";
+            const bool namesAFile = option->get_option_text() == "FILE";
+            if (namesAFile && option->count() == 1 && option->as<std::string>().empty())
+                return option->get_name() + " needs a file name, not \"\"";
+        }
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 std::string optionName(int entry) {
@@ -317,6 +350,14 @@ Command parseCommand(const std::vector<std::string>& args) {
     HistoryParse history;
     CLI::App* historyCommand = addHistory(app, history);
     app.require_subcommand(0, 1);
+    for (CLI::App* a : {&app, sweep, mergeCommand, historyCommand, history.list, history.show,
+                        history.rename, history.remove}) {
+        a->allow_extras();
+        for (CLI::Option* option : a->get_options()) {
+            if (option->get_items_expected_max() == 1)
+                option->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+        }
+    }
 
     try {
         std::vector<std::string> reversed(args.rbegin(), args.rend());
@@ -336,6 +377,7 @@ Command parseCommand(const std::vector<std::string>& args) {
     } catch (const CLI::ParseError& e) {
         return ExitNow{kExitUsage, oneLine(e)};
     }
+    if (auto why = misuse(app)) return ExitNow{kExitUsage, "marrowick-sim: " + *why + "\n"};
     const bool subcommand = sweep->parsed() || mergeCommand->parsed() || historyCommand->parsed();
     if (subcommand && runOptionsGiven(app)) {
         return ExitNow{kExitUsage,

@@ -89,6 +89,14 @@ void appendRun(std::string& out, const RunResult& r, const SimOptions& o) {
     out.push_back('}');
 }
 
+// The steps the runs played, fewer than asked when one stopped early.
+double stepsPlayed(const std::vector<RunResult>& runs) {
+    double total = 0;
+    for (const RunResult& r : runs)
+        total += static_cast<double>(r.steps);
+    return total;
+}
+
 }  // namespace
 
 Aggregate aggregate(const std::vector<RunResult>& runs) {
@@ -150,7 +158,7 @@ std::string textSummary(const std::vector<RunResult>& runs, const SimOptions& o,
         s += spreadLine("final money", a.money);
     }
     if (point != nullptr) s += milestoneLines(*point);
-    const double total = static_cast<double>(o.steps) * static_cast<double>(runs.size());
+    const double total = stepsPlayed(runs);
     s += format("%.0f turn steps per second (%.0f steps in %.3f s)\n",
                 seconds > 0 ? total / seconds : 0.0, total, seconds);
     return s;
@@ -176,7 +184,7 @@ std::string jsonSummary(const std::vector<RunResult>& runs, const SimOptions& o,
         s += analysis::pointLine(*point);
         s.push_back(',');
     }
-    const double total = static_cast<double>(o.steps) * static_cast<double>(runs.size());
+    const double total = stepsPlayed(runs);
     json::appendKey(s, "seconds");
     json::appendNumber(s, seconds);
     s.push_back(',');

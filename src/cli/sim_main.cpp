@@ -1,8 +1,15 @@
 #include "cli/sim_main.h"
 
+#include <unistd.h>
+
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <cstdlib>
+#include <fstream>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <thread>
 
 #include "analysis/pool.h"
@@ -32,6 +39,65 @@ std::optional<std::uint64_t> seedOf(const SimOptions& o, int run) {
 
 enum OutputIndex { kTrace, kCsv, kSeries, kMilestones, kOutputCount };
 
+// The CSV rows of several runs, written in run order as the runs finish. Each run's rows go
+// to a spill file of its own (unnamed, in $TMPDIR or /tmp) until its turn comes, and a run
+// starts only while fewer than `window` earlier runs wait to be written: the memory used stays
+// bounded whatever the runs and steps.
+class RowsInOrder {
+  public:
+    RowsInOrder(std::ostream& out, int window) : out_(out), window_(window) {}
+
+    // A stream for run `run`'s rows, once its turn is near enough; null when no spill file
+    // can be made (the output is then marked failed).
+    std::unique_ptr<std::fstream> spillFor(int run) {
+        {
+            std::unique_lock lock(mutex_);
+            turn_.wait(lock, [&] { return run < next_ + window_; });
+        }
+        auto spill = std::make_unique<std::fstream>();
+        const char* dir = std::getenv("TMPDIR");
+        std::string name =
+            std::string(dir != nullptr && *dir ? dir : "/tmp") + "/marrowick-sim-rows-XXXXXX";
+        const int fd = mkstemp(name.data());
+        if (fd >= 0) {
+            spill->open(name, std::ios::in | std::ios::out | std::ios::binary | std::ios::trunc);
+            ::close(fd);
+            ::unlink(name.c_str());  // gone with the stream
+        }
+        if (fd < 0 || !*spill) {
+            std::lock_guard lock(mutex_);
+            out_.setstate(std::ios::badbit);
+            return nullptr;
+        }
+        return spill;
+    }
+
+    // Run `run` is done; its rows, and those of any later run already done, are written.
+    void put(int run, std::unique_ptr<std::fstream> spill) {
+        std::lock_guard lock(mutex_);
+        held_.emplace(run, std::move(spill));
+        for (auto it = held_.find(next_); it != held_.end(); it = held_.find(next_)) {
+            std::fstream* rows = it->second.get();
+            if (rows == nullptr || !rows->flush()) {
+                out_.setstate(std::ios::badbit);
+            } else if (rows->seekg(0).peek() != std::char_traits<char>::eof()) {
+                out_ << rows->rdbuf();
+            }
+            held_.erase(it);
+            ++next_;
+        }
+        turn_.notify_all();
+    }
+
+  private:
+    std::ostream& out_;
+    int window_;
+    std::mutex mutex_;
+    std::condition_variable turn_;
+    std::map<int, std::unique_ptr<std::fstream>> held_;
+    int next_ = 0;
+};
+
 // What the runs left behind, in run order.
 struct Played {
     std::vector<RunResult> results;
@@ -46,18 +112,22 @@ Played play(const SimOptions& o, std::vector<std::unique_ptr<OutputFile>>& out,
     Played p;
     p.results.resize(o.runs);
     if (o.records()) p.records.resize(o.runs);
-    std::vector<std::string> csvRows(o.runs);
     const bool single = o.runs == 1;
+    std::optional<RowsInOrder> inOrder;
+    if (out[kCsv] && !single) inOrder.emplace(out[kCsv]->stream(), 2 * std::max(1, o.jobs));
     const long long sampleEvery =
         o.sampleEvery > 0 ? o.sampleEvery : analysis::defaultSampleEvery(o.steps);
     const std::atomic<bool>* cancel = &interruptRequested();
     auto task = [&](long long index) {
         const int run = static_cast<int>(index);
+        std::unique_ptr<std::fstream> spill;
+        if (inOrder) spill = inOrder->spillFor(run);
         std::optional<TraceWriter> trace;
         std::optional<CsvWriter> rows;
         std::optional<InvariantCheck> check;
         if (out[kTrace]) trace.emplace(out[kTrace]->stream());
-        if (out[kCsv]) rows.emplace(run, single ? &out[kCsv]->stream() : nullptr);
+        if (out[kCsv] && (single || spill))
+            rows.emplace(run, single ? &out[kCsv]->stream() : spill.get());
         if (o.check) check.emplace();
         ObserverList observers{trace ? &*trace : nullptr, rows ? &*rows : nullptr,
                                check ? &*check : nullptr};
@@ -71,16 +141,10 @@ Played play(const SimOptions& o, std::vector<std::unique_ptr<OutputFile>>& out,
         }
         if (check) p.results[run].breach = check->breach();
         if (trace) trace->flush();
-        if (rows) {
-            rows->flush();
-            csvRows[run] = std::move(rows->rows());
-        }
+        if (rows) rows->flush();
+        if (inOrder) inOrder->put(run, std::move(spill));
     };
     p.threads = analysis::runTasks(o.runs, o.jobs, task);
-    if (out[kCsv] && !single) {
-        for (const std::string& rows : csvRows)
-            out[kCsv]->stream().write(rows.data(), static_cast<std::streamsize>(rows.size()));
-    }
     return p;
 }
 

@@ -132,6 +132,8 @@ TEST_P(SimBadInput, OneLineExitTwoAndNoFileTouched) {
             args.push_back(existing.string());
         } else if (a == "NEW") {
             args.push_back((dir / "new.csv").string());
+        } else if (a == "EXISTING_AGAIN") {  // the same file by another name
+            args.push_back((dir / "." / "existing.jsonl").string());
         } else if (a == "DIR") {
             args.push_back(dir / "");
         } else {
@@ -160,6 +162,20 @@ INSTANTIATE_TEST_SUITE_P(
         BadInput{"unknown option", {"--bogus", "--csv", "NEW"}, "--bogus"},
         BadInput{"trace with runs", {"--runs", "2", "--trace", "EXISTING"}, "--trace"},
         BadInput{"csv into a directory", {"--csv", "DIR", "--trace", "EXISTING"}, "--csv"},
+        BadInput{"one file twice",
+                 {"--trace", "EXISTING", "--csv", "EXISTING_AGAIN"},
+                 "--trace and --csv name the same file"},
+        BadInput{"standard output twice",
+                 {"--trace", "-", "--csv", "/dev/stdout"},
+                 "name the same file"},
+        BadInput{
+            "an empty file name", {"--trace", "", "--csv", "NEW"}, "--trace needs a file name"},
+        BadInput{"an option twice",
+                 {"--steps", "5", "--steps", "6"},
+                 "--steps was given more than once"},
+        BadInput{"unexpected arguments in order",
+                 {"first", "second"},
+                 "unexpected arguments \"first\" \"second\""},
         BadInput{"trace in a missing folder",
                  {"--trace", "/nonexistent-marrowick/t.jsonl", "--csv", "NEW"},
                  "--trace"}));
@@ -177,6 +193,20 @@ TEST(SimProgress, TheBarIsDrawnOnATerminalAndWipedAtTheEnd) {
     std::ostringstream quietOut, quietErr;
     EXPECT_EQ(simMain({"--steps", "1000", "--quiet"}, {quietOut, quietErr, true, {}}), 0);
     EXPECT_EQ(quietErr.str(), "");
+}
+
+// Hard links are one file under two names; /dev/null may take any number of outputs.
+TEST(SimOutputs, FilesAreComparedAsFiles) {
+    TempDir dir;
+    std::ofstream(dir / "a.csv") << "keep\n";
+    fs::create_hard_link(dir / "a.csv", dir / "b.csv");
+    const Ran linked = run(
+        {"--steps", "10", "--trace", (dir / "a.csv").string(), "--csv", (dir / "b.csv").string()});
+    EXPECT_EQ(linked.status, 2);
+    EXPECT_NE(linked.err.find("name the same file"), std::string::npos) << linked.err;
+    EXPECT_EQ(readFile(dir / "a.csv"), "keep\n");
+    const Ran null = run({"--steps", "10", "--trace", "/dev/null", "--csv", "/dev/null"});
+    EXPECT_EQ(null.status, 0) << null.err;
 }
 
 TEST(SimHelp, HelpAndVersionExitZero) {
