@@ -29,9 +29,10 @@ if(HELP2MAN)
             COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_CURRENT_BINARY_DIR}/man
             COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen
                     ${HELP2MAN} --no-info --name=${what}
+                    --include=${PROJECT_SOURCE_DIR}/packaging/${program}.h2m
                     --output=${page} $<TARGET_FILE:${program}>
             COMMAND gzip -9nf ${page}
-            DEPENDS ${program}
+            DEPENDS ${program} ${PROJECT_SOURCE_DIR}/packaging/${program}.h2m
             COMMENT "Manual page of ${program}"
             VERBATIM)
         list(APPEND MARROWICK_MAN_PAGES ${page}.gz)
@@ -67,12 +68,22 @@ if(MARROWICK_GUI)
     add_custom_target(icons ALL DEPENDS ${pngs})
 endif()
 
+# The licence and the history of the package, where Debian's policy puts them.
+set(MARROWICK_CHANGELOG ${CMAKE_CURRENT_BINARY_DIR}/changelog.gz)
+add_custom_command(OUTPUT ${MARROWICK_CHANGELOG}
+                   COMMAND gzip -9nc ${PROJECT_SOURCE_DIR}/packaging/changelog > ${MARROWICK_CHANGELOG}
+                   DEPENDS ${PROJECT_SOURCE_DIR}/packaging/changelog
+                   COMMENT "The package's changelog")
+add_custom_target(changelog ALL DEPENDS ${MARROWICK_CHANGELOG})
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/copyright ${MARROWICK_CHANGELOG}
+        DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
 set(CPACK_PACKAGE_NAME marrowick)
 set(CPACK_PACKAGE_VENDOR "Marrowick developers")
 set(CPACK_PACKAGE_CONTACT "Marrowick developers <developers@marrowick.invalid>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "small role-playing battle game with a balance simulator")
 set(CPACK_PACKAGE_DESCRIPTION
-    "Marrowick is a small single-player role-playing battle game with Japanese captions: the\n hero fights generated enemies one at a time. It comes with a balance simulator window\n and marrowick-sim, the same simulation headless.")
+    "Marrowick is a small single-player role-playing battle game with Japanese\n captions: the hero fights generated enemies one at a time. It comes with a\n balance simulator window, marrowick-sim, the same simulation headless, and\n a balance lab that draws sweeps of the settings as charts.")
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 # The package installs where the programs look for their data: under CMAKE_INSTALL_PREFIX.
