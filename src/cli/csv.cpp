@@ -41,12 +41,15 @@ void CsvWriter::onStep(const StepView& v) {
         json::appendNumber(rows_, f);
     }
     rows_.push_back('\n');
-    if (direct_ != nullptr && rows_.size() >= kFlushBytes) flush();
+    if (rows_.size() >= kFlushBytes) flush();
 }
 
 void CsvWriter::flush() {
-    if (direct_ == nullptr) return;
-    direct_->write(rows_.data(), static_cast<std::streamsize>(rows_.size()));
+    if (direct_ != nullptr) {
+        direct_->write(rows_.data(), static_cast<std::streamsize>(rows_.size()));
+    } else if (sink_ != nullptr && !rows_.empty()) {
+        sinkOk_ = sink_->write(run_, rows_) && sinkOk_;
+    }
     rows_.clear();
 }
 

@@ -8,15 +8,23 @@
 
 namespace marrowick::cli {
 
+// Where the rows of several runs go, each run's in its turn.
+class RowSink {
+  public:
+    virtual ~RowSink() = default;
+    // Takes some of run `run`'s rows; false once the output has failed.
+    virtual bool write(int run, std::string_view rows) = 0;
+};
+
 class CsvWriter final : public RunObserver {
   public:
-    // Rows go to `direct` as they come when it is set; otherwise they collect in rows().
+    // Rows go to `direct`, or to `sink`, in chunks as they come.
     CsvWriter(int run, std::ostream* direct) : run_(run), direct_(direct) {}
+    CsvWriter(int run, RowSink* sink) : run_(run), sink_(sink) {}
     ~CsvWriter() override { flush(); }
     void onStep(const StepView& view) override;
     // Rows that can no longer be written stop their run.
-    bool keepGoing() const override { return direct_ == nullptr || direct_->good(); }
-    std::string& rows() { return rows_; }
+    bool keepGoing() const override { return direct_ != nullptr ? direct_->good() : sinkOk_; }
     void flush();
 
     static constexpr std::string_view kHeader =
@@ -25,7 +33,9 @@ class CsvWriter final : public RunObserver {
 
   private:
     int run_;
-    std::ostream* direct_;
+    std::ostream* direct_ = nullptr;
+    RowSink* sink_ = nullptr;
+    bool sinkOk_ = true;
     long long battle_ = 0;
     std::string rows_;
 };

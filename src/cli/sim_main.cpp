@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <thread>
 
 #include "analysis/pool.h"
@@ -39,62 +40,79 @@ std::optional<std::uint64_t> seedOf(const SimOptions& o, int run) {
 
 enum OutputIndex { kTrace, kCsv, kSeries, kMilestones, kOutputCount };
 
-// The CSV rows of several runs, written in run order as the runs finish. Each run's rows go
-// to a spill file of its own (unnamed, in $TMPDIR or /tmp) until its turn comes, and a run
-// starts only while fewer than `window` earlier runs wait to be written: the memory used stays
-// bounded whatever the runs and steps.
-class RowsInOrder {
+// The CSV rows of several runs, written in run order. The earliest run still playing writes
+// straight to the output; a later one's rows go to a spill file of its own (unnamed, in
+// $TMPDIR or /tmp) until its turn comes, and a run starts only while fewer than `window`
+// earlier runs are unfinished: memory stays bounded whatever the runs and steps, and a
+// failed output stops every run soon after.
+class RowsInOrder final : public RowSink {
   public:
     RowsInOrder(std::ostream& out, int window) : out_(out), window_(window) {}
 
-    // A stream for run `run`'s rows, once its turn is near enough; null when no spill file
-    // can be made (the output is then marked failed).
-    std::unique_ptr<std::fstream> spillFor(int run) {
-        {
-            std::unique_lock lock(mutex_);
-            turn_.wait(lock, [&] { return run < next_ + window_; });
-        }
-        auto spill = std::make_unique<std::fstream>();
-        const char* dir = std::getenv("TMPDIR");
-        std::string name =
-            std::string(dir != nullptr && *dir ? dir : "/tmp") + "/marrowick-sim-rows-XXXXXX";
-        const int fd = mkstemp(name.data());
-        if (fd >= 0) {
-            spill->open(name, std::ios::in | std::ios::out | std::ios::binary | std::ios::trunc);
-            ::close(fd);
-            ::unlink(name.c_str());  // gone with the stream
-        }
-        if (fd < 0 || !*spill) {
-            std::lock_guard lock(mutex_);
-            out_.setstate(std::ios::badbit);
-            return nullptr;
-        }
-        return spill;
+    void waitForTurn(int run) {
+        std::unique_lock lock(mutex_);
+        turn_.wait(lock, [&] { return run < next_ + window_; });
     }
 
-    // Run `run` is done; its rows, and those of any later run already done, are written.
-    void put(int run, std::unique_ptr<std::fstream> spill) {
+    bool write(int run, std::string_view rows) override {
         std::lock_guard lock(mutex_);
-        held_.emplace(run, std::move(spill));
-        for (auto it = held_.find(next_); it != held_.end(); it = held_.find(next_)) {
-            std::fstream* rows = it->second.get();
-            if (rows == nullptr || !rows->flush()) {
+        if (run == next_) {
+            out_.write(rows.data(), static_cast<std::streamsize>(rows.size()));
+        } else {
+            std::fstream* spill = spillOf(run);
+            if (spill == nullptr ||
+                !spill->write(rows.data(), static_cast<std::streamsize>(rows.size())))
                 out_.setstate(std::ios::badbit);
-            } else if (rows->seekg(0).peek() != std::char_traits<char>::eof()) {
-                out_ << rows->rdbuf();
-            }
-            held_.erase(it);
+        }
+        return out_.good();
+    }
+
+    // Run `run` has played and flushed its last rows.
+    void finish(int run) {
+        std::lock_guard lock(mutex_);
+        done_.insert(run);
+        while (done_.erase(next_) > 0) {
             ++next_;
+            drain(next_);  // the new earliest run: what it spilled so far, then straight on
         }
         turn_.notify_all();
     }
 
   private:
+    std::fstream* spillOf(int run) {
+        auto found = spills_.find(run);
+        if (found != spills_.end()) return found->second.get();
+        const char* dir = std::getenv("TMPDIR");
+        std::string name =
+            std::string(dir != nullptr && *dir ? dir : "/tmp") + "/marrowick-sim-rows-XXXXXX";
+        const int fd = mkstemp(name.data());
+        if (fd < 0) return nullptr;
+        auto spill = std::make_unique<std::fstream>(
+            name, std::ios::in | std::ios::out | std::ios::binary | std::ios::trunc);
+        ::close(fd);
+        ::unlink(name.c_str());  // gone with the stream
+        if (!*spill) return nullptr;
+        return spills_.emplace(run, std::move(spill)).first->second.get();
+    }
+
+    void drain(int run) {
+        auto found = spills_.find(run);
+        if (found == spills_.end()) return;
+        std::fstream& spill = *found->second;
+        if (!spill.flush() || !spill.seekg(0)) {
+            out_.setstate(std::ios::badbit);
+        } else if (spill.peek() != std::char_traits<char>::eof()) {
+            out_ << spill.rdbuf();
+        }
+        spills_.erase(found);
+    }
+
     std::ostream& out_;
     int window_;
     std::mutex mutex_;
     std::condition_variable turn_;
-    std::map<int, std::unique_ptr<std::fstream>> held_;
+    std::map<int, std::unique_ptr<std::fstream>> spills_;
+    std::set<int> done_;
     int next_ = 0;
 };
 
@@ -120,14 +138,13 @@ Played play(const SimOptions& o, std::vector<std::unique_ptr<OutputFile>>& out,
     const std::atomic<bool>* cancel = &interruptRequested();
     auto task = [&](long long index) {
         const int run = static_cast<int>(index);
-        std::unique_ptr<std::fstream> spill;
-        if (inOrder) spill = inOrder->spillFor(run);
+        if (inOrder) inOrder->waitForTurn(run);
         std::optional<TraceWriter> trace;
         std::optional<CsvWriter> rows;
         std::optional<InvariantCheck> check;
         if (out[kTrace]) trace.emplace(out[kTrace]->stream());
-        if (out[kCsv] && (single || spill))
-            rows.emplace(run, single ? &out[kCsv]->stream() : spill.get());
+        if (out[kCsv] && single) rows.emplace(run, &out[kCsv]->stream());
+        if (inOrder) rows.emplace(run, static_cast<RowSink*>(&*inOrder));
         if (o.check) check.emplace();
         ObserverList observers{trace ? &*trace : nullptr, rows ? &*rows : nullptr,
                                check ? &*check : nullptr};
@@ -142,7 +159,7 @@ Played play(const SimOptions& o, std::vector<std::unique_ptr<OutputFile>>& out,
         if (check) p.results[run].breach = check->breach();
         if (trace) trace->flush();
         if (rows) rows->flush();
-        if (inOrder) inOrder->put(run, std::move(spill));
+        if (inOrder) inOrder->finish(run);
     };
     p.threads = analysis::runTasks(o.runs, o.jobs, task);
     return p;
