@@ -29,6 +29,8 @@ expect() {
 expect summary_to_full_disk 1 'writing to standard output failed' \
   sh -c "exec \"$sim\" --steps 1000 --quiet --json >/dev/full"
 expect trace_to_full_disk 1 'writing "/dev/full" failed' "$sim" --steps 1000000000 --trace /dev/full --quiet
+expect rows_of_many_runs_to_full_disk 1 'writing "/dev/full" failed' \
+  "$sim" --runs 4 --jobs 4 --steps 1000000000 --csv /dev/full --quiet
 mkfifo "$top/fifo"
 expect fifo_without_reader 2 'a FIFO that nobody reads' "$sim" --steps 100 --csv "$top/fifo"
 # Many runs' rows in 400 MB of address space: they are written as the runs finish.
