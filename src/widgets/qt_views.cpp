@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QImage>
 #include <QImageReader>
 #include <QPainter>
@@ -45,7 +46,20 @@ void warnOnce(const QString& path, const QString& why) {
 }  // namespace
 
 void QtLabel::setText(std::string_view text) {
-    widget_->setText(fromUtf8(text));
+    const QString shown = fromUtf8(text);
+    // A glyph's ink may reach a pixel past its advance.
+    const int room = widget_->contentsRect().width() - 1;
+    QFont font = designFont_;
+    auto fits = [&] { return QFontMetrics(font).horizontalAdvance(shown) <= room; };
+    if (!fits()) {
+        for (int spacing = 99; spacing >= 90 && !fits(); --spacing)
+            font.setLetterSpacing(QFont::PercentageSpacing, spacing);
+        constexpr double kSmallest = 5.0;
+        while (!fits() && font.pointSizeF() > kSmallest)
+            font.setPointSizeF(font.pointSizeF() - 0.25);
+    }
+    if (widget_->font() != font) widget_->setFont(font);
+    widget_->setText(shown);
 }
 
 QtTextBox::QtTextBox(QPlainTextEdit* widget) : widget_(widget) {

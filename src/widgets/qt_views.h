@@ -16,12 +16,17 @@ namespace marrowick {
 
 class QtLabel final : public Label {
   public:
-    explicit QtLabel(QLabel* widget) : widget_(widget) {}
+    // The label's font as it is now is the one its texts are drawn in when they fit.
+    explicit QtLabel(QLabel* widget) : widget_(widget), designFont_(widget->font()) {}
+    // Shows `text` whole: a text wider than the label is set a little closer, down to 90 %
+    // of its spacing, then in a smaller size; never clipped. A text that fits takes the
+    // label's own font again.
     void setText(std::string_view text) override;
     QLabel* widget() const { return widget_; }
 
   private:
     QLabel* widget_;
+    QFont designFont_;
 };
 
 // A multi-line text box that the user may type into. The rules' CR LF line endings are kept

@@ -96,6 +96,16 @@ class FrmMainTest : public QObject {
         QCOMPARE(meterAt(0, 0.99), QColor(255, 255, 0));
     }
 
+    // Every value of the hero's table shows whole, its minus sign included, at any scale.
+    void everyValueLabelDrawsTheWholeRange() {
+        window->show();
+        const HeroDisplay d = window->paramTable().display();
+        const QStringList faults =
+            testing::clippedValues({d.lblLevel, d.lblHpMax, d.lblHp, d.lblAttack, d.lblDeffence,
+                                    d.lblSpeed, d.lblExp, d.lblExpMax, d.lblMoney});
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+    }
+
     // The window takes its controls up by name once, as it is built: a name or a kind the
     // layout table does not have throws there rather than at the first command.
     void aMisspeltControlFailsAtItsLookup() {

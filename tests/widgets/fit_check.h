@@ -5,9 +5,15 @@
 #include <QAbstractButton>
 #include <QFontMetrics>
 #include <QGroupBox>
+#include <QImage>
 #include <QLabel>
 #include <QStringList>
 #include <QWidget>
+#include <vector>
+
+#include <QtMath>
+#include <cstdlib>
+#include "widgets/qt_views.h"
 
 namespace marrowick::testing {
 
@@ -68,6 +74,66 @@ inline QStringList hiddenCaptions(const QWidget& window) {
         }
     }
     return hidden;
+}
+
+// The width, in device pixels, of the columns of `image` within `area` that hold any pixel
+// unlike `background`: the ink drawn there.
+inline int inkWidth(const QImage& image, const QRect& area, const QColor& background) {
+    int first = -1, last = -1;
+    for (int x = area.left(); x <= area.right(); ++x) {
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            const QColor c = image.pixelColor(x, y);
+            if (std::abs(c.red() - background.red()) + std::abs(c.green() - background.green()) +
+                    std::abs(c.blue() - background.blue()) >
+                96) {
+                if (first < 0) first = x;
+                last = x;
+                break;
+            }
+        }
+    }
+    return first < 0 ? 0 : last - first + 1;
+}
+
+// Empty when `label` draws its text whole; otherwise what is missing. Judged by what is
+// drawn: the label's ink against the ink of the same text in the same font with room to
+// spare.
+inline QString clippedDrawing(QLabel& label) {
+    const QImage drawn = label.grab().toImage();
+    const qreal dpr = drawn.devicePixelRatio();
+    const QRect inside = label.contentsRect();
+    const QRect area(
+        QPoint(qCeil(inside.left() * dpr), qCeil(inside.top() * dpr)),
+        QPoint(qFloor((inside.right() + 1) * dpr) - 1, qFloor((inside.bottom() + 1) * dpr) - 1));
+    const QColor background = label.palette().color(label.backgroundRole());
+    QLabel probe;
+    probe.setFont(label.font());
+    probe.setText(label.text());
+    probe.setAutoFillBackground(true);
+    probe.setPalette(label.palette());
+    probe.resize(QFontMetrics(label.font()).horizontalAdvance(label.text()) + 40, label.height());
+    const QImage whole = probe.grab().toImage();
+    const int needed = inkWidth(whole, whole.rect(), background);
+    const int shown = inkWidth(drawn, area, background);
+    if (shown + 1 >= needed) return {};
+    return QStringLiteral("%1 \"%2\": %3 of %4 device pixels drawn")
+        .arg(label.objectName(), label.text())
+        .arg(shown)
+        .arg(needed);
+}
+
+// Each of `labels` given the texts at the ends of the 16-bit range and on the way there:
+// what any of them does not draw whole.
+inline QStringList clippedValues(const std::vector<Label*>& labels) {
+    QStringList faults;
+    for (Label* l : labels) {
+        auto* label = static_cast<QtLabel*>(l);
+        for (const char* text : {"-32768", "32767", "-18857", "-10000", "-1", "0"}) {
+            label->setText(text);
+            if (QString fault = clippedDrawing(*label->widget()); !fault.isEmpty()) faults << fault;
+        }
+    }
+    return faults;
 }
 
 // Every caption that is clipped or hidden, each with what is wrong with it.

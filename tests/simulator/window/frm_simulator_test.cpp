@@ -159,6 +159,21 @@ class FrmSimulatorTest : public QObject {
         QCOMPARE(value("lblMoney").toInt(), int{headless.hero.money});
     }
 
+    // Every value label, the hero's and the tallies, shows whole at any scale.
+    void everyValueLabelDrawsTheWholeRange() {
+        window->show();
+        const HeroDisplay d = window->paramTable().display();
+        std::vector<std::unique_ptr<QtLabel>> tallies;
+        std::vector<Label*> labels{d.lblLevel, d.lblHpMax, d.lblHp,     d.lblAttack, d.lblDeffence,
+                                   d.lblSpeed, d.lblExp,   d.lblExpMax, d.lblMoney};
+        for (int i = 0; i < 3; ++i) {
+            tallies.push_back(std::make_unique<QtLabel>(window->form().label("lblParam", i)));
+            labels.push_back(tallies.back().get());
+        }
+        const QStringList faults = testing::clippedValues(labels);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+    }
+
     void japaneseCaptionsAreDrawnInIpaPGothic() {
         const QLabel* label = window->form().label("lblCaption", 5);
         QTextLayout layout(label->text(), label->font());
