@@ -59,14 +59,15 @@ void subMakeEnemy(World& world, Character& enemy, Int16 level, EnemyDisplay* win
     enemy.setLevel(level);
 
     // Every division is by 2 or 4 and exact in double; the conversion is the only rounding.
-    const double four = mul16(4, level);
+    // 4 x Level is taken in full: only what is stored saturates.
+    const double four = 4.0 * level;
     const double power = world.intEnemyPower;
     const double statBase = (four / 2) / 4 + (power / 2) / 4;
     enemy.setHpMax(round16(((four / 2) / 4) * 2 + ((power / 2) / 4) * 2));
     enemy.setStrength(round16(statBase));
     enemy.setDeffence(round16(statBase));
     enemy.setSpeed(round16(statBase));
-    const Int16 last = round16(four / 2 + power / 2);
+    const auto last = static_cast<long long>(std::nearbyint(four / 2 + power / 2));
 
     // Growth points: one draw each; a quarter of the draw's range feeds each stat. Every
     // growth is positive, so adding the points per stat at once saturates exactly as adding

@@ -67,12 +67,14 @@ void Character::subAddHp(Int16 intShoot) {
     if (s_.hp == 0 && dead_) dead_();
 }
 
+// The sums and differences below only feed a comparison or a product: they are taken in
+// full, so that the chances hold at the 16-bit limits; only what is stored saturates.
 Int16 Character::fncGetAttack(Int16 intEnemyDef) {
-    const Int16 base = sub16(s_.strength, intEnemyDef);
+    const int base = s_.strength - intEnemyDef;
     const Int16 d = fncSpread(*random_, base, 20);
     if (d >= 1) return d;
     const float r = random_->next();
-    const auto t = static_cast<float>(static_cast<double>(add16(intEnemyDef, 1)) * r);
+    const auto t = static_cast<float>(static_cast<double>(intEnemyDef + 1) * r);
     return t >= s_.strength ? 1 : 0;
 }
 
@@ -92,14 +94,14 @@ void Character::subPrint() {
 
 bool Character::fncCanIEscape(Int16 intEnemySpeed) {
     const double r = random_->next();
-    const Int16 s = add16(intEnemySpeed, s_.speed);
+    const int s = intEnemySpeed + s_.speed;
     const auto t = static_cast<float>(s * r);
     return t >= s_.speed;
 }
 
 bool Character::fncCanIHit(Int16 intEnemySpeed) {
     const double r = random_->next();
-    const Int16 s = add16(intEnemySpeed, s_.speed);
+    const int s = intEnemySpeed + s_.speed;
     const double t = (r / 2 + 0.5) * s;
     return t >= s_.speed;
 }

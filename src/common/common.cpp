@@ -6,7 +6,7 @@
 
 namespace marrowick {
 
-Int16 fncSpread(RandomSource& random, Int16 intBase, Int16 intPercent) {
+Int16 fncSpread(RandomSource& random, int intBase, Int16 intPercent) {
     const double r = random.next();
     // The order of operations is part of the rule: it fixes the rounding of every result.
     double t = intPercent * r;

@@ -14,7 +14,8 @@ inline constexpr Rgb kMeterYellow{255, 255, 0};
 inline constexpr Rgb kMeterDarkRed{136, 0, 0};
 
 // intBase spread by up to intPercent percent either way; one draw. The result saturates.
-Int16 fncSpread(RandomSource& random, Int16 intBase, Int16 intPercent);
+// intBase is wider than a stored number: a difference of two of them passes in whole.
+Int16 fncSpread(RandomSource& random, int intBase, Int16 intPercent);
 
 // Draws the HP bar: remaining HP in yellow from the left, lost HP in dark red to the right,
 // nothing erased first. Does nothing for a null meter. An intHpMax of 0 draws an empty bar.

@@ -145,7 +145,10 @@ INSTANTIATE_TEST_SUITE_P(
                       AttackCase{"5 vs 5, 6r below 5", 5, 5, {0.5f, 0.8f}, 0},
                       AttackCase{"5 vs 5, 6r at 5", 5, 5, {0.5f, 5.0f / 6.0f}, 1},
                       AttackCase{"5 vs 5, 6r above 5", 5, 5, {0.5f, 0.9f}, 1},
-                      AttackCase{"weak vs strong", 2, 10, {0.3f, 0.1f}, 0}));
+                      AttackCase{"weak vs strong", 2, 10, {0.3f, 0.1f}, 0},
+                      // The difference is taken whole: 32767 - (-32768) spreads, then saturates.
+                      AttackCase{"past the 16-bit limits", 32767, -32768, {0.0f}, 32767},
+                      AttackCase{"second draw at the limit", 32767, 32767, {0.5f, 0.99999f}, 1}));
 
 TEST(CanIHit, AlwaysHitsAFasterOrEqualDefenderNeverAStillOne) {
     for (float r : {0.0f, 0.3f, 0.999f}) {
@@ -192,6 +195,31 @@ TEST(CanIEscape, SucceedsWhenTheScaledDrawReachesOwnSpeed) {
     random.script({0.4999f, 0.5f});
     EXPECT_FALSE(c.fncCanIEscape(5));
     EXPECT_TRUE(c.fncCanIEscape(5));
+}
+
+// At Speed 32767 the sums pass 16 bits; the chances stay what the formulas say. Against an
+// enemy of speed 1000: a hit when (r/2 + 0.5) * 33767 >= 32767, that is r >= 0.94077; an
+// escape when 33767 r >= 32767, that is r >= 0.97039.
+TEST(Rolls, TheChancesHoldAtTheSixteenBitLimits) {
+    RandomSource scripted;
+    Character fast(scripted);
+    fast.setSpeed(32767);
+    scripted.script({0.94f, 0.9408f, 0.97f, 0.9704f});
+    EXPECT_FALSE(fast.fncCanIHit(1000));
+    EXPECT_TRUE(fast.fncCanIHit(1000));
+    EXPECT_FALSE(fast.fncCanIEscape(1000));
+    EXPECT_TRUE(fast.fncCanIEscape(1000));
+
+    // Many escapes from the fixed start: about 1000 / 33767 of them succeed.
+    RandomSource random;
+    Character hero(random);
+    hero.setSpeed(32767);
+    constexpr int kTries = 200000;
+    int escaped = 0;
+    for (int i = 0; i < kTries; ++i)
+        escaped += hero.fncCanIEscape(1000) ? 1 : 0;
+    const double expected = kTries * 1000.0 / 33767.0;  // 5923, sigma about 76
+    EXPECT_NEAR(escaped, expected, 5 * 76);
 }
 
 TEST(Rolls, SameOperationsGiveTheSameRollsInEveryRun) {
