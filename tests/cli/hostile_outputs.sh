@@ -11,6 +11,9 @@ trap 'rm -rf "$top"' EXIT
 fails=0
 
 fail() { echo "FAIL $1"; shift; printf '%s\n' "$@"; fails=$((fails + 1)); }
+# AddressSanitizer reserves terabytes of address space: its builds skip the memory limits.
+sanitized=false
+if ldd "$sim" 2>/dev/null | grep -q libasan; then sanitized=true; fi
 ok() { echo "ok   $1"; }
 
 # expect NAME STATUS SAYS COMMAND...: runs COMMAND (standard error to $top/err) within 20 s.
@@ -34,7 +37,9 @@ expect rows_of_many_runs_to_full_disk 1 'writing "/dev/full" failed' \
 mkfifo "$top/fifo"
 expect fifo_without_reader 2 'a FIFO that nobody reads' "$sim" --steps 100 --csv "$top/fifo"
 # Many runs' rows in 400 MB of address space: they are written as the runs finish.
-if ! (ulimit -v 400000; exec "$sim" --runs 64 --jobs 4 --steps 300000 --csv "$top/rows.csv" \
+if $sanitized; then
+  echo "skip rows_of_many_runs_in_little_memory (a sanitizer build)"
+elif ! (ulimit -v 400000; exec "$sim" --runs 64 --jobs 4 --steps 300000 --csv "$top/rows.csv" \
         --quiet >/dev/null 2>"$top/err"); then
   fail rows_of_many_runs_in_little_memory "$(cat "$top/err")"
 elif [ "$(cut -d, -f1 "$top/rows.csv" | uniq | wc -l)" -ne 65 ]; then
@@ -42,8 +47,12 @@ elif [ "$(cut -d, -f1 "$top/rows.csv" | uniq | wc -l)" -ne 65 ]; then
 else
   ok rows_of_many_runs_in_little_memory
 fi
-expect threads_refused 0 'threads asked for' \
-  sh -c "ulimit -v 600000; exec \"$sim\" --runs 4096 --jobs 4096 --steps 10 --quiet >/dev/null"
+if $sanitized; then
+  echo "skip threads_refused (a sanitizer build)"
+else
+  expect threads_refused 0 'threads asked for' \
+    sh -c "ulimit -v 600000; exec \"$sim\" --runs 4096 --jobs 4096 --steps 10 --quiet >/dev/null"
+fi
 
 # Stopped by a signal mid-run: exit 128 + the signal, the earlier file kept, nothing left beside.
 for signal in INT TERM; do

@@ -11,6 +11,9 @@ assets=$(cd "$2" && pwd)
 top=$(mktemp -d)
 trap 'rm -rf "$top"' EXIT
 export QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR=$top
+# AddressSanitizer reserves terabytes of address space: its builds run without the limit.
+limit=3000000
+if ldd "$program" 2>/dev/null | grep -q libasan; then limit=unlimited; fi
 
 # A GIF of WIDTH x HEIGHT screen pixels holding one FRAME_W x FRAME_H frame, a few dozen bytes:
 # what it asks a decoder for is far more than what it weighs.
@@ -34,7 +37,7 @@ run_case() {
   cp "$assets/image/me.gif" "$assets/image/enemy.gif" "$dir/image/"
   cp "$assets/sounds/sample.mid" "$dir/sounds/"
   (cd "$dir" && eval "$setup")
-  (cd "$elsewhere" && ulimit -v 3000000 &&
+  (cd "$elsewhere" && ulimit -v "$limit" &&
      env MARROWICK_DATA_DIR=/nonexistent "$@" timeout 6 "$dir/marrowick" \
      >/dev/null 2>"$top/$name.err")
   local status=$?
