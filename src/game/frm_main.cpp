@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <vector>
 
 #include "battle/messages.h"
 #include "common/common.h"
@@ -67,6 +68,7 @@ QString FrmMain::tuneFileName() {
 FrmMain::Controls::Controls(const Form& form)
     : cmdCall(form.button("cmdCall")),
       cmdHotel(form.button("cmdHotel")),
+      cmdNext(form.button("cmdNext")),
       cmdAttack(form.button("cmdAttack")),
       cmdEscape(form.button("cmdEscape")),
       fraLevelUp(form.frame("fraLevelUp")),
@@ -117,7 +119,29 @@ FrmMain::FrmMain(World& world, CommandSequencer& sequencer, MessageBoxes& messag
     world_.intExpRate = kGameExpRate;
     world_.intMoneyRate = kGameMoneyRate;
     world_.intLvUpSpeed = kGameLvUpSpeed;
+    setTabOrder();
+    focusNextCommand();
     ctlMidiPlayer_->PlayMidi(tuneFileName().toStdString());
+}
+
+void FrmMain::setTabOrder() {
+    // The commands in their screen order, column by column, then the level-up options,
+    // then the message box.
+    std::vector<QWidget*> order{ui_.cmdCall, ui_.cmdHotel, ui_.cmdNext, ui_.cmdAttack,
+                                ui_.cmdEscape};
+    order.insert(order.end(), ui_.optLevelUp.begin(), ui_.optLevelUp.end());
+    order.push_back(ui_.txtMessage);
+    for (std::size_t i = 1; i < order.size(); ++i)
+        QWidget::setTabOrder(order[i - 1], order[i]);
+}
+
+void FrmMain::focusNextCommand() {
+    for (QPushButton* next : {ui_.cmdAttack, ui_.cmdCall, ui_.cmdHotel}) {
+        if (next->isEnabled()) {
+            next->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
 }
 
 FrmMain::~FrmMain() = default;
@@ -152,6 +176,7 @@ void FrmMain::cmdCallClick() {
     subSetMode(kInBattle);
     marrowick::subCallEnemy(world_, hero(), enemy(), txtMessage_, this);
     subSetTurn(0);
+    focusNextCommand();
 }
 
 void FrmMain::cmdAttackClick() {
@@ -160,6 +185,7 @@ void FrmMain::cmdAttackClick() {
     } else {
         enemyAttacks();
     }
+    focusNextCommand();
 }
 
 void FrmMain::heroAttacks() {
@@ -186,9 +212,10 @@ void FrmMain::enemyAttacks() {
 void FrmMain::cmdEscapeClick() {
     if (subTryEscape(world_, hero(), enemy(), txtMessage_)) {
         subSetTurn(1);
-        return;
+    } else {
+        subSetMode(kBetweenBattles);
     }
-    subSetMode(kBetweenBattles);
+    focusNextCommand();
 }
 
 void FrmMain::cmdHotelClick() {

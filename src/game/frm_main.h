@@ -48,7 +48,7 @@ class FrmMain final : public QWidget, private EnemyDisplay {
     // The controls the window touches, looked up once from the layout table.
     struct Controls {
         explicit Controls(const Form& form);
-        QPushButton *cmdCall, *cmdHotel, *cmdAttack, *cmdEscape;
+        QPushButton *cmdCall, *cmdHotel, *cmdNext, *cmdAttack, *cmdEscape;
         QGroupBox* fraLevelUp;
         std::array<QRadioButton*, 4> optLevelUp;
         QPlainTextEdit* txtMessage;
@@ -60,6 +60,10 @@ class FrmMain final : public QWidget, private EnemyDisplay {
     ImageBox& enemyLooks() override { return imgLooks1_; }
 
     void subSetMode(Int16 mode);
+    // The keyboard's focus on the command a player presses next: 攻撃 in a battle, 呼び出し
+    // (or 宿) between battles. Never 次のステージ or the message box by itself.
+    void focusNextCommand();
+    void setTabOrder();
     void subSetTurn(Int16 turn);
     void subInitHero();
     void heroAttacks();

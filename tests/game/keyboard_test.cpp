@@ -114,6 +114,70 @@ class KeyboardTest : public QObject {
         QVERIFY(window->form().button("cmdCall")->isEnabled());
     }
 
+    // Space and Return alone play the game: the focus always waits on the command pressed
+    // next, never on 次のステージ or in the message box, so the log holds only narration.
+    // Battles against the weakest enemies reach victories and the inn (one Tab from
+    // 呼び出し), then against the strongest GAME OVER.
+    void wholeBattlesArePlayedWithSpaceAndReturn() {
+        world->intEnemyPower = 1;
+        QPlainTextEdit* log = window->form().textBox("txtMessage");
+        QPushButton* call = window->form().button("cmdCall");
+        QPushButton* attack = window->form().button("cmdAttack");
+        QCOMPARE(focused(), call);
+        int victories = 0, stays = 0;
+        for (int battle = 0; battle < 60 && boxes.shown.empty(); ++battle) {
+            key(battle % 2 == 0 ? Qt::Key_Space : Qt::Key_Return);
+            QCOMPARE(focused(), attack);
+            QCOMPARE(log->toPlainText(), QStringLiteral("お前が現れた。\n"));
+            for (int i = 0; i < 400 && attack->isEnabled(); ++i) {
+                key(i % 2 == 0 ? Qt::Key_Return : Qt::Key_Space);
+                QVERIFY(focused() != log && focused() != window->form().button("cmdNext"));
+                QVERIFY2(!log->toPlainText().contains(QStringLiteral("\n\n")),
+                         qPrintable(log->toPlainText()));
+            }
+            if (!boxes.shown.empty()) break;
+            QCOMPARE(focused(), call);
+            victories += log->toPlainText().startsWith(QStringLiteral("お前を倒した。")) ? 1 : 0;
+            if (stays == 0 && window->hero().fncGetMoney() > window->hero().HpMax()) {
+                key(Qt::Key_Tab);
+                QCOMPARE(focused(), window->form().button("cmdHotel"));
+                key(Qt::Key_Return);
+                QCOMPARE(log->toPlainText(), QStringLiteral("HPが回復した。\n"));
+                ++stays;
+                QTest::keyClick(focused(), Qt::Key_Backtab);
+                QCOMPARE(focused(), call);
+            }
+            if (victories >= 3 && stays > 0) world->intEnemyPower = 30;
+        }
+        QCOMPARE(boxes.shown, QStringList{QStringLiteral("Game Over")});
+        QCOMPARE(log->toPlainText(), QStringLiteral("=== GAME OVER ===\n"));
+        QCOMPARE(focused(), call);
+        QVERIFY(victories > 0);
+        QVERIFY(stays > 0);
+    }
+
+    void theTabOrderRunsThroughTheCommandsFirst() {
+        QStringList order;
+        QWidget* start = focused();
+        for (int i = 0; i < 12; ++i) {
+            order << focused()->objectName();
+            key(Qt::Key_Tab);
+            if (focused() == start) break;
+        }
+        QCOMPARE(order.mid(0, 4), (QStringList{"cmdCall", "cmdHotel", "cmdNext", "optLevelUp(0)"}));
+        FrmSimulator simulator(*world);
+        simulator.show();
+        QApplication::setActiveWindow(&simulator);
+        QVERIFY(QTest::qWaitForWindowActive(&simulator));
+        QStringList simulatorOrder;
+        for (int i = 0; i < 7; ++i) {
+            simulatorOrder << focused()->objectName();
+            key(Qt::Key_Tab);
+        }
+        QCOMPARE(simulatorOrder, (QStringList{"cmdStart", "CmdStop", "cmdReset", "cmdEnd",
+                                              "cmdCfgDown(0)", "cmdCfgUp(0)", "cmdCfgDown(1)"}));
+    }
+
     void messageBoxesCloseWithEnter() {
         QtMessageBoxes real;
         bool answered = false;

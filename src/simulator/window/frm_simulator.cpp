@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QPixmap>
+#include <vector>
 
 namespace marrowick {
 
@@ -136,6 +137,16 @@ FrmSimulator::FrmSimulator(World& world, QWidget* parent)
         world_, panel_, txtMes_,
         std::array<Label*, 3>{lblParam_[0].get(), lblParam_[1].get(), lblParam_[2].get()}, hero);
     load();
+    // The commands in their screen order, then the arrows row by row, then the message box.
+    std::vector<QWidget*> order{ui_.cmdStart, ui_.cmdStop, ui_.cmdReset, ui_.cmdEnd};
+    for (int i = 0; i < kPanelEntryCount; ++i) {
+        order.push_back(ui_.cmdCfgDown[i]);
+        order.push_back(ui_.cmdCfgUp[i]);
+    }
+    order.push_back(ui_.txtMes);
+    for (std::size_t i = 1; i < order.size(); ++i)
+        QWidget::setTabOrder(order[i - 1], order[i]);
+    ui_.cmdStart->setFocus(Qt::OtherFocusReason);
 }
 
 FrmSimulator::~FrmSimulator() = default;
