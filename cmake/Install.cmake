@@ -90,8 +90,10 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_PACKAGING_INSTALL_PREFIX ${CMAKE_INSTALL_PREFIX})
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Beyond the shared libraries: the Qt platform plugins, the soundfont and the Japanese face.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "qt6-qpa-plugins, timgm6mb-soundfont | fluid-soundfont-gm, fonts-ipafont-gothic")
+# Qt's translations, so that its own texts follow the desktop's language.
+string(CONCAT CPACK_DEBIAN_PACKAGE_DEPENDS
+       "qt6-qpa-plugins, qt6-translations-l10n, "
+       "timgm6mb-soundfont | fluid-soundfont-gm, fonts-ipafont-gothic")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "pulseaudio | pipewire-pulse")
 set(CPACK_STRIP_FILES ON)
 include(CPack)

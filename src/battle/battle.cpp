@@ -130,7 +130,8 @@ bool subTryEscape(World& world, Character& hero, Character& enemy, TextBox& txtM
     return false;
 }
 
-void subWinBattle(const World& world, Character& hero, Character& enemy, TextBox& txtMessage) {
+void subWinBattle(const World& world, Character& hero, Character& enemy, TextBox& txtMessage,
+                  Int16* winCount) {
     subPutMessage(txtMessage, {enemy.Name(), msg::kDefeated}, kMessageReplace);
     const Int16 exp = enemy.fncGetExp();
     const Int16 money = enemy.fncGetMoney();
@@ -142,7 +143,9 @@ void subWinBattle(const World& world, Character& hero, Character& enemy, TextBox
                   kMessageAppend);
     // The Money text read as a number, plus the reward, written back.
     hero.setMoney(static_cast<double>(hero.fncGetMoney()) + money);
-    if (hero.fncAddExp(exp) != 0) {
+    const bool levelled = hero.fncAddExp(exp) != 0;
+    if (winCount != nullptr) count16(*winCount);
+    if (levelled) {
         subLevelUp(world, hero);
         subPutMessage(txtMessage, {hero.Name(), msg::kLevelUp}, kMessageAppend);
     }

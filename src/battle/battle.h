@@ -39,10 +39,12 @@ void subMakeEnemy(World& world, Character& enemy, Int16 level, EnemyDisplay* win
 void subCallEnemy(World& world, const Character& hero, Character& enemy, TextBox& txtMessage,
                   EnemyDisplay* window);
 
-// The end of a battle the hero won: the victory line (replacing the narration) and the
-// reward line, the enemy's money and experience to the hero, on a level-up subLevelUp and its
-// line, the hero's display refreshed and the enemy cleared. Counts no tally.
-void subWinBattle(const World& world, Character& hero, Character& enemy, TextBox& txtMessage);
+// The end of a battle the hero won, in this order: the victory line (replacing the
+// narration) and the reward line, the enemy's money and experience to the hero, `winCount`
+// (if given: the game's intWinCount) counted, on a level-up subLevelUp and its line, the
+// hero's display refreshed and the enemy cleared.
+void subWinBattle(const World& world, Character& hero, Character& enemy, TextBox& txtMessage,
+                  Int16* winCount = nullptr);
 
 // The end of a battle the hero lost: "=== GAME OVER ===" replacing the narration, the death
 // counted, `beforeEnemyLeaves` (if any: what a window shows while the enemy still stands),

@@ -193,8 +193,7 @@ void FrmMain::heroAttacks() {
         subSetTurn(1);
         return;
     }
-    subWinBattle(world_, hero(), enemy(), txtMessage_);
-    count16(world_.intWinCount);
+    subWinBattle(world_, hero(), enemy(), txtMessage_, &world_.intWinCount);
     subSetMode(kBetweenBattles);
 }
 

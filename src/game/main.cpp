@@ -3,8 +3,6 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QFileInfo>
-#include <QLibraryInfo>
-#include <QTranslator>
 #include <cstdio>
 #include <memory>
 #include <string_view>
@@ -18,6 +16,7 @@
 #include "simulator/window/frm_simulator.h"
 #include "widgets/fonts.h"
 #include "widgets/message_box.h"
+#include "widgets/translations.h"
 
 namespace {
 
@@ -68,20 +67,6 @@ int runLab() {
         QString::fromStdString(marrowick::history::defaultDatabasePath()));
     window.show();
     return QApplication::exec();
-}
-
-// The lab's texts in the user's language, with Qt's own, where a translation is shipped.
-void loadTranslations(QApplication& app) {
-    auto* lab = new QTranslator(&app);
-    if (lab->load(QLocale(), QStringLiteral("marrowick_lab"), QStringLiteral("_"),
-                  QStringLiteral(":/marrowick/i18n"))) {
-        QApplication::installTranslator(lab);
-    }
-    auto* qt = new QTranslator(&app);
-    if (qt->load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
-                 QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
-        QApplication::installTranslator(qt);
-    }
 }
 
 // Help, version, data paths and charts open no window: they must work without a display too.
@@ -172,7 +157,7 @@ int main(int argc, char** argv) {
     if (parser.isSet(options.dataPaths)) return printDataPaths();
 
     marrowick::setupFonts();
-    loadTranslations(app);
+    marrowick::installTranslations(app);
     if (parser.isSet(options.chart)) {
         if (!parser.isSet(options.input) || !parser.isSet(options.output)) {
             std::fprintf(stderr, "marrowick: --chart needs --input FILE and --output FILE\n");

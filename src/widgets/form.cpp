@@ -3,6 +3,8 @@
 #include <QIcon>
 #include <QKeyEvent>
 #include <QScreen>
+#include <QStyleOptionButton>
+#include <QStylePainter>
 #include <algorithm>
 #include <limits>
 #include <stdexcept>
@@ -57,18 +59,29 @@ QPlainTextEdit* makeTextBox(QWidget* parent) {
     return box;
 }
 
+// An option drawn as a button: checkable and exclusive within its frame like any option,
+// but drawn as the style draws a push button, caption centred, pressed in while chosen.
+class OptionButton final : public QRadioButton {
+  public:
+    using QRadioButton::QRadioButton;
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QStylePainter painter(this);
+        QStyleOptionButton option;
+        option.initFrom(this);
+        option.text = text();
+        option.features = QStyleOptionButton::None;
+        option.state |= isChecked() || isDown() ? QStyle::State_On | QStyle::State_Sunken
+                                                : QStyle::State_Raised | QStyle::State_Off;
+        painter.drawControl(QStyle::CE_PushButton, option);
+    }
+    // The whole button answers a click, not only a radio mark's area.
+    bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
+};
+
 QRadioButton* makeOption(QWidget* parent, const ControlSpec& s) {
-    // An option drawn as a button: checkable, exclusive within its frame, the selected one
-    // shown pressed in.
-    auto* option = new QRadioButton(qs(s.caption), parent);
-    option->setStyleSheet(QStringLiteral(
-        "QRadioButton { border: 1px solid palette(mid); border-radius: 2px;"
-        " background: palette(button); padding: 0px; }"
-        "QRadioButton::indicator { width: 0px; height: 0px; }"
-        "QRadioButton:checked { background: palette(dark); color: palette(bright-text);"
-        " border: 2px inset palette(shadow); }"
-        "QRadioButton:disabled { color: palette(mid); }"));
-    return option;
+    return new OptionButton(qs(s.caption), parent);
 }
 
 // The layouts were measured for the Windows faces; where the Japanese face that stands in

@@ -100,6 +100,51 @@ TEST(LevelUp, TheDefaultPaceReachesTheExpMaxLimitAtLevel24AndStaysThere) {
     EXPECT_EQ(hero.Level(), 84);
 }
 
+// A message log that notes the game's win tally at each line it is given.
+class TallyWatchingLog final : public TextBox {
+  public:
+    explicit TallyWatchingLog(const World& world) : world_(world) {}
+    const std::string& text() const override { return text_; }
+    void setText(std::string_view text) override {
+        text_.assign(text);
+        tallies.push_back(world_.intWinCount);
+    }
+    std::vector<Int16> tallies;
+
+  private:
+    const World& world_;
+    std::string text_;
+};
+
+// The victory counts the win after the experience and before the level-up and its line.
+TEST(Victory, TheWinIsCountedAfterTheRewardAndBeforeTheLevelUp) {
+    World world;
+    world.intLvUpSpeed = 130;
+    world.intExpRate = 5;
+    world.intMoneyRate = 11;
+    Character hero(world.random), enemy(world.random);
+    subInitHero(world, hero, {});
+    hero.setExp(95.0);
+    Int16 atLevelUp = -1;
+    hero.onLevelUp([&] { atLevelUp = world.intWinCount; });
+    world.intSimMode = 1;  // no window to show the enemy
+    world.random.script(std::vector<float>(11, 0.0f));
+    subMakeEnemy(world, enemy, 1, nullptr);
+    TallyWatchingLog log(world);
+    subWinBattle(world, hero, enemy, log, &world.intWinCount);
+    EXPECT_EQ(atLevelUp, 0);  // raised inside the experience step
+    // The victory line and the reward line before the count, the level-up line after it.
+    EXPECT_EQ(log.tallies, (std::vector<Int16>{0, 0, 1}));
+    EXPECT_EQ(world.intWinCount, 1);
+    EXPECT_EQ(hero.Level(), 2);
+
+    World simulator;  // the simulator counts no wins
+    Character h(simulator.random), e(simulator.random);
+    subInitHero(simulator, h, {});
+    subWinBattle(simulator, h, e, log);
+    EXPECT_EQ(simulator.intWinCount, 0);
+}
+
 class Inn : public ::testing::Test {
   protected:
     Inn() {

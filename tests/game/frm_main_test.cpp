@@ -96,6 +96,45 @@ class FrmMainTest : public QObject {
         QCOMPARE(meterAt(0, 0.99), QColor(255, 255, 0));
     }
 
+    // The level-up options are drawn as push buttons: the caption's ink where a push
+    // button of the same size puts it (centred, nothing of a radio mark beside it), and the
+    // chosen one pressed in.
+    void theLevelUpOptionsLookLikeButtonsThatStayDown() {
+        window->show();
+        // The box around the dark pixels of an image, its frame left out.
+        auto ink = [](const QImage& image) {
+            const int inset = qCeil(3 * image.devicePixelRatio());
+            QRect box;
+            for (int y = inset; y < image.height() - inset; ++y) {
+                for (int x = inset; x < image.width() - inset; ++x) {
+                    if (image.pixelColor(x, y).lightness() < 110) box |= QRect(x, y, 1, 1);
+                }
+            }
+            return box;
+        };
+        for (int i = 0; i < 4; ++i) {
+            QRadioButton* option = window->form().option("optLevelUp", i);
+            QPushButton twin(option->text());
+            twin.setFont(option->font());
+            twin.resize(option->size());
+            // Options are exclusive: another one chosen leaves this one raised.
+            window->form().option("optLevelUp", (i + 1) % 4)->setChecked(true);
+            QVERIFY(!option->isChecked());
+            const QImage raised = option->grab().toImage();
+            const QRect drawn = ink(raised), expected = ink(twin.grab().toImage());
+            QVERIFY2(std::abs(drawn.left() - expected.left()) <= 1 &&
+                         std::abs(drawn.right() - expected.right()) <= 1,
+                     qPrintable(QStringLiteral("%1: caption at %2..%3, a button's at %4..%5")
+                                    .arg(option->text())
+                                    .arg(drawn.left())
+                                    .arg(drawn.right())
+                                    .arg(expected.left())
+                                    .arg(expected.right())));
+            option->setChecked(true);
+            QVERIFY(option->grab().toImage() != raised);
+        }
+    }
+
     // Every value of the hero's table shows whole, its minus sign included, at any scale.
     void everyValueLabelDrawsTheWholeRange() {
         window->show();

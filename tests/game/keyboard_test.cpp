@@ -10,6 +10,7 @@
 #include "simulator/window/frm_simulator.h"
 #include "support/qt_fakes.h"
 #include "widgets/fonts.h"
+#include "widgets/translations.h"
 
 namespace marrowick {
 
@@ -178,6 +179,13 @@ class KeyboardTest : public QObject {
                                               "cmdCfgDown(0)", "cmdCfgUp(0)", "cmdCfgDown(1)"}));
     }
 
+    // Qt's own texts follow the user's language: a Japanese desktop shows 元に戻す.
+    void qtsOwnTextsAreTranslated() {
+        installTranslations(*QCoreApplication::instance(), QLocale(QLocale::Japanese));
+        QCOMPARE(QCoreApplication::translate("QWidgetTextControl", "&Undo"),
+                 QStringLiteral("元に戻す(&U)"));
+    }
+
     void messageBoxesCloseWithEnter() {
         QtMessageBoxes real;
         bool answered = false;
@@ -189,6 +197,8 @@ class KeyboardTest : public QObject {
             QCOMPARE(message->windowTitle(), QStringLiteral("Marrowick"));
             QCOMPARE(message->icon(), QMessageBox::NoIcon);
             QCOMPARE(message->buttons().size(), 1);
+            QVERIFY(message->buttons().front()->icon().isNull());
+            QVERIFY(message->windowIcon().isNull() || message->iconPixmap().isNull());
             answered = true;
             QTest::keyClick(box, Qt::Key_Return);
         });

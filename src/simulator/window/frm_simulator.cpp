@@ -129,6 +129,8 @@ FrmSimulator::FrmSimulator(World& world, QWidget* parent)
     connect(ui_.cmdStop, &QPushButton::clicked, this, &FrmSimulator::CmdStopClick);
     connect(ui_.cmdReset, &QPushButton::clicked, this, &FrmSimulator::cmdResetClick);
     connect(ui_.cmdEnd, &QPushButton::clicked, this, &FrmSimulator::cmdEndClick);
+    // A coarse timer may run 5 % late: the pace keeps to its milliseconds.
+    timTurn_.setTimerType(Qt::PreciseTimer);
     connect(&timTurn_, &QTimer::timeout, this, &FrmSimulator::timTurnTimer);
 
     HeroDisplay hero = paramTable_->display();

@@ -24,6 +24,16 @@ class FrmSimulatorTest : public QObject {
         return window->form().label(name, index)->text();
     }
     QString value(const char* name) { return window->paramTable().valueLabel(name)->text(); }
+    // Presses entry i's arrow |presses| times, ">" when positive.
+    void cmdCfgs(int entry, int presses) {
+        for (int i = 0; i < std::abs(presses); ++i) {
+            if (presses < 0) {
+                window->cmdCfgDownClick(entry);
+            } else {
+                window->cmdCfgUpClick(entry);
+            }
+        }
+    }
 
   private slots:
     void initTestCase() { setupFonts(); }
@@ -172,6 +182,29 @@ class FrmSimulatorTest : public QObject {
         }
         const QStringList faults = testing::clippedValues(labels);
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+    }
+
+    // The pace keeps its milliseconds: at speeds 10 and 1 the ticks come 100 and 1000 ms
+    // apart on average (a coarse timer ran speed 1 at 1051 ms), loosely for a busy machine.
+    void theTimerKeepsThePace() {
+        for (const auto& [presses, interval, ticks] :
+             {std::tuple{5, 100, 20}, std::tuple{-9, 1000, 3}}) {
+            cmdCfgs(kEntrySpeed, presses);
+            QCOMPARE(window->timTurn().interval(), interval);
+            QElapsedTimer clock;
+            std::vector<qint64> at;
+            auto stamp = connect(&window->timTurn(), &QTimer::timeout,
+                                 [&] { at.push_back(clock.elapsed()); });
+            clock.start();
+            window->cmdStartClick();
+            QTRY_VERIFY_WITH_TIMEOUT(at.size() > static_cast<std::size_t>(ticks),
+                                     interval * (ticks + 3));
+            window->CmdStopClick();
+            disconnect(stamp);
+            const double mean = static_cast<double>(at.back() - at.front()) / (at.size() - 1);
+            QVERIFY2(std::abs(mean - interval) <= interval * 0.03,
+                     qPrintable(QStringLiteral("%1 ms apart, not %2").arg(mean).arg(interval)));
+        }
     }
 
     void japaneseCaptionsAreDrawnInIpaPGothic() {
