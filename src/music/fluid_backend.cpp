@@ -4,10 +4,12 @@
 #include <fluidsynth.h>
 #include <sys/stat.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -56,6 +58,9 @@ struct Settings {
         fluid_settings_setint(settings, "synth.polyphony", 64);
         // Background music on a small budget: no chorus, longer audio periods.
         fluid_settings_setint(settings, "synth.chorus.active", 0);
+        // Only the samples of the instruments a tune selects are read into memory: a
+        // General MIDI soundfont holds a hundred times more than the tune plays.
+        fluid_settings_setint(settings, "synth.dynamic-sample-loading", 1);
         fluid_settings_setint(settings, "audio.period-size", 1024);
         fluid_settings_setstr(settings, "player.timing-source", "sample");
     }
@@ -95,11 +100,21 @@ class FluidBackend::Impl {
         silenceLibraries();
         synth_ = new_fluid_synth(settings_.settings);
         soundfont_ = options_.soundfont.empty() ? findSoundfont() : options_.soundfont;
-        loadSoundfont();
+        loader_ = std::thread([this] {
+            if (options_.beforeLoading) options_.beforeLoading();
+            loadSoundfont();
+            std::lock_guard lock(mutex_);
+            loaded_ = true;
+            for (const auto& action : waiting_)
+                action();
+            waiting_.clear();
+            loadedSignal_.notify_all();
+        });
         housekeeper_ = std::thread([this] { keepHouse(); });
     }
 
     ~Impl() {
+        loader_.join();
         {
             std::lock_guard lock(mutex_);
             quit_ = true;
@@ -110,7 +125,14 @@ class FluidBackend::Impl {
         delete_fluid_synth(synth_);
     }
 
-    const std::string& soundfont() const { return soundfont_; }
+    const std::string& soundfont() {
+        std::unique_lock lock(mutex_);
+        loadedSignal_.wait(lock, [this] { return loaded_.load(); });
+        return soundfont_;
+    }
+
+    // True once the soundfont has been loaded or found unusable.
+    bool loaded() const { return loaded_.load(); }
 
     fluid_player_t* newPlayer(const std::vector<std::uint8_t>& bytes) {
         std::lock_guard lock(mutex_);
@@ -136,18 +158,28 @@ class FluidBackend::Impl {
 
     // Runs `action` with the audio running (for play) or as it is.
     template <typename Action>
+    // Before the soundfont is there, the action waits its turn behind the others.
     void withLock(Action action, bool needsAudio) {
         std::lock_guard lock(mutex_);
-        if (needsAudio) startDriver();
-        action();
+        auto act = [this, action = std::move(action), needsAudio] {
+            if (needsAudio) startDriver();
+            action();
+        };
+        if (loaded_) {
+            act();
+        } else {
+            waiting_.push_back(std::move(act));
+        }
     }
 
     void registerTune(const Tune* tune) {
         std::lock_guard lock(mutex_);
         tunes_.push_back(tune);
     }
+    // A tune goes only once what was asked of it while loading has been done.
     void unregisterTune(const Tune* tune) {
-        std::lock_guard lock(mutex_);
+        std::unique_lock lock(mutex_);
+        loadedSignal_.wait(lock, [this] { return loaded_.load(); });
         std::erase(tunes_, tune);
     }
 
@@ -267,6 +299,10 @@ class FluidBackend::Impl {
     std::mutex mutex_;
     std::condition_variable wake_;
     bool quit_ = false;
+    std::atomic<bool> loaded_{false};
+    std::condition_variable loadedSignal_;
+    std::vector<std::function<void()>> waiting_;  // asked of the tunes while loading
+    std::thread loader_;
     std::vector<const Tune*> tunes_;
     std::thread housekeeper_;
 };
@@ -285,6 +321,7 @@ class FluidTune final : public Tune {
     }
 
     void play() override {
+        asked_ = true;
         impl_->withLock(
             [this] {
                 // A finished player plays again only after a stop.
@@ -296,6 +333,7 @@ class FluidTune final : public Tune {
             true);
     }
     void stop() override {
+        asked_ = false;
         impl_->withLock([this] { fluid_player_stop(player_); }, false);
     }
     void rewind() override {
@@ -310,11 +348,13 @@ class FluidTune final : public Tune {
     }
     // Playing until the tune's musical end, not through the grace FluidSynth keeps after.
     bool playing() const override {
+        if (!impl_->loaded()) return asked_;  // as a tune just asked to play
         return fluid_player_get_status(player_) == FLUID_PLAYER_PLAYING &&
                fluid_player_get_current_tick(player_) < lastTick_;
     }
 
   private:
+    std::atomic<bool> asked_{false};
     std::shared_ptr<FluidBackend::Impl> impl_;
     fluid_player_t* player_;
     long long lastTick_;

@@ -7,9 +7,14 @@
 // tune. The soundfont is MARROWICK_SOUNDFONT, else Debian's General MIDI soundfonts. FluidSynth's
 // own console messages are silenced; at most one line of the project's own says what is missing.
 //
+// The soundfont loads on a thread of its own, so that a window shows at once: what is asked
+// of a tune meanwhile is done, in order, once it is loaded, and a tune asked to play counts
+// as playing from that moment.
+//
 // The audio driver runs only while a tune plays: a housekeeping thread takes it down once
 // every tune has stopped or ended, so an idle game costs no processor time.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,6 +28,8 @@ class FluidBackend final : public SynthBackend {
     struct Options {
         std::string soundfont;    // empty: the environment, then Debian's defaults
         std::string audioDriver;  // empty: the environment, then PulseAudio, then ALSA
+        // Runs on the loading thread before the soundfont is read (for tests: a slow disk).
+        std::function<void()> beforeLoading;
     };
 
     FluidBackend();

@@ -2,6 +2,8 @@
 // FluidSynth with its silent real-time driver.
 #include <gtest/gtest.h>
 
+#include <future>
+
 #include <chrono>
 #include <cmath>
 #include <filesystem>
@@ -114,6 +116,35 @@ TEST_F(SilentSequencer, ATuneWithBlanksAndJapaneseInItsPathPlaysInRealTimeAndSto
     EXPECT_EQ(send("seek midi to 0"), 0u);
     EXPECT_EQ(send("play midi "), 0u);
     EXPECT_EQ(status(), "playing");
+}
+
+// While the soundfont loads (here: held up until released), a tune already answers as one
+// just asked to play or to stop, in the order asked; once loaded it plays for real.
+TEST(SlowSoundfont, TheTuneAnswersWhileItLoadsAndPlaysOnceLoaded) {
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    FluidBackend backend{{findSoundfont(), "none", [released] { released.wait(); }}};
+    MciSequencer seq{backend};
+    auto send = [&](const std::string& c) { return seq.sendString(c.c_str(), nullptr, 0, 0); };
+    auto status = [&] {
+        char reply[32] = {};
+        seq.sendString("status midi mode", reply, sizeof reply, 0);
+        return std::string(reply);
+    };
+    ASSERT_EQ(send("open " + std::string(kTune) + " type sequencer alias midi"), 0u);
+    EXPECT_EQ(status(), "stopped");
+    EXPECT_EQ(send("play midi "), 0u);
+    EXPECT_EQ(status(), "playing");
+    EXPECT_EQ(send("stop midi "), 0u);
+    EXPECT_EQ(status(), "stopped");
+    EXPECT_EQ(send("play midi "), 0u);
+    EXPECT_EQ(status(), "playing");
+    release.set_value();
+    EXPECT_EQ(backend.soundfont(), findSoundfont());  // waits for the loading
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(status(), "playing");
+    EXPECT_EQ(send("stop midi "), 0u);
+    EXPECT_EQ(status(), "stopped");
 }
 
 }  // namespace
