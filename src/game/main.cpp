@@ -3,7 +3,10 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QFileInfo>
+#include <QTimer>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string_view>
 
@@ -20,6 +23,34 @@
 
 namespace {
 
+// For the start-time benchmark: with MARROWICK_QUIT_AFTER_FIRST_PAINT set, the program
+// prints the wall clock once the window's first frame is painted, then ends at once.
+class QuitAfterFirstPaint final : public QObject {
+  public:
+    using QObject::QObject;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            // Once the frame is on its way: the clock for the benchmark, then out at once.
+            QTimer::singleShot(0, [] {
+                const auto now = std::chrono::system_clock::now().time_since_epoch();
+                std::printf("first-paint-ns %lld\n",
+                            static_cast<long long>(
+                                std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()));
+                std::fflush(stdout);
+                std::_Exit(0);
+            });
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+void watchFirstPaint(QWidget& window) {
+    if (qEnvironmentVariableIsEmpty("MARROWICK_QUIT_AFTER_FIRST_PAINT")) return;
+    window.installEventFilter(new QuitAfterFirstPaint(&window));
+}
+
 int playGame(marrowick::World& world) {
     marrowick::FluidBackend synth;
     marrowick::MciSequencer sequencer(synth);
@@ -28,6 +59,7 @@ int playGame(marrowick::World& world) {
     marrowick::QtMessageBoxes messageBoxes;
     marrowick::FrmMain window(world, sequencer, messageBoxes);
     marrowick::placeOnScreen(window);
+    watchFirstPaint(window);
     window.show();
     return QApplication::exec();
 }
@@ -58,6 +90,7 @@ int printDataPaths() {
 int runSimulator(marrowick::World& world) {
     marrowick::FrmSimulator window(world);
     marrowick::placeOnScreen(window);
+    watchFirstPaint(window);
     window.show();
     return QApplication::exec();
 }
