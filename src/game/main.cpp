@@ -3,10 +3,7 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QFileInfo>
-#include <QTimer>
-#include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <memory>
 #include <string_view>
 
@@ -17,6 +14,7 @@
 #include "lab/lab_window.h"
 #include "music/fluid_backend.h"
 #include "simulator/window/frm_simulator.h"
+#include "widgets/first_paint.h"
 #include "widgets/fonts.h"
 #include "widgets/message_box.h"
 #include "widgets/translations.h"
@@ -25,30 +23,9 @@ namespace {
 
 // For the start-time benchmark: with MARROWICK_QUIT_AFTER_FIRST_PAINT set, the program
 // prints the wall clock once the window's first frame is painted, then ends at once.
-class QuitAfterFirstPaint final : public QObject {
-  public:
-    using QObject::QObject;
-
-  protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Paint) {
-            // Once the frame is on its way: the clock for the benchmark, then out at once.
-            QTimer::singleShot(0, [] {
-                const auto now = std::chrono::system_clock::now().time_since_epoch();
-                std::printf("first-paint-ns %lld\n",
-                            static_cast<long long>(
-                                std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()));
-                std::fflush(stdout);
-                std::_Exit(0);
-            });
-        }
-        return QObject::eventFilter(watched, event);
-    }
-};
-
 void watchFirstPaint(QWidget& window) {
     if (qEnvironmentVariableIsEmpty("MARROWICK_QUIT_AFTER_FIRST_PAINT")) return;
-    window.installEventFilter(new QuitAfterFirstPaint(&window));
+    window.installEventFilter(new marrowick::QuitAfterFirstPaint(&window));
 }
 
 int playGame(marrowick::World& world) {

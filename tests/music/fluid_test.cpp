@@ -88,7 +88,7 @@ class SilentSequencer : public ::testing::Test {
     }
 
     fs::path dir;
-    FluidBackend backend{{findSoundfont(), "none"}};
+    FluidBackend backend{{findSoundfont(), "none", {}}};
     MciSequencer seq{backend};
 };
 
