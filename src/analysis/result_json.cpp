@@ -152,7 +152,7 @@ SweepHeader SweepHeader::of(const SweepSpec& spec, std::string program) {
 }
 
 SweepSpec SweepHeader::spec() const {
-    return {grid, runs, steps, seed.value_or(0), sampleEvery, shardIndex, shardCount};
+    return {grid, runs, steps, seed.value_or(0), sampleEvery, shardIndex, shardCount, true};
 }
 
 bool SweepHeader::sameSweep(const SweepHeader& o) const {

@@ -20,6 +20,9 @@ struct SweepSpec {
     // This shard plays the points p with p % shardCount == shardIndex.
     int shardIndex = 0;
     int shardCount = 1;
+    // The trajectory over the runs of each point is kept (about 150 kB a point); without it
+    // only the summary and the milestones are.
+    bool keepSeries = true;
 
     long long sampleInterval() const;
     // The indexes of the points this shard plays, ascending.

@@ -153,6 +153,8 @@ int sweepMain(const SweepOptions& o, Console console) {
     spec.sampleEvery = o.sampleEvery;
     spec.shardIndex = o.shardIndex;
     spec.shardCount = o.shardCount;
+    // Only a file that holds them, or the history, needs the trajectories.
+    spec.keepSeries = !o.json.empty() || !o.series.empty() || o.db.has_value();
     const long long points = spec.grid.size();
     if (points > kMaxPointsUnasked && !o.yes) {
         console.err << program << ": " << points << " points is more than " << kMaxPointsUnasked

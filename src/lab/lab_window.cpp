@@ -260,6 +260,14 @@ void LabWindow::run() {
         statusBar()->showMessage(*why);
         return;
     }
+    if (const long long points = std::get<analysis::SweepSpec>(spec).grid.size();
+        points > kMostPoints) {
+        statusBar()->showMessage(tr("%1 points are more than the %2 the lab keeps at once; "
+                                    "marrowick-sim sweep runs larger grids")
+                                     .arg(points)
+                                     .arg(kMostPoints));
+        return;
+    }
     job_ = std::make_unique<SweepJob>(std::get<analysis::SweepSpec>(spec), labThreads(),
                                       history_->available() ? history_->databasePath() : QString());
     connect(job_.get(), &SweepJob::finished, this, &LabWindow::onFinished);

@@ -48,6 +48,8 @@ class LabWindow final : public QMainWindow {
     bool exportData(const QString& path);
 
     enum Tab { kTrajectoryTab, kMilestonesTab, kSweepTab };
+    // The most points a run of the lab may have: each keeps its trajectory for the charts.
+    static constexpr long long kMostPoints = 2000;
 
   signals:
     void runFinished(bool cancelled);

@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QLineSeries>
 #include <QSignalSpy>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 #include <QtTest>
@@ -132,6 +133,21 @@ class LabWindowTest : public QObject {
         QVERIFY(window.shown().empty());
         window.history()->refresh();
         QCOMPARE(window.history()->table()->model()->rowCount(), 0);
+    }
+
+    void aGridTooLargeToKeepIsRefusedBeforeItRuns() {
+        LabWindow window(db());
+        SettingsForm& form = *window.form();
+        form.sweepMode()->setCurrentIndex(2);
+        form.axis(0).setting->setCurrentIndex(kEntryExpRate);
+        form.axis(0).from->setValue(1);
+        form.axis(0).to->setValue(301);
+        form.axis(1).setting->setCurrentIndex(kEntryMoneyRate);
+        form.axis(1).from->setValue(1);
+        form.axis(1).to->setValue(301);
+        window.run();
+        QVERIFY(window.job() == nullptr);
+        QVERIFY(window.statusBar()->currentMessage().contains(QStringLiteral("90601 points")));
     }
 
     void runsAreKeptReopenedAndCompared() {

@@ -31,6 +31,8 @@ JA = {
     "レベル %1 reached in %2 of %3 runs": "レベル%1に達したのは%3回中%2回",
     "%1 over %2 and %3": "%2と%3ごとの%1",
     "not reached": "未到達",
+    "%1 points are more than the %2 the lab keeps at once; marrowick-sim sweep runs larger grids":
+        "%1点は、ラボが一度に保てる%2点を超えています。より大きな格子はmarrowick-sim sweepで実行できます",
     "grey:\nnot reached": "灰色：\n未到達",
     "Name": "名前",
     "When": "日時",

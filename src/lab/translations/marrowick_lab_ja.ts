@@ -103,19 +103,19 @@
         <translation>レベル%1に達したのは%3回中%2回</translation>
     </message>
     <message>
-        <location filename="../charts.cpp" line="338"/>
+        <location filename="../charts.cpp" line="343"/>
         <source>%1 over %2 and %3</source>
         <translation>%2と%3ごとの%1</translation>
     </message>
     <message>
-        <location filename="../charts.cpp" line="368"/>
+        <location filename="../charts.cpp" line="372"/>
         <source>grey:
 not reached</source>
         <translation>灰色：
 未到達</translation>
     </message>
     <message>
-        <location filename="../charts.cpp" line="396"/>
+        <location filename="../charts.cpp" line="399"/>
         <source>not reached</source>
         <translation>未到達</translation>
     </message>
@@ -288,7 +288,7 @@ not reached</source>
     </message>
     <message>
         <location filename="../lab_window.cpp" line="100"/>
-        <location filename="../lab_window.cpp" line="341"/>
+        <location filename="../lab_window.cpp" line="349"/>
         <source>Could not write %1</source>
         <translation>%1に書き込めませんでした</translation>
     </message>
@@ -404,22 +404,27 @@ not reached</source>
         <translation>A %1とB %2を比較中</translation>
     </message>
     <message>
-        <location filename="../lab_window.cpp" line="286"/>
+        <location filename="../lab_window.cpp" line="265"/>
+        <source>%1 points are more than the %2 the lab keeps at once; marrowick-sim sweep runs larger grids</source>
+        <translation>%1点は、ラボが一度に保てる%2点を超えています。より大きな格子はmarrowick-sim sweepで実行できます</translation>
+    </message>
+    <message>
+        <location filename="../lab_window.cpp" line="294"/>
         <source>%1 of %2 points, about %3 s left</source>
         <translation>%2点中%1点、残り約%3秒</translation>
     </message>
     <message>
-        <location filename="../lab_window.cpp" line="298"/>
+        <location filename="../lab_window.cpp" line="306"/>
         <source>Cancelled: nothing was kept.</source>
         <translation>中止しました：何も保存していません。</translation>
     </message>
     <message>
-        <location filename="../lab_window.cpp" line="302"/>
+        <location filename="../lab_window.cpp" line="310"/>
         <source>Not kept in the history: %1</source>
         <translation>履歴に保存できませんでした：%1</translation>
     </message>
     <message>
-        <location filename="../lab_window.cpp" line="337"/>
+        <location filename="../lab_window.cpp" line="345"/>
         <source>Export chart</source>
         <translation>グラフを書き出す</translation>
     </message>
