@@ -65,8 +65,9 @@ SweepOutcome runSweep(const SweepSpec& spec, int jobs, SweepProgress* progress,
         if (w.left.fetch_sub(1) != 1) return;
         if (cancel != nullptr && cancel->load()) return;
         results[slot] = aggregate(w.index, w.settings, w.runs, spec.steps);
-        if (!spec.keepSeries) results[slot].series = {};
-        w.runs = {};
+        // Swapped out, so that the memory goes too, not only the elements.
+        if (!spec.keepSeries) std::vector<SeriesPoint>().swap(results[slot].series);
+        std::vector<RunRecord>().swap(w.runs);
         if (progress != nullptr) ++progress->points;
         if (onPoint) onPoint(results[slot]);
     };
