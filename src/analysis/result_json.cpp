@@ -1,8 +1,10 @@
 #include "analysis/result_json.h"
 
 #include <cmath>
-#include <fstream>
+#include <sstream>
+
 #include <nlohmann/json.hpp>
+#include "common/file_read.h"
 
 #include "common/json.h"
 
@@ -271,10 +273,22 @@ std::variant<PointResult, std::string> parsePoint(std::string_view line) {
 
 namespace marrowick::analysis {
 
+std::variant<std::string, std::string> readResultText(const std::string& path) {
+    std::string why;
+    const auto bytes = readSmallFile(path, std::size_t{4} << 30, why);
+    if (!bytes)
+        return std::variant<std::string, std::string>(std::in_place_index<1>,
+                                                      "\"" + path + "\" " + why);
+    return std::variant<std::string, std::string>(std::in_place_index<0>, bytes->begin(),
+                                                  bytes->end());
+}
+
 std::variant<ReadResult, std::string> readResultFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
+    auto text = readResultText(path);
+    if (text.index() == 1) return std::get<1>(text);
+    std::istringstream in(std::move(std::get<0>(text)));
     std::string first;
-    if (!in || !std::getline(in, first)) return "cannot read \"" + path + "\"";
+    if (!std::getline(in, first)) return "\"" + path + "\" is empty";
     ReadResult r;
     if (auto header = parseHeader(first); std::holds_alternative<SweepHeader>(header)) {
         r.header = std::get<SweepHeader>(header);

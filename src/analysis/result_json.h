@@ -39,6 +39,10 @@ std::string pointLine(const PointResult& point);
 std::variant<SweepHeader, std::string> parseHeader(std::string_view line);
 std::variant<PointResult, std::string> parsePoint(std::string_view line);
 
+// The text of a result file, when `path` is a regular file of at most 4 GiB; otherwise why,
+// in a few words ("\"x\" is a FIFO, not a file"). A device or a FIFO is never read.
+std::variant<std::string, std::string> readResultText(const std::string& path);
+
 struct ReadResult {
     SweepHeader header;
     std::vector<PointResult> points;

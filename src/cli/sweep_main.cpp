@@ -4,8 +4,8 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <map>
+#include <sstream>
 #include <thread>
 
 #include "analysis/result_csv.h"
@@ -216,8 +216,9 @@ struct Shard {
 
 // One shard's result read whole; on failure, why.
 std::variant<Shard, std::string> readShard(const std::string& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return "cannot read \"" + file + "\"";
+    auto text = analysis::readResultText(file);
+    if (text.index() == 1) return std::get<1>(text);
+    std::istringstream in(std::move(std::get<0>(text)));
     Shard shard{file, {}, {}};
     std::string line;
     if (!std::getline(in, line)) return "\"" + file + "\" is empty";

@@ -98,6 +98,9 @@ TEST(Sweep, ThreeShardsMergeIntoWhatOneMachineWrites) {
     EXPECT_NE(missing.err.find("shard 1/3 is missing"), std::string::npos) << missing.err;
     const Ran other = run({"merge", merge[1], dir / "whole", "-o", dir / "x"});
     EXPECT_EQ(other.status, 2);
+    const Ran device = run({"merge", "/dev/zero", "-o", dir / "x"});  // never read
+    EXPECT_EQ(device.status, 2);
+    EXPECT_NE(device.err.find("\"/dev/zero\" is a device"), std::string::npos) << device.err;
     EXPECT_FALSE(fs::exists(dir / "x"));
 }
 
