@@ -13,7 +13,8 @@ fails=0
 fail() { echo "FAIL $1"; shift; printf '%s\n' "$@"; fails=$((fails + 1)); }
 # AddressSanitizer reserves terabytes of address space: its builds skip the memory limits.
 sanitized=false
-if ldd "$sim" 2>/dev/null | grep -q libasan; then sanitized=true; fi
+# (ldd's whole output first: with pipefail, grep -q closing the pipe early would fail it)
+case "$(ldd "$sim" 2>/dev/null)" in *libasan*) sanitized=true ;; esac
 ok() { echo "ok   $1"; }
 
 # expect NAME STATUS SAYS COMMAND...: runs COMMAND (standard error to $top/err) within 20 s.

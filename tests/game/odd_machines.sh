@@ -13,7 +13,8 @@ trap 'rm -rf "$top"' EXIT
 export QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR=$top
 # AddressSanitizer reserves terabytes of address space: its builds run without the limit.
 limit=3000000
-if ldd "$program" 2>/dev/null | grep -q libasan; then limit=unlimited; fi
+# (ldd's whole output first: with pipefail, grep -q closing the pipe early would fail it)
+case "$(ldd "$program" 2>/dev/null)" in *libasan*) limit=unlimited ;; esac
 
 # A GIF of WIDTH x HEIGHT screen pixels holding one FRAME_W x FRAME_H frame, a few dozen bytes:
 # what it asks a decoder for is far more than what it weighs.
