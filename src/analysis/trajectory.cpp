@@ -65,8 +65,7 @@ void Recorder::sample(long long step, const CharacterStats& h) {
     x[kEscapeAttempts] = static_cast<double>(attempts_);
     x[kEscapes] = static_cast<double>(escapes_);
     x[kWins] = static_cast<double>(wins_);
-    x[kDeathsPer1000] =
-        battles_ == 0 ? 0.0 : 1000.0 * static_cast<double>(deaths_) / static_cast<double>(battles_);
+    x[kDeathsPer1000] = deathsPer1000(deaths_, battles_);
     record_.samples.push_back(s);
 }
 

@@ -9,6 +9,7 @@
 #include <tuple>
 
 #include "analysis/grid.h"
+#include "analysis/trajectory.h"
 #include "simulator/settings_panel.h"
 
 namespace marrowick::cli {
@@ -320,6 +321,10 @@ std::optional<std::string> misuse(const CLI::App& app) {
 }
 
 }  // namespace
+
+long long SimOptions::sampleInterval() const {
+    return sampleEvery > 0 ? sampleEvery : analysis::defaultSampleEvery(steps);
+}
 
 std::string optionName(int entry) {
     std::string name = "--" + std::string(kPanelEntries.at(entry).key);

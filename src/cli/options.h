@@ -37,6 +37,8 @@ struct SimOptions {
     std::string name;               // the name they are stored under
 
     RunSpec spec() const { return {settings, steps}; }
+    // The sample interval in steps: sampleEvery, or about 200 samples a run.
+    long long sampleInterval() const;
     int speed() const { return settings[kEntrySpeed]; }
     bool records() const {
         return json || sampleEvery > 0 || !series.empty() || !milestones.empty() || db;

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -160,6 +161,11 @@ std::optional<std::size_t> repeatedFile(const std::vector<std::string>& paths) {
 }  // namespace marrowick::cli
 
 namespace marrowick::cli {
+
+bool takesStandardOutput(const std::vector<NamedOutput>& outputs) {
+    return std::any_of(outputs.begin(), outputs.end(),
+                       [](const NamedOutput& o) { return o.path == "-"; });
+}
 
 std::optional<std::string> whyNotWritable(const std::vector<NamedOutput>& outputs) {
     std::vector<std::string> paths;

@@ -63,6 +63,9 @@ struct NamedOutput {
     std::string path;
 };
 
+// True when one of the outputs is standard output ("-"), which the summary then leaves alone.
+bool takesStandardOutput(const std::vector<NamedOutput>& outputs);
+
 // Why the outputs cannot be written, as one line after the program's name ("--csv: cannot
 // write \"x\": is a directory", "--trace and --csv name the same file \"x\""), creating and
 // truncating nothing; nullopt when every one can.

@@ -133,8 +133,7 @@ Played play(const SimOptions& o, std::vector<std::unique_ptr<OutputFile>>& out,
     const bool single = o.runs == 1;
     std::optional<RowsInOrder> inOrder;
     if (out[kCsv] && !single) inOrder.emplace(out[kCsv]->stream(), 2 * std::max(1, o.jobs));
-    const long long sampleEvery =
-        o.sampleEvery > 0 ? o.sampleEvery : analysis::defaultSampleEvery(o.steps);
+    const long long sampleEvery = o.sampleInterval();
     const std::atomic<bool>* cancel = &interruptRequested();
     auto task = [&](long long index) {
         const int run = static_cast<int>(index);
@@ -198,7 +197,7 @@ analysis::SweepHeader headerOf(const SimOptions& o) {
     h.runs = o.runs;
     h.steps = o.steps;
     h.seed = o.seed;
-    h.sampleEvery = o.sampleEvery > 0 ? o.sampleEvery : analysis::defaultSampleEvery(o.steps);
+    h.sampleEvery = o.sampleInterval();
     h.program = programName();
     return h;
 }
@@ -247,8 +246,7 @@ int runMain(const SimOptions& o, Console console) {
     }
     int status = commitAll(out, console.err, "marrowick-sim") ? 0 : kExitFailed;
     // A trace or table on standard output keeps it to itself; the summary moves aside.
-    const bool stdoutTaken =
-        std::any_of(named.begin(), named.end(), [](const NamedOutput& n) { return n.path == "-"; });
+    const bool stdoutTaken = takesStandardOutput(named);
     std::ostream& summary = stdoutTaken ? console.err : console.out;
     summary << (o.json ? jsonSummary(played.results, o, seconds, point ? &*point : nullptr)
                        : textSummary(played.results, o, seconds, point ? &*point : nullptr));

@@ -114,11 +114,6 @@ std::vector<NamedOutput> namedOutputs(const std::string& json, const std::string
             {"--series", series}};
 }
 
-bool takesStdout(const std::vector<NamedOutput>& named) {
-    return std::any_of(named.begin(), named.end(),
-                       [](const NamedOutput& n) { return n.path == "-"; });
-}
-
 }  // namespace
 
 std::optional<std::vector<std::unique_ptr<OutputFile>>> prepareOutputs(
@@ -189,7 +184,7 @@ int sweepMain(const SweepOptions& o, Console console) {
 
     const analysis::SweepHeader header = analysis::SweepHeader::of(spec, programName());
     int status = writeOutputs(header, outcome.points, *out, console.err, program);
-    std::ostream& table = takesStdout(named) ? console.err : console.out;
+    std::ostream& table = takesStandardOutput(named) ? console.err : console.out;
     table << sweepTable(outcome.points, spec.grid);
     if (!flushed(table, console.err)) status = kExitFailed;
     if (!o.quiet) {

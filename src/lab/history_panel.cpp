@@ -14,6 +14,7 @@ namespace {
 
 enum Column { kName, kWhen, kSettings, kPoints, kRuns, kSteps, kColumnCount };
 constexpr int kIdRole = Qt::UserRole + 1;
+constexpr int kNameRole = Qt::UserRole + 2;  // the user's name, "" when none
 
 QStandardItem* numberItem(long long value) {
     auto* item = new QStandardItem();
@@ -120,6 +121,7 @@ void HistoryPanel::refresh() {
         auto* name = new QStandardItem(s.name.empty() ? QStringLiteral("#%1").arg(s.id)
                                                       : QString::fromStdString(s.name));
         name->setData(QVariant::fromValue(s.id), kIdRole);
+        name->setData(QString::fromStdString(s.name), kNameRole);
         model_->appendRow({name, new QStandardItem(QString::fromStdString(s.finished)),
                            new QStandardItem(axesText(s.header.grid)), numberItem(s.points),
                            numberItem(s.header.runs), numberItem(s.header.steps)});
@@ -172,8 +174,8 @@ void HistoryPanel::openSelected() {
 void HistoryPanel::renameSelected() {
     const auto ids = selectedIds();
     if (ids.empty() || !store_) return;
-    const auto r = load(ids.front());
-    const auto name = askName(r ? r->name : QString());
+    const QModelIndex row = table_->selectionModel()->selectedRows(kName).front();
+    const auto name = askName(proxy_->data(row, kNameRole).toString());
     if (!name) return;
     store_->rename(ids.front(), name->toStdString());
     refresh();

@@ -49,8 +49,12 @@ void takeTallies(RunResult& r, const World& w) {
 
 }  // namespace
 
+double deathsPer1000(long long deaths, long long battles) {
+    return battles == 0 ? 0.0 : 1000.0 * static_cast<double>(deaths) / static_cast<double>(battles);
+}
+
 double deathsPer1000(const RunResult& r) {
-    return r.battles == 0 ? 0.0 : 1000.0 * static_cast<double>(r.defeats) / r.battles;
+    return deathsPer1000(r.defeats, r.battles);
 }
 
 RunResult playRun(const RunSpec& spec, int run, std::optional<std::uint64_t> seed,

@@ -26,7 +26,9 @@ struct RunResult {
     CharacterStats hero;
 };
 
-// Deaths per 1000 battles, counted without the tallies' limit; 0 before any battle.
+// Deaths per 1000 battles; 0 before any battle.
+double deathsPer1000(long long deaths, long long battles);
+// The same for a run, counted without the tallies' limit.
 double deathsPer1000(const RunResult& r);
 
 // Steps a run plays between two looks at its progress counter and its cancel flag.
