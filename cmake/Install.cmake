@@ -89,10 +89,11 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 # The package installs where the programs look for their data: under CMAKE_INSTALL_PREFIX.
 set(CPACK_PACKAGING_INSTALL_PREFIX ${CMAKE_INSTALL_PREFIX})
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# Beyond the shared libraries: the Qt platform plugins, the soundfont and the Japanese face.
-# Qt's translations, so that its own texts follow the desktop's language.
+# Beyond the shared libraries: FluidSynth (opened at run time, so not seen among them), the
+# Qt platform plugins, the soundfont and the Japanese face. Qt's translations, so that its own
+# texts follow the desktop's language.
 string(CONCAT CPACK_DEBIAN_PACKAGE_DEPENDS
-       "qt6-qpa-plugins, qt6-translations-l10n, "
+       "${MARROWICK_FLUIDSYNTH_PACKAGE}, qt6-qpa-plugins, qt6-translations-l10n, "
        "timgm6mb-soundfont | fluid-soundfont-gm, fonts-ipafont-gothic")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "pulseaudio | pipewire-pulse")
 set(CPACK_STRIP_FILES ON)

@@ -11,8 +11,7 @@ int main(int argc, char** argv) {
     QLabel label(QStringLiteral("呼び出し"));
     label.setFont(QFont(QStringLiteral("IPAPGothic"), 10));
     label.resize(645, 401);
-    marrowick::QuitAfterFirstPaint quit;
-    label.installEventFilter(&quit);
+    marrowick::quitAfterFirstPaint(label);
     label.show();
     return QApplication::exec();
 }

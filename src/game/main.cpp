@@ -24,18 +24,23 @@ namespace {
 // For the start-time benchmark: with MARROWICK_QUIT_AFTER_FIRST_PAINT set, the program
 // prints the wall clock once the window's first frame is painted, then ends at once.
 void watchFirstPaint(QWidget& window) {
-    if (qEnvironmentVariableIsEmpty("MARROWICK_QUIT_AFTER_FIRST_PAINT")) return;
-    window.installEventFilter(new marrowick::QuitAfterFirstPaint(&window));
+    if (!qEnvironmentVariableIsEmpty("MARROWICK_QUIT_AFTER_FIRST_PAINT"))
+        marrowick::quitAfterFirstPaint(window);
 }
 
 int playGame(marrowick::World& world) {
-    marrowick::FluidBackend synth;
+    // The window is built and painted first; FluidSynth and the soundfont follow, so that
+    // they take neither the processor nor the dynamic loader from the first frame.
+    marrowick::FluidBackend::Options music;
+    music.loadWhenStarted = true;
+    marrowick::FluidBackend synth(music);
     marrowick::MciSequencer sequencer(synth);
     sequencer.onProblem(
         [](const std::string& line) { std::fprintf(stderr, "marrowick: %s\n", line.c_str()); });
     marrowick::QtMessageBoxes messageBoxes;
     marrowick::FrmMain window(world, sequencer, messageBoxes);
     marrowick::placeOnScreen(window);
+    marrowick::afterFirstPaint(window, [&synth] { synth.start(); });
     watchFirstPaint(window);
     window.show();
     return QApplication::exec();

@@ -1,7 +1,5 @@
 #include "music/fluid_backend.h"
 
-#include <dlfcn.h>
-#include <fluidsynth.h>
 #include <sys/stat.h>
 
 #include <atomic>
@@ -11,36 +9,15 @@
 #include <cstdlib>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include "common/file_read.h"
+#include "music/fluid_api.h"
 
 namespace marrowick {
 
 namespace {
-
-void discardLog(int, const char*, void*) {}
-
-extern "C" void discardAlsaError(const char*, int, const char*, int, const char*, ...) {}
-
-// FluidSynth and the ALSA library write to the console on their own; the game does not.
-void silenceLibraries() {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        for (int level = FLUID_PANIC; level <= FLUID_DBG; ++level) {
-            fluid_set_log_function(level, discardLog, nullptr);
-        }
-        // ALSA is FluidSynth's dependency, not ours: reach its error hook only if it is there.
-        void* alsa = dlopen("libasound.so.2", RTLD_LAZY | RTLD_NOLOAD);
-        if (alsa == nullptr) alsa = dlopen("libasound.so.2", RTLD_LAZY);
-        if (alsa == nullptr) return;
-        using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
-        using SetHandler = int (*)(Handler);
-        if (auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler"))) {
-            set(discardAlsaError);
-        }
-    });
-}
 
 bool isFile(const std::string& path) {
     struct stat st {};
@@ -53,20 +30,21 @@ std::string environment(const char* name) {
 }
 
 struct Settings {
-    Settings() : settings(new_fluid_settings()) {
-        fluid_settings_setint(settings, "synth.cpu-cores", 1);
-        fluid_settings_setint(settings, "synth.polyphony", 64);
+    explicit Settings(const FluidApi& api) : fl(api), settings(fl.new_fluid_settings()) {
+        fl.fluid_settings_setint(settings, "synth.cpu-cores", 1);
+        fl.fluid_settings_setint(settings, "synth.polyphony", 64);
         // Background music on a small budget: no chorus, longer audio periods.
-        fluid_settings_setint(settings, "synth.chorus.active", 0);
+        fl.fluid_settings_setint(settings, "synth.chorus.active", 0);
         // Only the samples of the instruments a tune selects are read into memory: a
         // General MIDI soundfont holds a hundred times more than the tune plays.
-        fluid_settings_setint(settings, "synth.dynamic-sample-loading", 1);
-        fluid_settings_setint(settings, "audio.period-size", 1024);
-        fluid_settings_setstr(settings, "player.timing-source", "sample");
+        fl.fluid_settings_setint(settings, "synth.dynamic-sample-loading", 1);
+        fl.fluid_settings_setint(settings, "audio.period-size", 1024);
+        fl.fluid_settings_setstr(settings, "player.timing-source", "sample");
     }
-    ~Settings() { delete_fluid_settings(settings); }
+    ~Settings() { fl.delete_fluid_settings(settings); }
     Settings(const Settings&) = delete;
     Settings& operator=(const Settings&) = delete;
+    const FluidApi& fl;
     fluid_settings_t* settings;
 };
 
@@ -97,24 +75,14 @@ std::string soundfontProblem(const std::string& path) {
 class FluidBackend::Impl {
   public:
     explicit Impl(Options options) : options_(std::move(options)) {
-        silenceLibraries();
-        synth_ = new_fluid_synth(settings_.settings);
         soundfont_ = options_.soundfont.empty() ? findSoundfont() : options_.soundfont;
-        loader_ = std::thread([this] {
-            if (options_.beforeLoading) options_.beforeLoading();
-            loadSoundfont();
-            std::lock_guard lock(mutex_);
-            loaded_ = true;
-            for (const auto& action : waiting_)
-                action();
-            waiting_.clear();
-            loadedSignal_.notify_all();
-        });
         housekeeper_ = std::thread([this] { keepHouse(); });
+        if (!options_.loadWhenStarted) start();
     }
 
     ~Impl() {
-        loader_.join();
+        // Every tune is gone, and each waited for the loading it needed.
+        if (loader_.joinable()) loader_.join();
         {
             std::lock_guard lock(mutex_);
             quit_ = true;
@@ -122,11 +90,17 @@ class FluidBackend::Impl {
         wake_.notify_all();
         housekeeper_.join();
         stopDriver();
-        delete_fluid_synth(synth_);
+        if (synth_ != nullptr) fl_->delete_fluid_synth(synth_);
+    }
+
+    void start() {
+        std::lock_guard lock(mutex_);
+        startLocked();
     }
 
     const std::string& soundfont() {
         std::unique_lock lock(mutex_);
+        startLocked();
         loadedSignal_.wait(lock, [this] { return loaded_.load(); });
         return soundfont_;
     }
@@ -134,34 +108,40 @@ class FluidBackend::Impl {
     // True once the soundfont has been loaded or found unusable.
     bool loaded() const { return loaded_.load(); }
 
+    // FluidSynth's functions; only for actions run through withLock, where they are there.
+    const FluidApi& api() const { return *fl_; }
+
+    // Called with the lock held, from an action.
     fluid_player_t* newPlayer(const std::vector<std::uint8_t>& bytes) {
-        std::lock_guard lock(mutex_);
-        fluid_player_t* player = new_fluid_player(synth_);
+        fluid_player_t* player = fl_->new_fluid_player(synth_);
         if (player == nullptr) return nullptr;
         // Added before it plays, from memory: FluidSynth copies the checked bytes.
-        if (fluid_player_add_mem(player, bytes.data(), bytes.size()) != FLUID_OK) {
-            delete_fluid_player(player);
+        if (fl_->fluid_player_add_mem(player, bytes.data(), bytes.size()) != FLUID_OK) {
+            fl_->delete_fluid_player(player);
             return nullptr;
         }
         return player;
     }
 
     void deletePlayer(fluid_player_t* player) {
+        if (player == nullptr) return;
         std::lock_guard lock(mutex_);
         // The audio thread drives every player: it must be gone before a player goes.
         const bool wasRunning = driver_ != nullptr;
         stopDriver();
-        fluid_player_stop(player);
-        delete_fluid_player(player);
+        fl_->fluid_player_stop(player);
+        fl_->delete_fluid_player(player);
         if (wasRunning) startDriver();
     }
 
     // Runs `action` with the audio running (for play) or as it is.
     template <typename Action>
-    // Before the soundfont is there, the action waits its turn behind the others.
+    // Before the soundfont is there, the action waits its turn behind the others. Without a
+    // synthesizer nothing is done.
     void withLock(Action action, bool needsAudio) {
         std::lock_guard lock(mutex_);
         auto act = [this, action = std::move(action), needsAudio] {
+            if (synth_ == nullptr) return;
             if (needsAudio) startDriver();
             action();
         };
@@ -179,15 +159,46 @@ class FluidBackend::Impl {
     // A tune goes only once what was asked of it while loading has been done.
     void unregisterTune(const Tune* tune) {
         std::unique_lock lock(mutex_);
+        startLocked();
         loadedSignal_.wait(lock, [this] { return loaded_.load(); });
         std::erase(tunes_, tune);
     }
 
   private:
+    void startLocked() {
+        if (loader_.joinable()) return;
+        loader_ = std::thread([this] {
+            if (options_.beforeLoading) options_.beforeLoading();
+            if (startSynth()) loadSoundfont();
+            std::lock_guard lock(mutex_);
+            loaded_ = true;
+            for (const auto& action : waiting_)
+                action();
+            waiting_.clear();
+            loadedSignal_.notify_all();
+        });
+    }
+
     void warnOnce(const std::string& what) {
         if (warned_) return;
         warned_ = true;
         std::fprintf(stderr, "marrowick: %s\n", what.c_str());
+    }
+
+    // FluidSynth and the synthesizer, made on the loading thread: false, with the reason
+    // said, when there is none.
+    bool startSynth() {
+        std::string why;
+        fl_ = fluidApi(&why);
+        if (fl_ != nullptr) {
+            settings_.emplace(*fl_);
+            synth_ = fl_->new_fluid_synth(settings_->settings);
+            if (synth_ == nullptr) why = "FluidSynth cannot start a synthesizer";
+        }
+        if (synth_ != nullptr) return true;
+        warnOnce(why + "; the music is silent");
+        soundfont_.clear();
+        return false;
     }
 
     // Checked before FluidSynth sees it: what is not a SoundFont 2 file never reaches the
@@ -200,7 +211,7 @@ class FluidBackend::Impl {
             return;
         }
         std::string why = soundfontProblem(soundfont_);
-        if (why.empty() && fluid_synth_sfload(synth_, soundfont_.c_str(), 1) == FLUID_FAILED)
+        if (why.empty() && fl_->fluid_synth_sfload(synth_, soundfont_.c_str(), 1) == FLUID_FAILED)
             why = "is unreadable";
         if (why.empty()) return;
         warnOnce("cannot use the soundfont \"" + soundfont_ + "\": " + why +
@@ -209,8 +220,8 @@ class FluidBackend::Impl {
     }
 
     fluid_audio_driver_t* tryDriver(const std::string& name) {
-        fluid_settings_setstr(settings_.settings, "audio.driver", name.c_str());
-        return new_fluid_audio_driver(settings_.settings, synth_);
+        fl_->fluid_settings_setstr(settings_->settings, "audio.driver", name.c_str());
+        return fl_->new_fluid_audio_driver(settings_->settings, synth_);
     }
 
     // The music written to $MARROWICK_AUDIO_FILE, every play of it: the driver then stays
@@ -223,8 +234,8 @@ class FluidBackend::Impl {
                 "the music to; the music plays silently");
             return nullptr;
         }
-        fluid_settings_setstr(settings_.settings, "audio.file.name", file.c_str());
-        fluid_settings_setstr(settings_.settings, "audio.file.type", "auto");
+        fl_->fluid_settings_setstr(settings_->settings, "audio.file.name", file.c_str());
+        fl_->fluid_settings_setstr(settings_->settings, "audio.file.type", "auto");
         fluid_audio_driver_t* driver = tryDriver("file");
         if (driver == nullptr) {
             warnOnce("cannot write the music to \"" + file + "\"; it plays silently");
@@ -236,8 +247,8 @@ class FluidBackend::Impl {
 
     // A silent driver that still renders in real time, so that tunes keep their length.
     fluid_audio_driver_t* silentDriver() {
-        fluid_settings_setstr(settings_.settings, "audio.file.name", "/dev/null");
-        fluid_settings_setstr(settings_.settings, "audio.file.type", "raw");
+        fl_->fluid_settings_setstr(settings_->settings, "audio.file.name", "/dev/null");
+        fl_->fluid_settings_setstr(settings_->settings, "audio.file.type", "raw");
         return tryDriver("file");
     }
 
@@ -270,7 +281,7 @@ class FluidBackend::Impl {
 
     void stopDriver() {
         if (driver_ == nullptr) return;
-        delete_fluid_audio_driver(driver_);
+        fl_->delete_fluid_audio_driver(driver_);
         driver_ = nullptr;
     }
 
@@ -288,7 +299,9 @@ class FluidBackend::Impl {
     }
 
     Options options_;
-    Settings settings_;
+    // Set by the loading thread before `loaded_`; null when FluidSynth cannot be had.
+    const FluidApi* fl_ = nullptr;
+    std::optional<Settings> settings_;
     fluid_synth_t* synth_ = nullptr;
     fluid_audio_driver_t* driver_ = nullptr;
     std::string soundfont_;
@@ -311,9 +324,13 @@ namespace {
 
 class FluidTune final : public Tune {
   public:
-    FluidTune(std::shared_ptr<FluidBackend::Impl> impl, fluid_player_t* player, long long lastTick)
-        : impl_(std::move(impl)), player_(player), lastTick_(lastTick) {
+    // The player is made once the synthesizer is there, before anything else asked of it.
+    FluidTune(std::shared_ptr<FluidBackend::Impl> impl, std::vector<std::uint8_t> bytes,
+              long long lastTick)
+        : impl_(std::move(impl)), lastTick_(lastTick) {
         impl_->registerTune(this);
+        impl_->withLock([this, bytes = std::move(bytes)] { player_ = impl_->newPlayer(bytes); },
+                        false);
     }
     ~FluidTune() override {
         impl_->unregisterTune(this);
@@ -322,41 +339,53 @@ class FluidTune final : public Tune {
 
     void play() override {
         asked_ = true;
-        impl_->withLock(
-            [this] {
+        withPlayer(
+            [](const FluidApi& fl, fluid_player_t* player) {
                 // A finished player plays again only after a stop.
-                if (fluid_player_get_status(player_) == FLUID_PLAYER_DONE) {
-                    fluid_player_stop(player_);
+                if (fl.fluid_player_get_status(player) == FLUID_PLAYER_DONE) {
+                    fl.fluid_player_stop(player);
                 }
-                fluid_player_play(player_);
+                fl.fluid_player_play(player);
             },
             true);
     }
     void stop() override {
         asked_ = false;
-        impl_->withLock([this] { fluid_player_stop(player_); }, false);
+        withPlayer([](const FluidApi& fl, fluid_player_t* player) { fl.fluid_player_stop(player); },
+                   false);
     }
     void rewind() override {
-        impl_->withLock(
-            [this] {
-                if (fluid_player_get_status(player_) == FLUID_PLAYER_DONE) {
-                    fluid_player_stop(player_);
+        withPlayer(
+            [](const FluidApi& fl, fluid_player_t* player) {
+                if (fl.fluid_player_get_status(player) == FLUID_PLAYER_DONE) {
+                    fl.fluid_player_stop(player);
                 }
-                fluid_player_seek(player_, 0);
+                fl.fluid_player_seek(player, 0);
             },
             false);
     }
     // Playing until the tune's musical end, not through the grace FluidSynth keeps after.
     bool playing() const override {
         if (!impl_->loaded()) return asked_;  // as a tune just asked to play
-        return fluid_player_get_status(player_) == FLUID_PLAYER_PLAYING &&
-               fluid_player_get_current_tick(player_) < lastTick_;
+        if (player_ == nullptr) return false;
+        const FluidApi& fl = impl_->api();
+        return fl.fluid_player_get_status(player_) == FLUID_PLAYER_PLAYING &&
+               fl.fluid_player_get_current_tick(player_) < lastTick_;
     }
 
   private:
+    template <typename Action>
+    void withPlayer(Action action, bool needsAudio) {
+        impl_->withLock(
+            [this, action] {
+                if (player_ != nullptr) action(impl_->api(), player_);
+            },
+            needsAudio);
+    }
+
     std::atomic<bool> asked_{false};
     std::shared_ptr<FluidBackend::Impl> impl_;
-    fluid_player_t* player_;
+    fluid_player_t* player_ = nullptr;  // set by the first action, with the lock held
     long long lastTick_;
 };
 
@@ -366,44 +395,47 @@ FluidBackend::FluidBackend() : FluidBackend(Options{}) {}
 FluidBackend::FluidBackend(Options options) : impl_(std::make_shared<Impl>(std::move(options))) {}
 FluidBackend::~FluidBackend() = default;
 
+void FluidBackend::start() {
+    impl_->start();
+}
+
 const std::string& FluidBackend::soundfont() const {
     return impl_->soundfont();
 }
 
 std::unique_ptr<Tune> FluidBackend::load(std::vector<std::uint8_t> bytes,
                                          const MidiFileInfo& info) {
-    fluid_player_t* player = impl_->newPlayer(bytes);
-    if (player == nullptr) return nullptr;
-    return std::make_unique<FluidTune>(impl_, player, info.lastTick);
+    return std::make_unique<FluidTune>(impl_, std::move(bytes), info.lastTick);
 }
 
 std::vector<float> renderOffline(const std::vector<std::uint8_t>& bytes,
                                  const std::string& soundfont, int sampleRate) {
-    silenceLibraries();
+    const FluidApi* api = fluidApi();
     const auto info = checkMidiFile(bytes);
-    if (!info) return {};
-    Settings settings;
-    fluid_settings_setnum(settings.settings, "synth.sample-rate", sampleRate);
-    fluid_synth_t* synth = new_fluid_synth(settings.settings);
+    if (api == nullptr || !info) return {};
+    const FluidApi& fl = *api;
+    Settings settings(fl);
+    fl.fluid_settings_setnum(settings.settings, "synth.sample-rate", sampleRate);
+    fluid_synth_t* synth = fl.new_fluid_synth(settings.settings);
     std::vector<float> samples;
-    if (synth != nullptr && fluid_synth_sfload(synth, soundfont.c_str(), 1) != FLUID_FAILED) {
-        fluid_player_t* player = new_fluid_player(synth);
-        fluid_player_add_mem(player, bytes.data(), bytes.size());
-        fluid_player_play(player);
+    if (synth != nullptr && fl.fluid_synth_sfload(synth, soundfont.c_str(), 1) != FLUID_FAILED) {
+        fluid_player_t* player = fl.new_fluid_player(synth);
+        fl.fluid_player_add_mem(player, bytes.data(), bytes.size());
+        fl.fluid_player_play(player);
         constexpr int kBlock = 64;
         float block[2 * kBlock];
         // Bounded: the tune's length and a second more, whatever the player says.
         const auto limit = static_cast<std::size_t>((info->seconds + 1) * sampleRate);
         while (samples.size() / 2 < limit &&
-               fluid_player_get_status(player) == FLUID_PLAYER_PLAYING &&
-               fluid_player_get_current_tick(player) < info->lastTick) {
-            fluid_synth_write_float(synth, kBlock, block, 0, 2, block, 1, 2);
+               fl.fluid_player_get_status(player) == FLUID_PLAYER_PLAYING &&
+               fl.fluid_player_get_current_tick(player) < info->lastTick) {
+            fl.fluid_synth_write_float(synth, kBlock, block, 0, 2, block, 1, 2);
             samples.insert(samples.end(), block, block + 2 * kBlock);
         }
-        fluid_player_stop(player);
-        delete_fluid_player(player);
+        fl.fluid_player_stop(player);
+        fl.delete_fluid_player(player);
     }
-    if (synth != nullptr) delete_fluid_synth(synth);
+    if (synth != nullptr) fl.delete_fluid_synth(synth);
     return samples;
 }
 

@@ -7,9 +7,9 @@
 // tune. The soundfont is MARROWICK_SOUNDFONT, else Debian's General MIDI soundfonts. FluidSynth's
 // own console messages are silenced; at most one line of the project's own says what is missing.
 //
-// The soundfont loads on a thread of its own, so that a window shows at once: what is asked
-// of a tune meanwhile is done, in order, once it is loaded, and a tune asked to play counts
-// as playing from that moment.
+// FluidSynth (opened at run time) and the soundfont load on a thread of their own, so that a
+// window shows at once: what is asked of a tune meanwhile is done, in order, once they are
+// loaded, and a tune asked to play counts as playing from that moment.
 //
 // The audio driver runs only while a tune plays: a housekeeping thread takes it down once
 // every tune has stopped or ended, so an idle game costs no processor time.
@@ -30,6 +30,10 @@ class FluidBackend final : public SynthBackend {
         std::string audioDriver;  // empty: the environment, then PulseAudio, then ALSA
         // Runs on the loading thread before the soundfont is read (for tests: a slow disk).
         std::function<void()> beforeLoading;
+        // True: nothing is loaded until start(), so that a window's first frame does not
+        // share the processor and the dynamic loader with FluidSynth. Whatever waits for the
+        // soundfont (soundfont(), a tune going away) starts it too.
+        bool loadWhenStarted = false;
     };
 
     FluidBackend();
@@ -37,6 +41,9 @@ class FluidBackend final : public SynthBackend {
     ~FluidBackend() override;
     FluidBackend(const FluidBackend&) = delete;
     FluidBackend& operator=(const FluidBackend&) = delete;
+
+    // Starts loading FluidSynth and the soundfont, if not yet started.
+    void start();
 
     std::unique_ptr<Tune> load(std::vector<std::uint8_t> bytes, const MidiFileInfo& info) override;
 

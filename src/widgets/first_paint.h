@@ -1,36 +1,57 @@
 #pragma once
-// For start-time benchmarks: an event filter that, once the watched window's first frame is
-// painted, prints the wall clock ("first-paint-ns N", nanoseconds since the epoch) and ends
-// the program at once. Header-only Qt, so that a bare reference program can use it too.
+// Work for after a window's first frame: an event filter that runs its action once, from the
+// event loop, after the first paint event of the widget it watches. Header-only Qt, so that
+// a bare reference program can use it too.
 
 #include <QEvent>
 #include <QObject>
+#include <QPointer>
 #include <QTimer>
+#include <QWidget>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
+#include <utility>
 
 namespace marrowick {
 
-class QuitAfterFirstPaint final : public QObject {
+class AfterFirstPaint final : public QObject {
   public:
-    using QObject::QObject;
+    AfterFirstPaint(std::function<void()> action, QObject* parent = nullptr)
+        : QObject(parent), action_(std::move(action)) {}
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Paint) {
-            // Once the frame is on its way: the clock, then out without any teardown.
-            QTimer::singleShot(0, [] {
-                const auto now = std::chrono::system_clock::now().time_since_epoch();
-                std::printf("first-paint-ns %lld\n",
-                            static_cast<long long>(
-                                std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()));
-                std::fflush(stdout);
-                std::_Exit(0);
-            });
+        if (event->type() == QEvent::Paint && action_) {
+            // Once the frame is on its way, not within its painting.
+            QTimer::singleShot(0, this, std::exchange(action_, nullptr));
+            watched->removeEventFilter(this);
         }
         return QObject::eventFilter(watched, event);
     }
+
+  private:
+    std::function<void()> action_;
 };
+
+// Runs `action` once after `widget`'s first frame; the filter lives as long as the widget.
+inline void afterFirstPaint(QWidget& widget, std::function<void()> action) {
+    widget.installEventFilter(new AfterFirstPaint(std::move(action), &widget));
+}
+
+// For start-time benchmarks: prints the wall clock ("first-paint-ns N", nanoseconds since the
+// epoch) once `widget`'s first frame is painted, then ends the program at once, without any
+// teardown.
+inline void quitAfterFirstPaint(QWidget& widget) {
+    afterFirstPaint(widget, [] {
+        const auto now = std::chrono::system_clock::now().time_since_epoch();
+        std::printf("first-paint-ns %lld\n",
+                    static_cast<long long>(
+                        std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()));
+        std::fflush(stdout);
+        std::_Exit(0);
+    });
+}
 
 }  // namespace marrowick

@@ -4,6 +4,7 @@
 
 #include <future>
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
@@ -145,6 +146,32 @@ TEST(SlowSoundfont, TheTuneAnswersWhileItLoadsAndPlaysOnceLoaded) {
     EXPECT_EQ(status(), "playing");
     EXPECT_EQ(send("stop midi "), 0u);
     EXPECT_EQ(status(), "stopped");
+}
+
+// A backend asked to wait loads nothing, not even FluidSynth, until started; the tune
+// answers meanwhile as above. One never started still goes away with its tune, at once.
+TEST(SlowSoundfont, LoadsNothingUntilStarted) {
+    for (const bool started : {true, false}) {
+        std::atomic<bool> loading{false};
+        FluidBackend::Options options{findSoundfont(), "none", [&loading] { loading = true; }};
+        options.loadWhenStarted = true;
+        FluidBackend backend{options};
+        MciSequencer seq{backend};
+        ASSERT_EQ(
+            seq.sendString(("open " + std::string(kTune) + " type sequencer alias midi").c_str(),
+                           nullptr, 0, 0),
+            0u);
+        EXPECT_EQ(seq.sendString("play midi", nullptr, 0, 0), 0u);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        EXPECT_FALSE(loading);
+        if (!started) continue;
+        backend.start();
+        EXPECT_EQ(backend.soundfont(), findSoundfont());
+        EXPECT_TRUE(loading);
+        char reply[32] = {};
+        seq.sendString("status midi mode", reply, sizeof reply, 0);
+        EXPECT_STREQ(reply, "playing");
+    }
 }
 
 }  // namespace
