@@ -17,6 +17,20 @@ double readNumber(const std::string& text) {
     return parseDecimal(text).value_or(0.0);
 }
 
+// The line that says what a blow did.
+void putDamage(TextBox& txtMessage, const Character& defender, Int16 damage) {
+    if (damage == 0) {
+        subPutMessage(txtMessage, {defender.Name(), msg::kNoEffect}, kMessageAppend);
+        return;
+    }
+    char digits[8];
+    // The blank stands where a minus sign would stand.
+    subPutMessage(
+        txtMessage,
+        {defender.Name(), msg::kDamageTo, " ", decimalText(damage, digits), msg::kDamagePoints},
+        kMessageAppend);
+}
+
 }  // namespace
 
 bool fncAttack(Character& attacker, Character& defender, TextBox& txtMessage) {
@@ -26,16 +40,7 @@ bool fncAttack(Character& attacker, Character& defender, TextBox& txtMessage) {
         subPutMessage(txtMessage, msg::kMissed, kMessageAppend);
     } else {
         const Int16 damage = attacker.fncGetAttack(defender.Deffence());
-        if (damage != 0) {
-            char digits[8];
-            // The blank stands where a minus sign would stand.
-            subPutMessage(txtMessage,
-                          {defender.Name(), msg::kDamageTo, " ", decimalText(damage, digits),
-                           msg::kDamagePoints},
-                          kMessageAppend);
-        } else {
-            subPutMessage(txtMessage, {defender.Name(), msg::kNoEffect}, kMessageAppend);
-        }
+        if (txtMessage.keepsText()) putDamage(txtMessage, defender, damage);
         defender.subAddHp(static_cast<Int16>(-damage));
         dead = !defender.fncGetAlive();
     }
@@ -135,12 +140,14 @@ void subWinBattle(const World& world, Character& hero, Character& enemy, TextBox
     subPutMessage(txtMessage, {enemy.Name(), msg::kDefeated}, kMessageReplace);
     const Int16 exp = enemy.fncGetExp();
     const Int16 money = enemy.fncGetMoney();
-    char expText[8];
-    char moneyText[8];
-    subPutMessage(txtMessage,
-                  {msg::kRewardExp, decimalText(exp, expText), msg::kRewardMoney,
-                   decimalText(money, moneyText), msg::kRewardGot},
-                  kMessageAppend);
+    if (txtMessage.keepsText()) {
+        char expText[8];
+        char moneyText[8];
+        subPutMessage(txtMessage,
+                      {msg::kRewardExp, decimalText(exp, expText), msg::kRewardMoney,
+                       decimalText(money, moneyText), msg::kRewardGot},
+                      kMessageAppend);
+    }
     // The Money text read as a number, plus the reward, written back.
     hero.setMoney(static_cast<double>(hero.fncGetMoney()) + money);
     const bool levelled = hero.fncAddExp(exp) != 0;

@@ -50,10 +50,13 @@ void Character::subClearParam() {
 
     if (hpMeter_ != nullptr) hpMeter_->clear();
     hpMeter_ = nullptr;
-    for (Label** label :
-         {&printerHp_, &printerHpMax_, &printerName_, &printerDeffence_, &printerAttack_,
-          &printerSpeed_, &printerLevel_, &printerMoney_, &printerExp_, &printerExpMax_}) {
-        blankAndUnbind(*label);
+    if (labelsBound_ != 0) {
+        for (Label** label :
+             {&printerHp_, &printerHpMax_, &printerName_, &printerDeffence_, &printerAttack_,
+              &printerSpeed_, &printerLevel_, &printerMoney_, &printerExp_, &printerExpMax_}) {
+            blankAndUnbind(*label);
+        }
+        labelsBound_ = 0;
     }
     if (printerLooks_ != nullptr) printerLooks_->clearPicture();
     printerLooks_ = nullptr;
@@ -63,7 +66,7 @@ void Character::subAddHp(Int16 intShoot) {
     s_.hp = add16(s_.hp, intShoot);
     if (s_.hp < 1) s_.hp = 0;
     if (s_.hp > s_.hpMax) s_.hp = s_.hpMax;
-    subDrawMeter(hpMeter_, s_.hp, s_.hpMax);
+    if (hpMeter_ != nullptr) subDrawMeter(hpMeter_, s_.hp, s_.hpMax);
     if (s_.hp == 0 && dead_) dead_();
 }
 
@@ -79,6 +82,10 @@ Int16 Character::fncGetAttack(Int16 intEnemyDef) {
 }
 
 void Character::subPrint() {
+    if (labelsBound_ == 0) {
+        if (hpMeter_ != nullptr) subDrawMeter(hpMeter_, s_.hp, s_.hpMax);
+        return;
+    }
     if (printerName_ != nullptr) printerName_->setText(s_.name);
     printNumber(printerLevel_, s_.level);
     printNumber(printerHpMax_, s_.hpMax);

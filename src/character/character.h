@@ -65,18 +65,18 @@ class Character {
 
     // --- Bindings (non-owning; nullptr unbinds; writing one draws nothing) ---------------
     void setHpMeter(PictureBox* Value) { hpMeter_ = Value; }
-    void setPrinterHpMax(Label* Value) { printerHpMax_ = Value; }
-    void setPrinterHp(Label* Value) { printerHp_ = Value; }
-    void setPrinterSpeed(Label* Value) { printerSpeed_ = Value; }
-    void setPrinterAttack(Label* Value) { printerAttack_ = Value; }
-    void setPrinterDeffence(Label* Value) { printerDeffence_ = Value; }
-    void setPrinterName(Label* Value) { printerName_ = Value; }
-    void setPrinterLevel(Label* Value) { printerLevel_ = Value; }
+    void setPrinterHpMax(Label* Value) { bind(printerHpMax_, Value); }
+    void setPrinterHp(Label* Value) { bind(printerHp_, Value); }
+    void setPrinterSpeed(Label* Value) { bind(printerSpeed_, Value); }
+    void setPrinterAttack(Label* Value) { bind(printerAttack_, Value); }
+    void setPrinterDeffence(Label* Value) { bind(printerDeffence_, Value); }
+    void setPrinterName(Label* Value) { bind(printerName_, Value); }
+    void setPrinterLevel(Label* Value) { bind(printerLevel_, Value); }
     void setPrinterLooks(ImageBox* Value) { printerLooks_ = Value; }
     ImageBox* PrinterLooks() const { return printerLooks_; }
-    void setPrinterMoney(Label* Value) { printerMoney_ = Value; }
-    void setPrinterExp(Label* Value) { printerExp_ = Value; }
-    void setPrinterExpMax(Label* Value) { printerExpMax_ = Value; }
+    void setPrinterMoney(Label* Value) { bind(printerMoney_, Value); }
+    void setPrinterExp(Label* Value) { bind(printerExp_, Value); }
+    void setPrinterExpMax(Label* Value) { bind(printerExpMax_, Value); }
 
     // --- Operations ----------------------------------------------------------------------
     // Clears numbers and Name ("0"), then blanks and unbinds every bound control. Raises
@@ -109,6 +109,11 @@ class Character {
     void onLevelUp(std::function<void()> handler) { levelUp_ = std::move(handler); }
 
   private:
+    void bind(Label*& printer, Label* value) {
+        labelsBound_ += (value != nullptr) - (printer != nullptr);
+        printer = value;
+    }
+
     RandomSource* random_;
     CharacterStats s_;
 
@@ -124,6 +129,7 @@ class Character {
     Label* printerMoney_ = nullptr;
     Label* printerExp_ = nullptr;
     Label* printerExpMax_ = nullptr;
+    int labelsBound_ = 0;  // how many of the labels above are bound: none is the fast path
 
     std::function<void()> dead_;
     std::function<void()> levelUp_;

@@ -27,6 +27,8 @@ class TextBox {
     // calls setText; a box that owns its text may instead extend it in place.
     virtual void writeText(bool keepCurrent, std::initializer_list<std::string_view> pieces,
                            std::string_view tail);
+    // False for a box that throws every text away: the rules may then skip composing one.
+    virtual bool keepsText() const { return true; }
 };
 
 // A label: the rules only set its text.
@@ -86,6 +88,7 @@ class DiscardingTextBox final : public TextBox {
     void setText(std::string_view /*text*/) override {}
     void writeText(bool /*keepCurrent*/, std::initializer_list<std::string_view> /*pieces*/,
                    std::string_view /*tail*/) override {}
+    bool keepsText() const override { return false; }
 
   private:
     std::string empty_;
