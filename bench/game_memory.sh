@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The game's memory while its tune plays, for each General MIDI soundfont installed: the game
 # under a virtual X server with a silent audio driver that still renders in real time, its
-# resident set (VmRSS) read from /proc two seconds after the tune has started.
+# resident set (VmRSS, in MiB to a tenth) read from /proc three seconds after the game started.
 # Usage: bench/game_memory.sh [build/src/game/marrowick]
 set -euo pipefail
 game=$(realpath "${1:-build/src/game/marrowick}")
@@ -13,5 +13,5 @@ for soundfont in /usr/share/sounds/sf2/FluidR3_GM.sf2 /usr/share/sounds/sf2/TimG
     sleep 3
     rss=$(awk "/VmRSS/ { print \$2 }" /proc/$pid/status)
     kill $pid
-    echo "$(basename "$2"): $((rss / 1024)) MB resident"' sh "$game" "$soundfont"
+    echo "$(basename "$2"): $((rss / 1024)).$((rss % 1024 * 10 / 1024)) MiB resident"' sh "$game" "$soundfont"
 done

@@ -29,7 +29,7 @@ struct Loaded {
 
 Loaded load() {
     Loaded loaded;
-    void* library = dlopen(MARROWICK_FLUIDSYNTH_SONAME, RTLD_NOW | RTLD_LOCAL);
+    void* library = dlopen(MARROWICK_FLUIDSYNTH_SONAME, RTLD_LAZY | RTLD_LOCAL);
     if (library == nullptr) {
         loaded.why = std::string("cannot load FluidSynth (") + MARROWICK_FLUIDSYNTH_SONAME + ")";
         return loaded;

@@ -1,5 +1,6 @@
 #include "music/fluid_backend.h"
 
+#include <malloc.h>
 #include <sys/stat.h>
 
 #include <atomic>
@@ -170,6 +171,9 @@ class FluidBackend::Impl {
         loader_ = std::thread([this] {
             if (options_.beforeLoading) options_.beforeLoading();
             if (startSynth()) loadSoundfont();
+            // Reading the soundfont leaves megabytes of freed buffers in this thread's heap:
+            // they go back to the system rather than staying resident for the whole game.
+            malloc_trim(0);
             std::lock_guard lock(mutex_);
             loaded_ = true;
             for (const auto& action : waiting_)
