@@ -3,7 +3,8 @@
 set(MARROWICK_APP_ID io.github.marrowick.Marrowick)
 set(MARROWICK_ICON_SIZES 16 22 24 32 48 64 128 256)
 
-install(TARGETS marrowick-sim RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# Debian puts every program of a games package in /usr/games, in the PATH of every login.
+install(TARGETS marrowick-sim RUNTIME DESTINATION games)
 install(FILES ${PROJECT_SOURCE_DIR}/assets/image/me.gif ${PROJECT_SOURCE_DIR}/assets/image/enemy.gif
         DESTINATION ${CMAKE_INSTALL_DATADIR}/marrowick/image)
 install(FILES ${PROJECT_SOURCE_DIR}/assets/sounds/sample.mid
@@ -42,7 +43,7 @@ if(HELP2MAN)
 endif()
 
 if(MARROWICK_GUI)
-    install(TARGETS marrowick RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+    install(TARGETS marrowick RUNTIME DESTINATION games)
     install(FILES ${PROJECT_SOURCE_DIR}/packaging/${MARROWICK_APP_ID}.desktop
             DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
     install(FILES ${PROJECT_SOURCE_DIR}/packaging/${MARROWICK_APP_ID}.metainfo.xml
@@ -95,6 +96,7 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 string(CONCAT CPACK_DEBIAN_PACKAGE_DEPENDS
        "${MARROWICK_FLUIDSYNTH_PACKAGE}, qt6-qpa-plugins, qt6-translations-l10n, "
        "timgm6mb-soundfont | fluid-soundfont-gm, fonts-ipafont-gothic")
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "pulseaudio | pipewire-pulse")
+# FluidSynth reaches ALSA by itself: a sound server is welcome, not needed.
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "pulseaudio | pipewire-pulse")
 set(CPACK_STRIP_FILES ON)
 include(CPack)
