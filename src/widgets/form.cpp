@@ -74,6 +74,12 @@ class OptionButton final : public QRadioButton {
         option.features = QStyleOptionButton::None;
         option.state |= isChecked() || isDown() ? QStyle::State_On | QStyle::State_Sunken
                                                 : QStyle::State_Raised | QStyle::State_Off;
+        // The chosen option stays readable while the options are locked: its caption keeps
+        // the enabled colour, which the style's greyed text on a pressed button would not.
+        if (isChecked()) {
+            option.palette.setColor(QPalette::Disabled, QPalette::ButtonText,
+                                    option.palette.color(QPalette::Active, QPalette::ButtonText));
+        }
         painter.drawControl(QStyle::CE_PushButton, option);
     }
     // The whole button answers a click, not only a radio mark's area.

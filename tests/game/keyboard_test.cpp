@@ -3,6 +3,9 @@
 #include <QMessageBox>
 #include <QTimer>
 #include <QtTest>
+#include <algorithm>
+#include <cmath>
+#include <map>
 #include <set>
 
 #include "game/frm_main.h"
@@ -31,6 +34,36 @@ QStringList unnamed(const QWidget& window) {
         if (!l->text().isEmpty() && accessibleName(l) != l->text()) missing << l->objectName();
     }
     return missing;
+}
+
+// WCAG's contrast ratio of two colours.
+double contrast(QColor a, QColor b) {
+    auto luminance = [](QColor c) {
+        auto channel = [](double v) {
+            return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) +
+               0.0722 * channel(c.blueF());
+    };
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The contrast of a control's caption as drawn: its commonest colour inside the border is
+// the background, and the pixel that differs most from it the text.
+double captionContrast(QWidget* w) {
+    const QImage image = w->grab().toImage();
+    std::map<QRgb, int> counts;
+    for (int y = 3; y < image.height() - 3; ++y)
+        for (int x = 3; x < image.width() - 3; ++x)
+            ++counts[image.pixel(x, y)];
+    const QColor background = std::max_element(counts.begin(), counts.end(), [](auto& a, auto& b) {
+                                  return a.second < b.second;
+                              })->first;
+    double best = 1;
+    for (const auto& [rgb, n] : counts)
+        best = std::max(best, contrast(QColor(rgb), background));
+    return best;
 }
 
 }  // namespace
@@ -73,6 +106,18 @@ class KeyboardTest : public QObject {
         FrmSimulator simulator(*world);
         QVERIFY2(unnamed(simulator).isEmpty(), qPrintable(unnamed(simulator).join(", ")));
         QCOMPARE(accessibleName(window->paramTable().valueLabel("lblHp")), QStringLiteral("20"));
+    }
+
+    // Whether the options can be changed or not, the chosen one reads at 4.5:1 or more.
+    void theChosenOptionReadsInEveryState() {
+        QAbstractButton* chosen = window->form().option("optLevelUp", 0);
+        QVERIFY(chosen->isChecked());
+        for (const bool enabled : {true, false}) {
+            chosen->setEnabled(enabled);
+            const double ratio = captionContrast(chosen);
+            QVERIFY2(ratio >= 4.5,
+                     qPrintable(QStringLiteral("enabled %1: %2:1").arg(enabled).arg(ratio)));
+        }
     }
 
     void metersDescribeTheHpTheyDraw() {
