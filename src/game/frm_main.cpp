@@ -1,5 +1,7 @@
 #include "game/frm_main.h"
 
+#include <QApplication>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -104,10 +106,18 @@ FrmMain::FrmMain(World& world, CommandSequencer& sequencer, MessageBoxes& messag
     ui_.imgLooks[1]->setAccessibleName(QStringLiteral("お前"));
     ui_.txtMessage->setAccessibleName(QStringLiteral("メッセージ"));
 
-    connect(ui_.cmdCall, &QPushButton::clicked, this, &FrmMain::cmdCallClick);
-    connect(ui_.cmdAttack, &QPushButton::clicked, this, &FrmMain::cmdAttackClick);
-    connect(ui_.cmdEscape, &QPushButton::clicked, this, &FrmMain::cmdEscapeClick);
-    connect(ui_.cmdHotel, &QPushButton::clicked, this, &FrmMain::cmdHotelClick);
+    // A command waits for any open message box to be answered. Modality already keeps the
+    // mouse and the keyboard away; a press through the accessibility bus, or a click from
+    // code, reaches the button all the same and would play behind the box.
+    const auto command = [this](QPushButton* button, void (FrmMain::*handler)()) {
+        connect(button, &QPushButton::clicked, this, [this, handler] {
+            if (QApplication::activeModalWidget() == nullptr) (this->*handler)();
+        });
+    };
+    command(ui_.cmdCall, &FrmMain::cmdCallClick);
+    command(ui_.cmdAttack, &FrmMain::cmdAttackClick);
+    command(ui_.cmdEscape, &FrmMain::cmdEscapeClick);
+    command(ui_.cmdHotel, &FrmMain::cmdHotelClick);
 
     // The load step.
     world_.intSimMode = 0;

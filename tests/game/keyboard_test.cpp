@@ -231,25 +231,71 @@ class KeyboardTest : public QObject {
                  QStringLiteral("元に戻す(&U)"));
     }
 
+    // Behind an open message box a command pressed through the accessibility interface, as a
+    // screen reader presses it, does nothing.
+    void noCommandRunsBehindAMessageBox() {
+        QAbstractButton* call = window->form().button("cmdCall");
+        const QString before = window->form().textBox("txtMessage")->toPlainText();
+        bool pressed = false;
+        QTimer::singleShot(50, [&] {
+            QAccessibleInterface* a = QAccessible::queryAccessibleInterface(call);
+            if (a != nullptr && a->actionInterface() != nullptr) {
+                a->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+                pressed = true;
+            }
+            QTest::qWait(400);  // the press is an animated click: it lands after 100 ms
+            if (QWidget* box = QApplication::activeModalWidget())
+                QTest::keyClick(box, Qt::Key_Return);
+        });
+        QMessageBox::information(window.get(), QStringLiteral("Marrowick"),
+                                 QStringLiteral("Game Over"));
+        QVERIFY(pressed);
+        QCOMPARE(window->form().textBox("txtMessage")->toPlainText(), before);
+        QVERIFY(window->enemy().Hp() == 0);
+        call->click();  // with the box gone, the same press calls an enemy
+        QVERIFY(window->enemy().Hp() > 0);
+    }
+
+    // The box is read while open and closed with Enter; what was seen is checked once it
+    // has closed, so that a failure cannot leave it open.
     void messageBoxesCloseWithEnter() {
         QtMessageBoxes real;
-        bool answered = false;
+        struct Seen {
+            QString title;
+            QMessageBox::Icon icon = QMessageBox::Information;
+            qsizetype buttons = 0;
+            bool buttonIconless = false, windowIconless = false, modal = false;
+            int width = 0, room = 0;
+            QAccessible::Role role = QAccessible::NoRole;
+        } seen;
         QTimer::singleShot(50, [&] {
-            QWidget* box = QApplication::activeModalWidget();
-            QVERIFY(box != nullptr);
-            auto* message = qobject_cast<QMessageBox*>(box);
-            QVERIFY(message != nullptr);
-            QCOMPARE(message->windowTitle(), QStringLiteral("Marrowick"));
-            QCOMPARE(message->icon(), QMessageBox::NoIcon);
-            QCOMPARE(message->buttons().size(), 1);
-            QVERIFY(message->buttons().front()->icon().isNull());
-            QVERIFY(message->windowIcon().isNull() || message->iconPixmap().isNull());
-            answered = true;
-            QTest::keyClick(box, Qt::Key_Return);
+            auto* message = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (message == nullptr) return;
+            seen.title = message->windowTitle();
+            seen.icon = message->icon();
+            seen.buttons = message->buttons().size();
+            seen.buttonIconless = message->buttons().front()->icon().isNull();
+            seen.windowIconless = message->windowIcon().isNull() || message->iconPixmap().isNull();
+            const QFontMetrics metrics(message->font());
+            seen.width = message->width();
+            seen.room = metrics.horizontalAdvance(seen.title) + 8 * metrics.height();
+            QAccessibleInterface* a = QAccessible::queryAccessibleInterface(message);
+            seen.role = a->role();
+            seen.modal = a->state().modal;
+            QTest::keyClick(message, Qt::Key_Return);
         });
         QApplication::setApplicationName(QStringLiteral("Marrowick"));
         real.show(window.get(), QStringLiteral("Game Over"));
-        QVERIFY(answered);
+        QCOMPARE(seen.title, QStringLiteral("Marrowick"));
+        QCOMPARE(seen.icon, QMessageBox::NoIcon);
+        QCOMPARE(seen.buttons, 1);
+        QVERIFY(seen.buttonIconless);
+        QVERIFY(seen.windowIconless);
+        // Wide enough for the caption beside a title bar's buttons.
+        QVERIFY2(seen.width >= seen.room,
+                 qPrintable(QStringLiteral("%1 < %2").arg(seen.width).arg(seen.room)));
+        QCOMPARE(seen.role, QAccessible::AlertMessage);
+        QVERIFY(seen.modal);
     }
 };
 
