@@ -2,11 +2,19 @@
 // The game's message boxes: text, an OK button only, no icon, the application's title as
 // caption, modal. Behind an interface so that tests answer them without a modal loop.
 
+#include <QMessageBox>
 #include <QString>
 
-class QWidget;
-
 namespace marrowick {
+
+// A message box of the game's: a class of its own, so that its accessible interface (a
+// modal alert) is the project's.
+class AlertBox final : public QMessageBox {
+    Q_OBJECT
+
+  public:
+    using QMessageBox::QMessageBox;
+};
 
 class MessageBoxes {
   public:
