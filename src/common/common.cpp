@@ -34,6 +34,7 @@ void subDrawMeter(PictureBox* pctMeter, Int16 intHp, Int16 intHpMax) {
     std::string description = "HP ";
     description.append(decimalText(intHp, hp)).append(" / ").append(decimalText(intHpMax, hpMax));
     pctMeter->describe(description);
+    pctMeter->showValue(intHp, intHpMax);
 }
 
 void subPutMessage(TextBox& txtTarget, std::string_view strMessage, Int16 intMode) {

@@ -104,6 +104,8 @@ FrmMain::FrmMain(World& world, CommandSequencer& sequencer, MessageBoxes& messag
     ui_.optLevelUp[0]->setChecked(true);
     ui_.imgLooks[0]->setAccessibleName(QStringLiteral("オレ"));
     ui_.imgLooks[1]->setAccessibleName(QStringLiteral("お前"));
+    ui_.pctLifeMeter[0]->setAccessibleName(QStringLiteral("オレのHP"));
+    ui_.pctLifeMeter[1]->setAccessibleName(QStringLiteral("お前のHP"));
     ui_.txtMessage->setAccessibleName(QStringLiteral("メッセージ"));
 
     // A command waits for any open message box to be answered. Modality already keeps the

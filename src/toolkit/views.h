@@ -52,6 +52,8 @@ class PictureBox {
     virtual void fillRect(float x1, float y1, float x2, float y2, Rgb colour) = 0;
     // What the drawing shows, in words, for assistive technology ("HP 12 / 20").
     virtual void describe(std::string_view /*text*/) {}
+    // The same as a value between 0 and `maximum`, for a box drawn as a meter.
+    virtual void showValue(int /*value*/, int /*maximum*/) {}
 };
 
 // An image box that takes the size of the picture loaded into it.

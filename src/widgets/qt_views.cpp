@@ -1,5 +1,8 @@
 #include "widgets/qt_views.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
+
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
@@ -79,8 +82,51 @@ void QtTextBox::setText(std::string_view text) {
     writing_ = false;
 }
 
+namespace {
+
+// A meter as a screen reader meets it: a progress bar, read by its value.
+class MeterAccessible final : public QAccessibleWidget, public QAccessibleValueInterface {
+  public:
+    explicit MeterAccessible(PictureWidget* meter)
+        : QAccessibleWidget(meter, QAccessible::ProgressBar) {}
+
+    void* interface_cast(QAccessible::InterfaceType t) override {
+        return t == QAccessible::ValueInterface ? static_cast<QAccessibleValueInterface*>(this)
+                                                : QAccessibleWidget::interface_cast(t);
+    }
+    QVariant currentValue() const override { return meter()->meterValue(); }
+    void setCurrentValue(const QVariant&) override {}  // read only
+    QVariant maximumValue() const override { return meter()->meterMaximum(); }
+    QVariant minimumValue() const override { return 0; }
+    QVariant minimumStepSize() const override { return 1; }
+
+  private:
+    const PictureWidget* meter() const { return static_cast<const PictureWidget*>(widget()); }
+};
+
+QAccessibleInterface* meterFactory(const QString& className, QObject* object) {
+    if (className != QLatin1String(PictureWidget::staticMetaObject.className())) return nullptr;
+    return new MeterAccessible(static_cast<PictureWidget*>(object));
+}
+
+}  // namespace
+
 PictureWidget::PictureWidget(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_OpaquePaintEvent, false);
+    static const bool factoryInstalled = (QAccessible::installFactory(meterFactory), true);
+    (void)factoryInstalled;
+}
+
+void PictureWidget::setMeterValue(int value, int maximum) {
+    if (value == value_ && maximum == maximum_) return;
+    value_ = value;
+    maximum_ = maximum;
+    QAccessibleValueChangeEvent event(this, value);
+    QAccessible::updateAccessibility(&event);
+}
+
+void PictureWidget::clearMeterValue() {
+    setMeterValue(0, 0);
 }
 
 void PictureWidget::fitBacking() {
@@ -134,10 +180,15 @@ float QtPictureBox::height() const {
 void QtPictureBox::clear() {
     widget_->erase();
     widget_->setAccessibleDescription({});
+    widget_->clearMeterValue();
 }
 
 void QtPictureBox::describe(std::string_view text) {
     widget_->setAccessibleDescription(fromUtf8(text));
+}
+
+void QtPictureBox::showValue(int value, int maximum) {
+    widget_->setMeterValue(value, maximum);
 }
 
 void QtPictureBox::fillRect(float x1, float y1, float x2, float y2, Rgb colour) {

@@ -47,8 +47,17 @@ class QtTextBox final : public TextBox {
 // A widget that keeps what is drawn on it in a backing pixmap at the screen's device pixel
 // ratio and shows it at every repaint.
 class PictureWidget final : public QWidget {
+    Q_OBJECT
+
   public:
     explicit PictureWidget(QWidget* parent);
+    // The windows draw their meters in pictures: assistive technology meets each as a
+    // progress bar with the value it shows, 0 to `maximum` (0 of 0 while it shows none),
+    // announced when it changes.
+    void setMeterValue(int value, int maximum);
+    void clearMeterValue();
+    int meterValue() const { return value_; }
+    int meterMaximum() const { return maximum_; }
     // Draws onto the backing pixmap; `rect` in logical pixels.
     void fill(const QRectF& rect, const QColor& colour);
     void erase();
@@ -63,6 +72,8 @@ class PictureWidget final : public QWidget {
     // what was drawn.
     void fitBacking();
     QPixmap backing_;
+    int value_ = 0;
+    int maximum_ = 0;
 };
 
 // The picture box of the rules: coordinates in twips, the box's own size in twips.
@@ -74,6 +85,7 @@ class QtPictureBox final : public PictureBox {
     void clear() override;
     void fillRect(float x1, float y1, float x2, float y2, Rgb colour) override;
     void describe(std::string_view text) override;
+    void showValue(int value, int maximum) override;
     PictureWidget* widget() const { return widget_; }
 
   private:

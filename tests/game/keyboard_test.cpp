@@ -122,10 +122,20 @@ class KeyboardTest : public QObject {
 
     void metersDescribeTheHpTheyDraw() {
         QWidget* meter = window->form().picture("pctLifeMeter", 0);
-        QCOMPARE(meter->accessibleName(), QStringLiteral("HP"));
+        QCOMPARE(accessibleName(meter), QStringLiteral("オレのHP"));
+        QCOMPARE(accessibleName(window->form().picture("pctLifeMeter", 1)),
+                 QStringLiteral("お前のHP"));
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(meter);
+        QCOMPARE(a->role(), QAccessible::ProgressBar);
+        QAccessibleValueInterface* value = a->valueInterface();
+        QVERIFY(value != nullptr);
         QCOMPARE(meter->accessibleDescription(), QStringLiteral("HP 20 / 20"));
+        QCOMPARE(value->currentValue().toInt(), 20);
+        QCOMPARE(value->minimumValue().toInt(), 0);
+        QCOMPARE(value->maximumValue().toInt(), 20);
         window->hero().subAddHp(-8);
         QCOMPARE(meter->accessibleDescription(), QStringLiteral("HP 12 / 20"));
+        QCOMPARE(value->currentValue().toInt(), 12);
     }
 
     void tabVisitsOnlyTheEnabledCommands() {
