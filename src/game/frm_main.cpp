@@ -82,7 +82,7 @@ FrmMain::Controls::Controls(const Form& form)
 
 FrmMain::FrmMain(World& world, CommandSequencer& sequencer, MessageBoxes& messageBoxes,
                  QWidget* parent)
-    : QWidget(parent),
+    : GameWindow(parent),
       world_(world),
       messageBoxes_(messageBoxes),
       form_(std::make_unique<Form>(this, kLayout)),
@@ -98,6 +98,8 @@ FrmMain::FrmMain(World& world, CommandSequencer& sequencer, MessageBoxes& messag
     setObjectName(QStringLiteral("frmMain"));
     makeFixedWindow(this, 9675, 6015, QStringLiteral("タイトル不明"));
     ctlMidiPlayer_->setObjectName(QStringLiteral("ctlMidiPlayer"));
+    markAsSilent(*ctlMidiPlayer_);  // it draws nothing and has nothing to say
+    txtMessage_.onNewLines([this](const QString& lines) { announce(*this, lines); });
     ctlMidiPlayer_->setGeometry(twipsRect(1200, 240, 615, 495));
     ctlMidiPlayer_->ReadProperties({});  // its saved settings hold no "PlayLoop"
     ui_.imgLooks[0]->setPixmap(QPixmap(QStringLiteral(":/marrowick/hero.gif")));

@@ -12,6 +12,7 @@
 #include "character/character.h"
 #include "music/midi_player.h"
 #include "music/sequencer.h"
+#include "widgets/accessibility.h"
 #include "widgets/form.h"
 #include "widgets/message_box.h"
 #include "widgets/param_table.h"
@@ -19,7 +20,7 @@
 
 namespace marrowick {
 
-class FrmMain final : public QWidget, private EnemyDisplay {
+class FrmMain final : public GameWindow, private EnemyDisplay {
   public:
     // The load step runs here, before the window is first shown. All references must
     // outlive the window.

@@ -1,5 +1,8 @@
 #include "widgets/param_table.h"
 
+#include <utility>
+
+#include "widgets/accessibility.h"
 #include "widgets/twips.h"
 
 namespace marrowick {
@@ -70,6 +73,14 @@ ParamTable::ParamTable(QWidget* parent, int leftTwips, int topTwips)
       lblMoney_(form_->label("lblMoney", 0)) {
     setObjectName(QStringLiteral("fraParamTable"));
     setGeometry(twipsRect(leftTwips, topTwips, 3015, 2055));
+    // Each value is heard with the caption before it: "HP： 20", "/ 20".
+    const std::pair<int, std::string_view> rows[] = {
+        {0, "lblLevel"}, {1, "lblHp"},  {5, "lblHpMax"},  {2, "lblAttack"}, {3, "lblDeffence"},
+        {4, "lblSpeed"}, {6, "lblExp"}, {8, "lblExpMax"}, {7, "lblMoney"}};
+    for (const auto& [caption, value] : rows)
+        labelValue(*lblDecStr(caption), *valueLabel(value));
+    for (int mark : {5, 8, 9})
+        markAsSilent(*lblDecStr(mark));
 }
 
 HeroDisplay ParamTable::display() {

@@ -13,6 +13,8 @@
 namespace marrowick {
 
 class ParamTable final : public QGroupBox {
+    Q_OBJECT
+
   public:
     // A frame of 3015 x 2055 twips with its top-left corner at (leftTwips, topTwips).
     ParamTable(QWidget* parent, int leftTwips, int topTwips);

@@ -76,10 +76,14 @@ QtTextBox::QtTextBox(QPlainTextEdit* widget) : widget_(widget) {
 }
 
 void QtTextBox::setText(std::string_view text) {
+    const bool extends = text.starts_with(text_) && !text_.empty();
+    const std::string_view added = extends ? text.substr(text_.size()) : text;
+    const QString heard = heard_ ? forDisplay(added).trimmed() : QString();
     text_.assign(text);
     writing_ = true;
     widget_->setPlainText(forDisplay(text));
     writing_ = false;
+    if (!heard.isEmpty()) heard_(heard);
 }
 
 namespace {

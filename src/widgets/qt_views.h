@@ -37,11 +37,15 @@ class QtTextBox final : public TextBox {
     const std::string& text() const override { return text_; }
     void setText(std::string_view text) override;
     QPlainTextEdit* widget() const { return widget_; }
+    // `heard` is given the lines each write adds (all of them when a write replaces the
+    // text), as they are shown.
+    void onNewLines(std::function<void(const QString&)> heard) { heard_ = std::move(heard); }
 
   private:
     QPlainTextEdit* widget_;
     std::string text_;
     bool writing_ = false;
+    std::function<void(const QString&)> heard_;
 };
 
 // A widget that keeps what is drawn on it in a backing pixmap at the screen's device pixel

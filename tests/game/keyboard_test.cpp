@@ -24,11 +24,15 @@ QString accessibleName(QWidget* w) {
     return a == nullptr ? QString() : a->text(QAccessible::Name);
 }
 
-// Names each captioned control that a screen reader would not hear by its caption.
+// Names each captioned control that a screen reader would not hear by its caption, or by
+// what it does.
 QStringList unnamed(const QWidget& window) {
     QStringList missing;
     for (QAbstractButton* b : window.findChildren<QAbstractButton*>()) {
-        if (accessibleName(b) != b->text()) missing << b->objectName();
+        // An arrow ("<", ">") is heard by what it changes, any other button by its caption.
+        const QString name = accessibleName(b);
+        const bool arrow = b->text() == "<" || b->text() == ">";
+        if (arrow ? name.size() < 2 : name != b->text()) missing << b->objectName();
     }
     for (QLabel* l : window.findChildren<QLabel*>()) {
         if (!l->text().isEmpty() && accessibleName(l) != l->text()) missing << l->objectName();

@@ -101,8 +101,16 @@ FrmSimulator::Controls::Controls(const Form& form)
       txtMes(form.textBox("txtMes")),
       imgLooks0(form.label("imgLooks", 0)) {}
 
+namespace {
+
+// What each settings row changes, as its arrows' names say it.
+constexpr std::array<const char*, kPanelEntryCount> kSettingNames{
+    "速度", "敵の強さ", "経験値量", "金の量", "LVUP速度", "宿泊するHPの割合", "逃亡するHPの割合"};
+
+}  // namespace
+
 FrmSimulator::FrmSimulator(World& world, QWidget* parent)
-    : QWidget(parent),
+    : GameWindow(parent),
       world_(world),
       form_(std::make_unique<Form>(this, kLayout)),
       ui_(*form_),
@@ -124,6 +132,9 @@ FrmSimulator::FrmSimulator(World& world, QWidget* parent)
         panel_.bindLabel(i, lblConfig_[i].get());
         connect(ui_.cmdCfgDown[i], &QPushButton::clicked, this, [this, i] { cmdCfgDownClick(i); });
         connect(ui_.cmdCfgUp[i], &QPushButton::clicked, this, [this, i] { cmdCfgUpClick(i); });
+        // "<" and ">" say nothing to a listener: each arrow is named by what it changes.
+        ui_.cmdCfgDown[i]->setAccessibleName(QString::fromUtf8(kSettingNames[i]) + "を下げる");
+        ui_.cmdCfgUp[i]->setAccessibleName(QString::fromUtf8(kSettingNames[i]) + "を上げる");
     }
     connect(ui_.cmdStart, &QPushButton::clicked, this, &FrmSimulator::cmdStartClick);
     connect(ui_.cmdStop, &QPushButton::clicked, this, &FrmSimulator::CmdStopClick);
@@ -149,6 +160,22 @@ FrmSimulator::FrmSimulator(World& world, QWidget* parent)
     for (std::size_t i = 1; i < order.size(); ++i)
         QWidget::setTabOrder(order[i - 1], order[i]);
     ui_.cmdStart->setFocus(Qt::OtherFocusReason);
+    for (int i = 0; i < kPanelEntryCount; ++i)
+        describeArrows(i);
+}
+
+// Each arrow carries its setting's value, and a change is said as it is made.
+void FrmSimulator::describeArrows(int index) {
+    const QString value = ui_.lblConfig[index]->text();
+    ui_.cmdCfgDown[index]->setAccessibleDescription(value);
+    ui_.cmdCfgUp[index]->setAccessibleDescription(value);
+}
+
+void FrmSimulator::settingPressed(int index, bool paceChanged) {
+    if (paceChanged) setIntervalFromPanel();
+    const QString before = ui_.cmdCfgDown[index]->accessibleDescription();
+    describeArrows(index);
+    if (ui_.lblConfig[index]->text() != before) announce(*this, ui_.lblConfig[index]->text());
 }
 
 FrmSimulator::~FrmSimulator() = default;
@@ -184,11 +211,11 @@ void FrmSimulator::cmdEndClick() {
 }
 
 void FrmSimulator::cmdCfgDownClick(int index) {
-    if (panel_.cmdCfgDown(static_cast<Int16>(index))) setIntervalFromPanel();
+    settingPressed(index, panel_.cmdCfgDown(static_cast<Int16>(index)));
 }
 
 void FrmSimulator::cmdCfgUpClick(int index) {
-    if (panel_.cmdCfgUp(static_cast<Int16>(index))) setIntervalFromPanel();
+    settingPressed(index, panel_.cmdCfgUp(static_cast<Int16>(index)));
 }
 
 void FrmSimulator::timTurnTimer() {

@@ -10,13 +10,14 @@
 #include "battle/world.h"
 #include "simulator/settings_panel.h"
 #include "simulator/simulation.h"
+#include "widgets/accessibility.h"
 #include "widgets/form.h"
 #include "widgets/param_table.h"
 #include "widgets/qt_views.h"
 
 namespace marrowick {
 
-class FrmSimulator final : public QWidget {
+class FrmSimulator final : public GameWindow {
   public:
     // `world` is the process's shared state and must outlive the window. The load step runs
     // here, before the window is first shown.
@@ -28,6 +29,9 @@ class FrmSimulator final : public QWidget {
     void CmdStopClick();
     void cmdResetClick();
     void cmdEndClick();
+    void describeArrows(int index);
+    // After a press of a row's arrow: the pace when it changed, and the row's value as heard.
+    void settingPressed(int index, bool paceChanged);
     void cmdCfgDownClick(int index);
     void cmdCfgUpClick(int index);
     void timTurnTimer();

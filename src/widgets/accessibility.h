@@ -1,0 +1,54 @@
+#pragma once
+// What a screen reader meets in the windows, beyond what Qt gives each widget by itself:
+// each window exposed as a window, the controls that show nothing (an empty label, a
+// separator, a control with nothing to draw) left out of the tree, and a line of narration
+// announced when it is written.
+
+#include <QString>
+#include <QWidget>
+
+class QLabel;
+
+namespace marrowick {
+
+// The base of the game's windows: a class of its own, so that a screen reader meets each
+// as a window (frame) whose tree leaves out the controls that show nothing.
+class GameWindow : public QWidget {
+    Q_OBJECT
+
+  public:
+    explicit GameWindow(QWidget* parent = nullptr);
+};
+
+// Where a window's narration is heard: a notification, drawn nowhere, named by the latest
+// lines. The lines said during one turn of the event loop are heard together, as one
+// notice: a reader fetches the name when it hears of the notice, and would otherwise find
+// only the last of them.
+class Narration final : public QWidget {
+    Q_OBJECT
+
+  public:
+    explicit Narration(QWidget* parent);
+    void say(const QString& lines);
+
+  private:
+    void speak();
+    QString pending_;
+};
+
+// Installs the project's accessible interfaces; any number of calls, after QApplication.
+void installAccessibility();
+
+// `widget` says nothing a listener needs (a separator, a control with nothing to draw): it
+// is left out of the accessibility tree.
+void markAsSilent(QWidget& widget);
+
+// A screen reader reads `value` together with the caption before it: the value is labelled
+// by the caption.
+void labelValue(QLabel& caption, QWidget& value);
+
+// Speaks `lines` through a screen reader as a notification of `window` (one of the game's
+// windows), whatever has the focus.
+void announce(GameWindow& window, const QString& lines);
+
+}  // namespace marrowick
