@@ -5,6 +5,12 @@ set(MARROWICK_ICON_SIZES 16 22 24 32 48 64 128 256)
 
 # Debian puts every program of a games package in /usr/games, in the PATH of every login.
 install(TARGETS marrowick-sim RUNTIME DESTINATION games)
+# The menu entry starts the game by its full path: a desktop session's PATH may lack
+# /usr/games (root's does, and so do some session managers').
+set(MARROWICK_GAME_PROGRAM ${CMAKE_INSTALL_PREFIX}/games/marrowick)
+set(MARROWICK_DESKTOP_ENTRY ${PROJECT_BINARY_DIR}/${MARROWICK_APP_ID}.desktop)
+configure_file(${PROJECT_SOURCE_DIR}/packaging/${MARROWICK_APP_ID}.desktop.in
+               ${MARROWICK_DESKTOP_ENTRY} @ONLY)
 install(FILES ${PROJECT_SOURCE_DIR}/assets/image/me.gif ${PROJECT_SOURCE_DIR}/assets/image/enemy.gif
         DESTINATION ${CMAKE_INSTALL_DATADIR}/marrowick/image)
 install(FILES ${PROJECT_SOURCE_DIR}/assets/sounds/sample.mid
@@ -44,8 +50,7 @@ endif()
 
 if(MARROWICK_GUI)
     install(TARGETS marrowick RUNTIME DESTINATION games)
-    install(FILES ${PROJECT_SOURCE_DIR}/packaging/${MARROWICK_APP_ID}.desktop
-            DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+    install(FILES ${MARROWICK_DESKTOP_ENTRY} DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
     install(FILES ${PROJECT_SOURCE_DIR}/packaging/${MARROWICK_APP_ID}.metainfo.xml
             DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
     install(FILES ${PROJECT_SOURCE_DIR}/assets/image/icon.svg
