@@ -42,10 +42,10 @@ def named(root, name, role=None):
 
 
 def labelled_by(node):
-    for relation in node.getRelationSet():
-        if relation.getRelationType() == pyatspi.RELATION_LABELLED_BY:
-            return [relation.getTarget(i).name for i in range(relation.getNTargets())]
-    return []
+    return [relation.getTarget(i).name
+            for relation in node.getRelationSet()
+            if relation.getRelationType() == pyatspi.RELATION_LABELLED_BY
+            for i in range(relation.getNTargets())]
 
 
 def value_of(node):
@@ -110,7 +110,8 @@ def game(app):
         check(value_of(hero) == (20, 0, 20), "オレのHP reads %s" % (value_of(hero),))
     check(named(window, "お前のHP", pyatspi.ROLE_PROGRESS_BAR) is not None,
           "no progress bar named お前のHP")
-    level = [n for n in walk(window) if n.getRole() == pyatspi.ROLE_LABEL and labelled_by(n) == ["レベル："]]
+    level = [n for n in walk(window)
+             if n.getRole() == pyatspi.ROLE_LABEL and "レベル：" in labelled_by(n)]
     check(len(level) == 1, "the level is not labelled by its caption")
     check(not unnamed_leaves(window), "unnamed nodes: %s" % unnamed_leaves(window))
     heard_after(named(window, "呼び出し", pyatspi.ROLE_PUSH_BUTTON), "お前が現れた。")
@@ -124,6 +125,8 @@ def simulator(app):
     check(window.getRole() == pyatspi.ROLE_FRAME, "the simulator window is a %s" % window.getRoleName())
     for name in ("速度を下げる", "速度を上げる", "敵の強さを下げる", "逃亡するHPの割合を上げる"):
         check(named(window, name, pyatspi.ROLE_PUSH_BUTTON) is not None, "no arrow named %s" % name)
+    down = named(window, "速度を下げる", pyatspi.ROLE_PUSH_BUTTON)
+    check(down is not None and "5" in labelled_by(down), "速度を下げる is not labelled by its value")
     slower = named(window, "速度を上げる", pyatspi.ROLE_PUSH_BUTTON)
     if slower is not None:
         check(slower.description == "5", "速度を上げる describes %r" % slower.description)

@@ -160,8 +160,20 @@ FrmSimulator::FrmSimulator(World& world, QWidget* parent)
     for (std::size_t i = 1; i < order.size(); ++i)
         QWidget::setTabOrder(order[i - 1], order[i]);
     ui_.cmdStart->setFocus(Qt::OtherFocusReason);
-    for (int i = 0; i < kPanelEntryCount; ++i)
+    labelRows();
+}
+
+// Each value is heard with its row's caption, and the down arrow with the value it moves.
+void FrmSimulator::labelRows() {
+    for (int i = 0; i < kPanelEntryCount; ++i) {
+        QLabel* caption =
+            i < 5 ? form_->label("lblCfgCaption", i) : form_->label("lblCaption", i - 2);
+        labelValue(*caption, *ui_.lblConfig[i]);
+        labelValue(*ui_.lblConfig[i], *ui_.cmdCfgDown[i]);
         describeArrows(i);
+    }
+    for (int i = 0; i < 3; ++i)
+        labelValue(*form_->label("lblCaption", i), *ui_.lblParam[i]);
 }
 
 // Each arrow carries its setting's value, and a change is said as it is made.

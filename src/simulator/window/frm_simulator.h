@@ -29,6 +29,7 @@ class FrmSimulator final : public GameWindow {
     void CmdStopClick();
     void cmdResetClick();
     void cmdEndClick();
+    void labelRows();
     void describeArrows(int index);
     // After a press of a row's arrow: the pace when it changed, and the row's value as heard.
     void settingPressed(int index, bool paceChanged);
