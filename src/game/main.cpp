@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QFileInfo>
+#include <QTimer>
+#include <chrono>
 #include <cstdio>
 #include <memory>
 #include <string_view>
@@ -41,6 +43,9 @@ int playGame(marrowick::World& world) {
     marrowick::FrmMain window(world, sequencer, messageBoxes);
     marrowick::placeOnScreen(window);
     marrowick::afterFirstPaint(window, [&synth] { synth.start(); });
+    // A window that opens unseen (minimised, on another workspace) paints late: the music
+    // does not wait for it.
+    QTimer::singleShot(std::chrono::seconds(1), &window, [&synth] { synth.start(); });
     watchFirstPaint(window);
     window.show();
     return QApplication::exec();
