@@ -12,6 +12,7 @@
 #include "music/fake_sequencer.h"
 #include "simulator/window/frm_simulator.h"
 #include "support/qt_fakes.h"
+#include "widgets/accessibility.h"
 #include "widgets/fonts.h"
 #include "widgets/translations.h"
 
@@ -154,6 +155,24 @@ class KeyboardTest : public QObject {
         QVERIFY(visited.count(window->form().button("cmdNext")) == 1);
         QVERIFY(visited.count(window->form().button("cmdAttack")) == 0);
         QVERIFY(visited.count(window->form().button("cmdEscape")) == 0);
+    }
+
+    // What a blow writes reaches a screen reader whole: the lines of one press are heard
+    // together, as one notification, and the next press is heard on its own.
+    void theNarrationCarriesEveryNewLine() {
+        auto heard = [&] {
+            QApplication::processEvents();
+            auto* voice = window->findChild<Narration*>();
+            return voice == nullptr ? QString() : accessibleName(voice);
+        };
+        window->form().button("cmdCall")->click();
+        QCOMPARE(heard(), QStringLiteral("お前が現れた。"));
+        window->form().button("cmdAttack")->click();
+        QCOMPARE(heard(), window->form().textBox("txtMessage")->toPlainText().trimmed());
+        QVERIFY(heard().startsWith(QStringLiteral("オレの攻撃！\n")));
+        QAccessibleInterface* a =
+            QAccessible::queryAccessibleInterface(window->findChild<Narration*>());
+        QCOMPARE(a->role(), QAccessible::Notification);
     }
 
     void aWholeBattleIsPlayedWithTheKeyboardAlone() {
