@@ -1,7 +1,6 @@
 #include "game/frm_main.h"
 
 #include <QApplication>
-
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>

@@ -6,7 +6,9 @@
 #include <QTimer>
 #include <utility>
 
+#include "widgets/message_box.h"
 #include "widgets/param_table.h"
+#include "widgets/qt_views.h"
 
 namespace marrowick {
 
@@ -58,6 +60,53 @@ class NarrationAccessible final : public QAccessibleWidget {
     }
 };
 
+// A meter as a screen reader meets it: a progress bar, read by its value.
+class MeterAccessible final : public QAccessibleWidget, public QAccessibleValueInterface {
+  public:
+    explicit MeterAccessible(PictureWidget* meter)
+        : QAccessibleWidget(meter, QAccessible::ProgressBar) {}
+
+    void* interface_cast(QAccessible::InterfaceType t) override {
+        return t == QAccessible::ValueInterface ? static_cast<QAccessibleValueInterface*>(this)
+                                                : QAccessibleWidget::interface_cast(t);
+    }
+    QVariant currentValue() const override { return meter()->meterValue(); }
+    void setCurrentValue(const QVariant&) override {}  // read only
+    QVariant maximumValue() const override { return meter()->meterMaximum(); }
+    QVariant minimumValue() const override { return 0; }
+    QVariant minimumStepSize() const override { return 1; }
+
+  private:
+    const PictureWidget* meter() const { return static_cast<const PictureWidget*>(widget()); }
+};
+
+// A message box as a screen reader meets it: an alert, modal, named by its caption and read
+// by its message. Qt's own interface for message boxes says nothing of the modality.
+class AlertAccessible final : public QAccessibleWidget {
+  public:
+    explicit AlertAccessible(QMessageBox* box)
+        : QAccessibleWidget(box, QAccessible::AlertMessage) {}
+
+    QAccessible::State state() const override {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.modal = widget()->isModal();
+        return s;
+    }
+    QString text(QAccessible::Text t) const override {
+        const auto* box = static_cast<const QMessageBox*>(widget());
+        switch (t) {
+            case QAccessible::Name:
+                return box->windowTitle();
+            case QAccessible::Value:
+            case QAccessible::Description:
+                return box->text();
+            default:
+                return QAccessibleWidget::text(t);
+        }
+    }
+};
+
+// Every accessible interface of the project's own, by the class it serves.
 QAccessibleInterface* factory(const QString& className, QObject* object) {
     if (!object->isWidgetType()) return nullptr;
     auto* w = static_cast<QWidget*>(object);
@@ -67,6 +116,10 @@ QAccessibleInterface* factory(const QString& className, QObject* object) {
         return new PrunedAccessible(w, QAccessible::Grouping);
     if (className == QLatin1String(Narration::staticMetaObject.className()))
         return new NarrationAccessible(w);
+    if (className == QLatin1String(PictureWidget::staticMetaObject.className()))
+        return new MeterAccessible(static_cast<PictureWidget*>(w));
+    if (className == QLatin1String(AlertBox::staticMetaObject.className()))
+        return new AlertAccessible(static_cast<AlertBox*>(w));
     return nullptr;
 }
 

@@ -36,7 +36,8 @@ class Narration final : public QWidget {
     QString pending_;
 };
 
-// Installs the project's accessible interfaces; any number of calls, after QApplication.
+// Installs the project's accessible interfaces (the windows, the narration, the meters, the
+// message boxes); any number of calls, after QApplication. The classes they serve call it.
 void installAccessibility();
 
 // `widget` says nothing a listener needs (a separator, a control with nothing to draw): it

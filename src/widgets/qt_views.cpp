@@ -1,7 +1,6 @@
 #include "widgets/qt_views.h"
 
 #include <QAccessible>
-#include <QAccessibleWidget>
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -16,6 +15,7 @@
 #include <set>
 
 #include "common/file_read.h"
+#include "widgets/accessibility.h"
 #include "widgets/gif_check.h"
 #include "widgets/twips.h"
 
@@ -86,39 +86,9 @@ void QtTextBox::setText(std::string_view text) {
     if (!heard.isEmpty()) heard_(heard);
 }
 
-namespace {
-
-// A meter as a screen reader meets it: a progress bar, read by its value.
-class MeterAccessible final : public QAccessibleWidget, public QAccessibleValueInterface {
-  public:
-    explicit MeterAccessible(PictureWidget* meter)
-        : QAccessibleWidget(meter, QAccessible::ProgressBar) {}
-
-    void* interface_cast(QAccessible::InterfaceType t) override {
-        return t == QAccessible::ValueInterface ? static_cast<QAccessibleValueInterface*>(this)
-                                                : QAccessibleWidget::interface_cast(t);
-    }
-    QVariant currentValue() const override { return meter()->meterValue(); }
-    void setCurrentValue(const QVariant&) override {}  // read only
-    QVariant maximumValue() const override { return meter()->meterMaximum(); }
-    QVariant minimumValue() const override { return 0; }
-    QVariant minimumStepSize() const override { return 1; }
-
-  private:
-    const PictureWidget* meter() const { return static_cast<const PictureWidget*>(widget()); }
-};
-
-QAccessibleInterface* meterFactory(const QString& className, QObject* object) {
-    if (className != QLatin1String(PictureWidget::staticMetaObject.className())) return nullptr;
-    return new MeterAccessible(static_cast<PictureWidget*>(object));
-}
-
-}  // namespace
-
 PictureWidget::PictureWidget(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_OpaquePaintEvent, false);
-    static const bool factoryInstalled = (QAccessible::installFactory(meterFactory), true);
-    (void)factoryInstalled;
+    installAccessibility();
 }
 
 void PictureWidget::setMeterValue(int value, int maximum) {
