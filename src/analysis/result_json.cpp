@@ -195,6 +195,12 @@ std::string headerLine(const SweepHeader& h) {
     return out;
 }
 
+std::string settingsObject(const PanelValues& settings) {
+    std::string out;
+    appendSettings(out, settings);
+    return out;
+}
+
 std::string pointLine(const PointResult& p) {
     std::string out = "{";
     marrowick::json::appendIntFields(out, {{"point", p.point}});

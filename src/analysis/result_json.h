@@ -32,6 +32,8 @@ struct SweepHeader {
 
 // The header line, with "shard" only when shardCount > 1. No newline.
 std::string headerLine(const SweepHeader& header);
+// A point's settings as one JSON object keyed by the entries' keys ({"speed":5,...}).
+std::string settingsObject(const PanelValues& settings);
 // One point's line. No newline.
 std::string pointLine(const PointResult& point);
 

@@ -29,15 +29,18 @@ bool flushed(std::ostream& out, std::ostream& err);
 // One line on `err` when the pool ran on fewer threads than asked.
 void noteThreads(std::ostream& err, int started, int asked);
 
-// The history a command was asked to store in (`db`: nullopt none, "" the default one): a
-// null store when none was asked; nullopt, with one line on `err`, when it cannot be opened.
+// The history a command was asked to store in (`db`: nullopt none, "" the default one),
+// opened and checked to be writable before any work: a null store when none was asked;
+// nullopt, with one line on `err`, when it cannot be used (exit status kExitUsage).
 std::optional<std::unique_ptr<history::Store>> openHistory(const std::optional<std::string>& db,
-                                                           std::ostream& err);
+                                                           std::ostream& err,
+                                                           std::string_view program);
 
-// Stores a finished sweep; false, with one line on `err`, when that failed.
-bool storeSweep(history::Store& store, const analysis::SweepHeader& header, std::string_view kind,
-                const std::string& name, const std::string& started,
-                const std::vector<analysis::PointResult>& points, std::ostream& err);
+// Stores a finished result; false, with lines on `err`, when that failed: why, and how to
+// store it later from `jsonFile` (the result file written, "" or "-" when none was).
+bool storeSweep(history::Store& store, const analysis::SweepHeader& header, const std::string& name,
+                const std::string& started, const std::vector<analysis::PointResult>& points,
+                std::ostream& err, std::string_view program, const std::string& jsonFile);
 
 }  // namespace marrowick::cli
 

@@ -1,4 +1,5 @@
-// marrowick-sim history: the stored sweeps and runs, listed, shown, renamed and deleted.
+// marrowick-sim history: the stored sweeps and runs, listed, shown, renamed, deleted and
+// imported from result files.
 #include <cstdio>
 
 #include "cli/commands.h"
@@ -46,15 +47,38 @@ int noSuchSweep(long long id, std::ostream& err) {
     return kExitUsage;
 }
 
+// Stores a result file; the exit status.
+int importFile(history::Store& store, const HistoryOptions& o, std::ostream& err) {
+    auto read = analysis::readResultFile(o.file);
+    if (const auto* why = std::get_if<std::string>(&read)) {
+        err << "marrowick-sim history: cannot import: " << *why << "\n";
+        return kExitUsage;
+    }
+    const auto& result = std::get<analysis::ReadResult>(read);
+    const auto stored = storeSweep(store, result.header, o.name, history::utcNow(), result.points,
+                                   err, "marrowick-sim history", "");
+    return stored ? 0 : kExitFailed;
+}
+
+history::Store::Mode modeOf(HistoryOptions::Action action) {
+    using A = HistoryOptions::Action;
+    using M = history::Store::Mode;
+    return action == A::List || action == A::Show ? M::Read
+           : action == A::Import                  ? M::Create
+                                                  : M::Write;
+}
+
 }  // namespace
 
 int historyMain(const HistoryOptions& o, Console console) {
     const std::string path = o.db.empty() ? history::defaultDatabasePath() : o.db;
-    auto opened = history::Store::open(path, false);
-    if (failed(opened, console.err)) return kExitFailed;
+    auto opened = history::Store::open(path, modeOf(o.action));
+    if (failed(opened, console.err)) return kExitUsage;
     history::Store& store = *std::get<std::unique_ptr<history::Store>>(opened);
     using A = HistoryOptions::Action;
     switch (o.action) {
+        case A::Import:
+            return importFile(store, o, console.err);
         case A::List: {
             const auto sweeps = store.list();
             if (failed(sweeps, console.err)) return kExitFailed;

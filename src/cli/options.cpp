@@ -212,13 +212,14 @@ CLI::App* addMerge(CLI::App& app, MergeOptions& o) {
 
 struct HistoryParse {
     HistoryOptions o;
-    CLI::App *list = nullptr, *show = nullptr, *rename = nullptr, *remove = nullptr;
+    CLI::App *list = nullptr, *show = nullptr, *rename = nullptr, *remove = nullptr,
+             *import = nullptr;
 };
 
 CLI::App* addHistory(CLI::App& app, HistoryParse& p) {
     CLI::App* history = app.add_subcommand("history",
-                                           "Lists, shows, renames and deletes the "
-                                           "stored sweeps and runs.");
+                                           "Lists, shows, renames, deletes and imports "
+                                           "the stored sweeps and runs.");
     history->require_subcommand(1);
     auto withDb = [&](CLI::App* sub) {
         sub->add_option("--db", p.o.db,
@@ -239,6 +240,10 @@ CLI::App* addHistory(CLI::App& app, HistoryParse& p) {
     p.rename->add_option("name", p.o.name, "the new name")->required();
     p.remove = withDb(history->add_subcommand("delete", "delete a stored sweep"));
     p.remove->add_option("id", p.o.id, "its number")->required();
+    p.import = withDb(history->add_subcommand(
+        "import", "store a result file (sweep --json, merge --output, or --json of runs)"));
+    p.import->add_option("file", p.o.file, "the result file")->required()->option_text("FILE");
+    p.import->add_option("--name", p.o.name, "the name to give it")->option_text("NAME");
     return history;
 }
 
@@ -356,7 +361,7 @@ Command parseCommand(const std::vector<std::string>& args) {
     CLI::App* historyCommand = addHistory(app, history);
     app.require_subcommand(0, 1);
     for (CLI::App* a : {&app, sweep, mergeCommand, historyCommand, history.list, history.show,
-                        history.rename, history.remove}) {
+                        history.rename, history.remove, history.import}) {
         a->allow_extras();
         for (CLI::Option* option : a->get_options()) {
             if (option->get_items_expected_max() == 1)
@@ -400,6 +405,7 @@ Command parseCommand(const std::vector<std::string>& args) {
         history.o.action = history.show->parsed()     ? A::Show
                            : history.rename->parsed() ? A::Rename
                            : history.remove->parsed() ? A::Delete
+                           : history.import->parsed() ? A::Import
                                                       : A::List;
         return history.o;
     }

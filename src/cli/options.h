@@ -67,10 +67,11 @@ struct MergeOptions {
 };
 
 struct HistoryOptions {
-    enum class Action { List, Show, Rename, Delete } action = Action::List;
+    enum class Action { List, Show, Rename, Delete, Import } action = Action::List;
     std::string db;  // "" the default database
     long long id = 0;
     std::string name;
+    std::string file;  // the result file to import
     std::string json, summary, milestones, series;
 };
 

@@ -211,8 +211,8 @@ int runMain(const SimOptions& o, Console console) {
         console.err << "marrowick-sim: " << *why << "\n";
         return kExitUsage;
     }
-    auto history = openHistory(o.db, console.err);
-    if (!history) return kExitFailed;
+    auto history = openHistory(o.db, console.err, "marrowick-sim");
+    if (!history) return kExitUsage;
     auto opened = openOutputs(named, console.out);
     if (auto* why = std::get_if<std::string>(&opened)) {
         console.err << "marrowick-sim: " << *why << "\n";
@@ -252,7 +252,8 @@ int runMain(const SimOptions& o, Console console) {
                        : textSummary(played.results, o, seconds, point ? &*point : nullptr));
     if (!flushed(summary, console.err)) status = kExitFailed;
     if (history && *history && point) {
-        if (!storeSweep(**history, headerOf(o), "runs", o.name, started, {*point}, console.err))
+        if (!storeSweep(**history, headerOf(o), o.name, started, {*point}, console.err,
+                        "marrowick-sim", ""))
             status = kExitFailed;
     }
     for (const RunResult& r : played.results) {
@@ -285,31 +286,36 @@ void noteThreads(std::ostream& err, int started, int asked) {
 }
 
 std::optional<std::unique_ptr<history::Store>> openHistory(const std::optional<std::string>& db,
-                                                           std::ostream& err) {
+                                                           std::ostream& err,
+                                                           std::string_view program) {
     if (!db) return std::unique_ptr<history::Store>();
     auto opened = history::Store::open(db->empty() ? history::defaultDatabasePath() : *db);
     if (auto* why = std::get_if<history::Error>(&opened)) {
-        err << "marrowick-sim: " << *why << "\n";
+        err << program << ": --db: " << *why << "\n";
         return std::nullopt;
     }
     return std::move(std::get<std::unique_ptr<history::Store>>(opened));
 }
 
-bool storeSweep(history::Store& store, const analysis::SweepHeader& header, std::string_view kind,
-                const std::string& name, const std::string& started,
-                const std::vector<analysis::PointResult>& points, std::ostream& err) {
-    history::StoredSweep sweep;
-    sweep.name = name;
-    sweep.kind = kind;
-    sweep.header = header;
-    sweep.started = started;
-    sweep.finished = history::utcNow();
-    const auto saved = store.save(sweep, points);
+bool storeSweep(history::Store& store, const analysis::SweepHeader& header, const std::string& name,
+                const std::string& started, const std::vector<analysis::PointResult>& points,
+                std::ostream& err, std::string_view program, const std::string& jsonFile) {
+    const auto saved = store.save(history::StoredSweep::of(header, name, started), points);
     if (const auto* why = std::get_if<history::Error>(&saved)) {
-        err << "marrowick-sim: " << *why << "\n";
+        err << program << ": " << *why << "\n";
+        if (points.empty()) return false;
+        if (!jsonFile.empty() && jsonFile != "-") {
+            err << program << ": the result is kept in \"" << jsonFile
+                << "\"; store it later with: marrowick-sim history import \"" << jsonFile
+                << "\" --db \"" << store.path() << "\"\n";
+        } else {
+            err << program
+                << ": the result is not stored; write it to a file with --json, "
+                   "then store it with: marrowick-sim history import FILE\n";
+        }
         return false;
     }
-    err << "marrowick-sim: stored as " << std::get<long long>(saved) << " in \"" << store.path()
+    err << program << ": stored as " << std::get<long long>(saved) << " in \"" << store.path()
         << "\"\n";
     return true;
 }

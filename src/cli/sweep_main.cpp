@@ -159,8 +159,8 @@ int sweepMain(const SweepOptions& o, Console console) {
     const std::vector<NamedOutput> named = namedOutputs(o.json, o.summary, o.milestones, o.series);
     auto out = prepareOutputs(named, console, program);
     if (!out) return kExitUsage;
-    auto history = openHistory(o.db, console.err);
-    if (!history) return kExitFailed;
+    auto history = openHistory(o.db, console.err, program);
+    if (!history) return kExitUsage;
 
     analysis::SweepProgress progress;
     const long long total = static_cast<long long>(spec.points().size()) * spec.runs * spec.steps;
@@ -194,8 +194,8 @@ int sweepMain(const SweepOptions& o, Console console) {
                       seconds);
         console.err << line;
     }
-    if (*history &&
-        !storeSweep(**history, header, "sweep", o.name, started, outcome.points, console.err)) {
+    if (*history && !storeSweep(**history, header, o.name, started, outcome.points, console.err,
+                                program, o.json)) {
         status = kExitFailed;
     }
     return status;

@@ -2,20 +2,28 @@
 
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <array>
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
+
+#include "history/point_blob.h"
 
 namespace marrowick::history {
 
 namespace {
 
-constexpr int kBusyTimeoutMs = 10000;
+namespace fs = std::filesystem;
 
-constexpr std::array<std::string_view, Store::kSchemaVersion> kMigrations{
+constexpr int kBusyTimeoutMs = 10000;
+// PRAGMA application_id of a history ("MRWK"); files before schema 3 have 0.
+constexpr long long kApplicationId = 0x4d52574b;
+
+constexpr std::array<std::string_view, 2> kOlderSchemas{
     // 0 -> 1: sweeps and their points, each point's result as one JSON line.
     "CREATE TABLE sweeps("
     " id INTEGER PRIMARY KEY,"
@@ -35,7 +43,21 @@ constexpr std::array<std::string_view, Store::kSchemaVersion> kMigrations{
     "CREATE INDEX sweeps_by_finished ON sweeps(finished);",
 };
 
-// A prepared statement, finalized when it goes.
+// 2 -> 3: each point's result as a compact blob (point_blob.h) in place of its JSON line,
+// and the writer of a sweep still being written ("" once it is whole).
+constexpr std::string_view kCompactPoints =
+    "CREATE TABLE points_v3("
+    " sweep INTEGER NOT NULL REFERENCES sweeps(id) ON DELETE CASCADE,"
+    " point INTEGER NOT NULL,"
+    " settings TEXT NOT NULL,"
+    " result BLOB NOT NULL,"
+    " PRIMARY KEY(sweep, point));"
+    "ALTER TABLE sweeps ADD COLUMN writer TEXT NOT NULL DEFAULT '';";
+constexpr std::string_view kCompactPointsDone =
+    "DROP TABLE points;"
+    "ALTER TABLE points_v3 RENAME TO points;";
+
+// A prepared statement, finalized when it goes. A failed bind is kept and reported by step().
 class Statement {
   public:
     Statement(sqlite3* db, std::string_view sql) {
@@ -44,31 +66,45 @@ class Statement {
     ~Statement() { sqlite3_finalize(stmt_); }
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
-    bool ok() const { return rc_ == SQLITE_OK; }
-    Statement& bind(int i, long long v) {
-        sqlite3_bind_int64(stmt_, i, v);
-        return *this;
-    }
+    Statement& bind(int i, long long v) { return check(sqlite3_bind_int64(stmt_, i, v)); }
     Statement& bind(int i, std::string_view v) {
-        sqlite3_bind_text(stmt_, i, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
-        return *this;
+        return check(
+            sqlite3_bind_text(stmt_, i, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT));
+    }
+    Statement& bindBlob(int i, std::string_view v) {
+        return check(
+            sqlite3_bind_blob(stmt_, i, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT));
     }
     // SQLITE_ROW, SQLITE_DONE or an error code.
-    int step() { return ok() ? sqlite3_step(stmt_) : rc_; }
+    int step() { return rc_ == SQLITE_OK ? sqlite3_step(stmt_) : rc_; }
+    // Ready to be bound and stepped again.
+    void reset() {
+        sqlite3_reset(stmt_);
+        sqlite3_clear_bindings(stmt_);
+    }
     long long integer(int column) const { return sqlite3_column_int64(stmt_, column); }
     std::string text(int column) const {
         const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
         return t == nullptr ? std::string() : std::string(t);
     }
+    std::string_view blob(int column) const {
+        const void* b = sqlite3_column_blob(stmt_, column);
+        const int n = sqlite3_column_bytes(stmt_, column);
+        return b == nullptr ? std::string_view() : std::string_view(static_cast<const char*>(b), n);
+    }
 
   private:
+    Statement& check(int rc) {
+        if (rc_ == SQLITE_OK) rc_ = rc;
+        return *this;
+    }
     sqlite3_stmt* stmt_ = nullptr;
     int rc_;
 };
 
 Error failure(sqlite3* db, const std::string& path, std::string_view doing) {
-    const int code = sqlite3_errcode(db);
-    std::string why = sqlite3_errmsg(db);
+    const int code = db == nullptr ? SQLITE_NOMEM : sqlite3_errcode(db);
+    std::string why = db == nullptr ? "out of memory" : sqlite3_errmsg(db);
     if (code == SQLITE_NOTADB || code == SQLITE_CORRUPT)
         why = "it is not a Marrowick history, or it is damaged";
     if (code == SQLITE_BUSY || code == SQLITE_LOCKED)
@@ -83,141 +119,358 @@ bool exec(sqlite3* db, std::string_view sql) {
     return sqlite3_exec(db, std::string(sql).c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 
-std::optional<Error> migrate(sqlite3* db, const std::string& path, int from) {
-    for (int v = from; v < Store::kSchemaVersion; ++v) {
-        const std::string sql = "BEGIN IMMEDIATE;" + std::string(kMigrations[v]) +
-                                "PRAGMA user_version=" + std::to_string(v + 1) + ";COMMIT;";
-        if (!exec(db, sql)) {
-            Error e = failure(db, path, "update");
-            exec(db, "ROLLBACK");
-            return e;
+// What a file holds before anything is written to it.
+struct Contents {
+    long long version = 0;
+    long long applicationId = 0;
+    long long objects = 0;  // tables, indexes, views and triggers
+    bool hasOurTables = false;
+};
+
+// One statement, so that every figure comes from one snapshot of the file, even while
+// another program makes the schema.
+std::variant<Contents, Error> contentsOf(sqlite3* db, const std::string& path) {
+    Statement s(db,
+                "SELECT (SELECT user_version FROM pragma_user_version),"
+                " (SELECT application_id FROM pragma_application_id), count(*),"
+                " count(CASE WHEN name IN ('sweeps','points') THEN 1 END) FROM sqlite_schema");
+    if (s.step() != SQLITE_ROW) return failure(db, path, "read");
+    Contents c;
+    c.version = s.integer(0);
+    c.applicationId = s.integer(1);
+    c.objects = s.integer(2);
+    c.hasOurTables = s.integer(3) == 2;
+    return c;
+}
+
+// Why `c` is not a history this build may use, or nullopt. A version-0 file may become one
+// only when it was empty and still holds nothing.
+std::optional<Error> whyNotOurs(const Contents& c, bool wasEmpty, const std::string& path) {
+    const std::string head = "cannot open the history \"" + path + "\": ";
+    const bool foreignId = c.applicationId != 0 && c.applicationId != kApplicationId;
+    if (!foreignId && c.version > Store::kSchemaVersion) {
+        return head + "a newer Marrowick wrote it (schema " + std::to_string(c.version) +
+               ", this one reads up to " + std::to_string(Store::kSchemaVersion) + ")";
+    }
+    if (foreignId || (c.version == 0 && (!wasEmpty || c.objects > 0)) ||
+        (c.version > 0 && !c.hasOurTables))
+        return head + "it is another program's database, not a Marrowick history";
+    return std::nullopt;
+}
+
+// The rows of `points` as JSON lines turned into compact blobs, inside the caller's
+// transaction.
+bool compactPoints(sqlite3* db) {
+    if (!exec(db, kCompactPoints)) return false;
+    Statement read(db, "SELECT sweep, point, settings, result FROM points");
+    Statement write(db, "INSERT INTO points_v3(sweep, point, settings, result) VALUES(?,?,?,?)");
+    int rc = 0;
+    while ((rc = read.step()) == SQLITE_ROW) {
+        auto point = analysis::parsePoint(read.text(3));
+        if (!std::holds_alternative<analysis::PointResult>(point)) return false;
+        write.reset();
+        write.bind(1, read.integer(0)).bind(2, read.integer(1)).bind(3, read.text(2));
+        write.bindBlob(4, encodePoint(std::get<analysis::PointResult>(point)));
+        if (write.step() != SQLITE_DONE) return false;
+    }
+    return rc == SQLITE_DONE && exec(db, kCompactPointsDone);
+}
+
+bool migrate(sqlite3* db, long long from) {
+    for (long long v = from; v < Store::kSchemaVersion; ++v) {
+        const bool done = v < static_cast<long long>(kOlderSchemas.size())
+                              ? exec(db, kOlderSchemas[v])
+                              : compactPoints(db);
+        if (!done) return false;
+    }
+    return exec(db, "PRAGMA user_version=" + std::to_string(Store::kSchemaVersion) +
+                        ";PRAGMA application_id=" + std::to_string(kApplicationId));
+}
+
+// "host:pid:start", naming this process among every process that shares the file.
+std::string writerTag(pid_t pid = getpid());
+
+// The process's start time in clock ticks since boot (field 22 of /proc/PID/stat); "" when
+// there is no such process.
+std::string startOf(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string stat((std::istreambuf_iterator<char>(in)), {});
+    const auto close = stat.rfind(')');
+    if (close == std::string::npos) return {};
+    std::size_t at = close + 2;  // field 3 starts here
+    for (int field = 3; field < 22 && at != std::string::npos; ++field)
+        at = stat.find(' ', at) + 1;
+    if (at == 0 || at >= stat.size()) return {};
+    return stat.substr(at, stat.find(' ', at) - at);
+}
+
+std::string hostName() {
+    char host[256] = {};
+    gethostname(host, sizeof host - 1);
+    return host;
+}
+
+std::string writerTag(pid_t pid) {
+    return hostName() + ":" + std::to_string(pid) + ":" + startOf(pid);
+}
+
+// True when `tag` names a process of this machine that is gone: its sweep will never be
+// finished. A writer on another machine sharing the file is never judged.
+bool writerGone(const std::string& tag) {
+    const std::string host = hostName() + ":";
+    if (!tag.starts_with(host)) return false;
+    const auto colon = tag.find(':', host.size());
+    if (colon == std::string::npos) return false;
+    const pid_t pid = std::atoi(tag.substr(host.size(), colon - host.size()).c_str());
+    return pid <= 0 || writerTag(pid) != tag;
+}
+
+// The sweeps left half-written by processes that are gone, removed inside the caller's
+// transaction.
+bool removeAbandoned(sqlite3* db) {
+    Statement find(db, "SELECT id, writer FROM sweeps WHERE writer != ''");
+    std::vector<long long> gone;
+    int rc = 0;
+    while ((rc = find.step()) == SQLITE_ROW) {
+        if (writerGone(find.text(1))) gone.push_back(find.integer(0));
+    }
+    if (rc != SQLITE_DONE) return false;
+    for (long long id : gone) {
+        Statement drop(db, "DELETE FROM sweeps WHERE id = ?");
+        if (drop.bind(1, id).step() != SQLITE_DONE) return false;
+    }
+    return true;
+}
+
+// The file URI of `path` with every character SQLite's URI parser reads specially escaped.
+std::string fileUri(const std::string& path, std::string_view query) {
+    std::string uri = "file:";
+    for (const char c : fs::absolute(path).string()) {
+        const auto u = static_cast<unsigned char>(c);
+        if (c == '%' || c == '?' || c == '#' || u < 0x20 || u >= 0x7f) {
+            static constexpr char kHex[] = "0123456789ABCDEF";
+            uri += {'%', kHex[u >> 4], kHex[u & 15]};
+        } else {
+            uri.push_back(c);
         }
+    }
+    return uri + "?" + std::string(query);
+}
+
+bool writableHere(const std::string& path) {
+    const fs::path parent = fs::absolute(path).parent_path();
+    return access(path.c_str(), W_OK) == 0 && access(parent.c_str(), W_OK) == 0;
+}
+
+using Connection = std::unique_ptr<sqlite3, decltype(&sqlite3_close)>;
+
+// A connection for `mode`. To read a file this user may write, it is opened as a writer
+// would, so that closing it removes the -wal and -shm files; one that cannot be written is
+// opened read-only, and as immutable when no writer's log lies beside it (no files are made
+// beside it then).
+std::variant<Connection, Error> connect(const std::string& path, Store::Mode mode) {
+    std::string name = path;
+    int flags = SQLITE_OPEN_READWRITE;
+    if (mode == Store::Mode::Create) flags |= SQLITE_OPEN_CREATE;
+    if (mode == Store::Mode::Read && !writableHere(path)) {
+        std::error_code ec;
+        name = fileUri(path, fs::exists(path + "-wal", ec) ? "mode=ro" : "immutable=1");
+        flags = SQLITE_OPEN_READONLY | SQLITE_OPEN_URI;
+    }
+    sqlite3* db = nullptr;
+    const int rc = sqlite3_open_v2(name.c_str(), &db, flags, nullptr);
+    Connection c(db, sqlite3_close);
+    if (rc != SQLITE_OK) return failure(db, path, "open");
+    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    if (mode != Store::Mode::Read && sqlite3_db_readonly(db, "main") == 1) {
+        return "cannot open the history \"" + path +
+               "\": it cannot be written here (this user may only read it)";
+    }
+    return c;
+}
+
+// Brings the schema up to date and removes abandoned sweeps, in one write transaction that
+// reads the version again once it holds the lock: several programs making one new history
+// at once make it once. Then WAL mode, checked by what SQLite answers.
+std::optional<Error> prepareToWrite(sqlite3* db, const std::string& path, bool wasEmpty) {
+    if (!exec(db, "BEGIN IMMEDIATE")) return failure(db, path, "write");
+    auto fail = [&](std::optional<Error> why = std::nullopt) {
+        Error e = why ? *why : failure(db, path, "update");
+        exec(db, "ROLLBACK");
+        return e;
+    };
+    const auto contents = contentsOf(db, path);
+    if (const auto* e = std::get_if<Error>(&contents)) return fail(*e);
+    const Contents& c = std::get<Contents>(contents);
+    if (auto why = whyNotOurs(c, wasEmpty, path)) return fail(why);
+    if (c.version < Store::kSchemaVersion && !migrate(db, c.version)) return fail();
+    if (!removeAbandoned(db) || !exec(db, "COMMIT")) return fail();
+    Statement wal(db, "PRAGMA journal_mode=WAL");
+    if (wal.step() != SQLITE_ROW || wal.text(0) != "wal") {
+        return "cannot open the history \"" + path +
+               "\": its folder's file system cannot "
+               "keep a write-ahead log (" +
+               sqlite3_errmsg(db) + ")";
     }
     return std::nullopt;
 }
 
-// The schema's version, or an error when the file is not a database at all.
-std::variant<int, Error> versionOf(sqlite3* db, const std::string& path) {
-    Statement s(db, "PRAGMA user_version");
-    if (s.step() != SQLITE_ROW) return failure(db, path, "read");
-    return static_cast<int>(s.integer(0));
-}
-
-StoredSweep sweepFrom(const Statement& s) {
-    StoredSweep w;
-    w.id = s.integer(0);
-    w.name = s.text(1);
-    w.kind = s.text(2);
-    if (auto h = analysis::parseHeader(s.text(3));
-        auto* header = std::get_if<analysis::SweepHeader>(&h)) {
-        w.header = std::move(*header);
-    }
-    w.points = s.integer(4);
-    w.started = s.text(5);
-    w.finished = s.text(6);
-    return w;
-}
-
-constexpr std::string_view kSweepColumns =
-    "SELECT id, name, kind, header, points, started, finished FROM sweeps ";
-
 }  // namespace
 
-std::span<const std::string_view> Store::migrations() {
-    return kMigrations;
+std::span<const std::string_view> Store::olderSchemas() {
+    return kOlderSchemas;
 }
 
-std::variant<std::unique_ptr<Store>, Error> Store::open(const std::string& path, bool create) {
-    std::error_code ec;
-    if (!create && !std::filesystem::exists(path, ec))
+std::variant<std::unique_ptr<Store>, Error> Store::open(const std::string& path, Mode mode) {
+    struct stat st {};
+    const bool exists = ::stat(path.c_str(), &st) == 0;
+    const std::string head = "cannot open the history \"" + path + "\": ";
+    if (!exists && mode != Mode::Create)
         return "there is no history \"" + path + "\" yet: nothing has been stored there";
-    const std::filesystem::path parent = std::filesystem::path(path).parent_path();
-    if (create && !parent.empty()) std::filesystem::create_directories(parent, ec);
-    if (std::filesystem::is_directory(path, ec))
-        return "cannot open the history \"" + path + "\": it is a folder";
-    sqlite3* db = nullptr;
-    const int rc =
-        sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    std::unique_ptr<sqlite3, decltype(&sqlite3_close)> guard(db, sqlite3_close);
-    if (rc != SQLITE_OK) return failure(db, path, "open");
-    sqlite3_busy_timeout(db, kBusyTimeoutMs);
-    const auto version = versionOf(db, path);
-    if (const auto* e = std::get_if<Error>(&version)) return *e;
-    const int v = std::get<int>(version);
-    if (v > kSchemaVersion) {
-        return "cannot open the history \"" + path + "\": a newer Marrowick wrote it (schema " +
-               std::to_string(v) + ", this one reads up to " + std::to_string(kSchemaVersion) + ")";
+    if (exists && S_ISDIR(st.st_mode)) return head + "it is a folder";
+    if (exists && !S_ISREG(st.st_mode))
+        return head + "it is not a regular file (a device, a FIFO or a socket)";
+    std::error_code ec;
+    const fs::path parent = fs::path(path).parent_path();
+    if (!exists && !parent.empty()) fs::create_directories(parent, ec);
+    const bool wasEmpty = !exists || st.st_size == 0;
+
+    auto connected = connect(path, mode);
+    if (auto* why = std::get_if<Error>(&connected)) return *why;
+    Connection db = std::move(std::get<Connection>(connected));
+    const auto contents = contentsOf(db.get(), path);
+    if (const auto* e = std::get_if<Error>(&contents)) return *e;
+    if (auto why = whyNotOurs(std::get<Contents>(contents), wasEmpty, path)) return *why;
+    int version = static_cast<int>(std::get<Contents>(contents).version);
+    if (mode != Mode::Read) {
+        if (auto why = prepareToWrite(db.get(), path, wasEmpty)) return *why;
+        version = kSchemaVersion;
     }
-    if (!exec(db, "PRAGMA journal_mode=WAL") || !exec(db, "PRAGMA foreign_keys=ON"))
-        return failure(db, path, "open");
-    if (auto e = migrate(db, path, v)) return *e;
-    return std::unique_ptr<Store>(new Store(guard.release(), path));
+    if (!exec(db.get(), "PRAGMA foreign_keys=ON")) return failure(db.get(), path, "open");
+    return std::unique_ptr<Store>(new Store(db.release(), path, version));
 }
 
 Store::~Store() {
     sqlite3_close(db_);
 }
 
+namespace {
+
+constexpr long long kNoSweep = -1;
+
+std::string sweepColumns(int version) {
+    return std::string("SELECT id, ") + (version >= 2 ? "name" : "''") +
+           ", kind, header, points, started, finished FROM sweeps WHERE " +
+           (version >= 3 ? "writer = '' " : "1 ");
+}
+
+std::variant<StoredSweep, Error> sweepFrom(const Statement& s, const std::string& path) {
+    StoredSweep w;
+    w.id = s.integer(0);
+    w.name = s.text(1);
+    w.kind = s.text(2);
+    auto header = analysis::parseHeader(s.text(3));
+    if (auto* why = std::get_if<std::string>(&header)) {
+        return "cannot read the history \"" + path + "\": sweep " + std::to_string(w.id) +
+               " has a damaged header (" + *why + ")";
+    }
+    w.header = std::move(std::get<analysis::SweepHeader>(header));
+    w.points = s.integer(4);
+    w.started = s.text(5);
+    w.finished = s.text(6);
+    return w;
+}
+
+}  // namespace
+
+StoredSweep StoredSweep::of(const analysis::SweepHeader& header, std::string name,
+                            std::string started) {
+    StoredSweep s;
+    s.name = std::move(name);
+    s.kind = header.grid.size() == 1 && header.shardCount == 1 ? "runs" : "sweep";
+    s.header = header;
+    s.started = std::move(started);
+    s.finished = utcNow();
+    return s;
+}
+
+std::optional<Error> Store::discardUnfinished(long long id) {
+    Error e = failure(db_, path_, "write");
+    exec(db_, "ROLLBACK");
+    if (id != kNoSweep) {
+        Statement drop(db_, "DELETE FROM sweeps WHERE id = ?");
+        drop.bind(1, id).step();  // else the next writer removes it, once this process is gone
+    }
+    return e;
+}
+
 std::variant<long long, Error> Store::save(const StoredSweep& sweep,
                                            const std::vector<analysis::PointResult>& points,
                                            const std::function<void(std::size_t)>& afterPoint) {
-    if (!exec(db_, "BEGIN IMMEDIATE")) return failure(db_, path_, "write");
-    auto fail = [&] {
-        Error e = failure(db_, path_, "write");
-        exec(db_, "ROLLBACK");
-        return e;
-    };
-    const analysis::SweepHeader& h = sweep.header;
-    Statement insert(db_,
-                     "INSERT INTO sweeps(name, kind, header, runs, steps, seed, points, program,"
-                     " started, finished) VALUES(?,?,?,?,?,?,?,?,?,?)");
-    insert.bind(1, sweep.name).bind(2, sweep.kind).bind(3, analysis::headerLine(h));
-    insert.bind(4, h.runs).bind(5, h.steps).bind(6, static_cast<long long>(h.seed.value_or(0)));
-    insert.bind(7, static_cast<long long>(points.size())).bind(8, h.program);
-    insert.bind(9, sweep.started).bind(10, sweep.finished);
-    if (insert.step() != SQLITE_DONE) return fail();
-    const long long id = sqlite3_last_insert_rowid(db_);
-    for (std::size_t i = 0; i < points.size(); ++i) {
-        std::string settings = "{";
-        for (int e = 0; e < kPanelEntryCount; ++e) {
-            if (e > 0) settings.push_back(',');
-            settings += "\"" + std::string(kPanelEntries[e].key) +
-                        "\":" + std::to_string(points[i].settings[e]);
-        }
-        settings.push_back('}');
-        Statement point(db_, "INSERT INTO points(sweep, point, settings, result) VALUES(?,?,?,?)");
-        point.bind(1, id).bind(2, points[i].point).bind(3, settings);
-        point.bind(4, analysis::pointLine(points[i]));
-        if (point.step() != SQLITE_DONE) return fail();
-        if (afterPoint) afterPoint(i);
+    if (points.empty()) {
+        return "nothing to store in the history \"" + path_ +
+               "\": the result has no points (a shard with no point of the grid?)";
     }
-    if (!exec(db_, "COMMIT")) return fail();
+    const analysis::SweepHeader& h = sweep.header;
+    Statement head(db_,
+                   "INSERT INTO sweeps(name, kind, header, runs, steps, seed, points, program,"
+                   " started, finished, writer) VALUES(?,?,?,?,?,?,?,?,?,?,?)");
+    head.bind(1, sweep.name).bind(2, sweep.kind).bind(3, analysis::headerLine(h));
+    head.bind(4, h.runs).bind(5, h.steps).bind(6, static_cast<long long>(h.seed.value_or(0)));
+    head.bind(7, static_cast<long long>(points.size())).bind(8, h.program);
+    head.bind(9, sweep.started).bind(10, sweep.finished).bind(11, writerTag());
+    if (head.step() != SQLITE_DONE) return *discardUnfinished(kNoSweep);
+    const long long id = sqlite3_last_insert_rowid(db_);
+
+    Statement insert(db_, "INSERT INTO points(sweep, point, settings, result) VALUES(?,?,?,?)");
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        if (i % kBatchPoints == 0 && !exec(db_, "BEGIN IMMEDIATE")) return *discardUnfinished(id);
+        insert.reset();
+        insert.bind(1, id).bind(2, points[i].point);
+        insert.bind(3, analysis::settingsObject(points[i].settings));
+        insert.bindBlob(4, encodePoint(points[i]));
+        if (insert.step() != SQLITE_DONE) return *discardUnfinished(id);
+        if (afterPoint) afterPoint(i);
+        const bool batchEnds = (i + 1) % kBatchPoints == 0 || i + 1 == points.size();
+        if (batchEnds && !exec(db_, "COMMIT")) return *discardUnfinished(id);
+    }
+    Statement finish(db_, "UPDATE sweeps SET writer = '' WHERE id = ?");
+    if (finish.bind(1, id).step() != SQLITE_DONE) return *discardUnfinished(id);
     return id;
 }
 
 std::variant<std::vector<StoredSweep>, Error> Store::list() {
-    Statement s(db_, std::string(kSweepColumns) + "ORDER BY finished DESC, id DESC");
     std::vector<StoredSweep> sweeps;
+    if (version_ == 0) return sweeps;  // an empty file: nothing stored yet
+    Statement s(db_, sweepColumns(version_) + "ORDER BY finished DESC, id DESC");
     int rc = 0;
-    while ((rc = s.step()) == SQLITE_ROW)
-        sweeps.push_back(sweepFrom(s));
+    while ((rc = s.step()) == SQLITE_ROW) {
+        auto sweep = sweepFrom(s, path_);
+        if (auto* why = std::get_if<Error>(&sweep)) return *why;
+        sweeps.push_back(std::move(std::get<StoredSweep>(sweep)));
+    }
     if (rc != SQLITE_DONE) return failure(db_, path_, "read");
     return sweeps;
 }
 
 std::variant<std::optional<std::pair<StoredSweep, std::vector<analysis::PointResult>>>, Error>
 Store::load(long long id) {
-    Statement s(db_, std::string(kSweepColumns) + "WHERE id = ?");
+    if (version_ == 0) return std::nullopt;
+    Statement s(db_, sweepColumns(version_) + "AND id = ?");
     s.bind(1, id);
     const int rc = s.step();
     if (rc == SQLITE_DONE) return std::nullopt;
     if (rc != SQLITE_ROW) return failure(db_, path_, "read");
-    std::pair<StoredSweep, std::vector<analysis::PointResult>> found{sweepFrom(s), {}};
+    auto sweep = sweepFrom(s, path_);
+    if (auto* why = std::get_if<Error>(&sweep)) return *why;
+    std::pair<StoredSweep, std::vector<analysis::PointResult>> found{
+        std::move(std::get<StoredSweep>(sweep)), {}};
+    found.second.reserve(static_cast<std::size_t>(std::max(0LL, found.first.points)));
     Statement p(db_, "SELECT result FROM points WHERE sweep = ? ORDER BY point");
     p.bind(1, id);
     int prc = 0;
     while ((prc = p.step()) == SQLITE_ROW) {
-        auto point = analysis::parsePoint(p.text(0));
+        auto point = version_ >= 3 ? decodePoint(p.blob(0)) : analysis::parsePoint(p.text(0));
         if (auto* why = std::get_if<std::string>(&point))
             return "cannot read the history \"" + path_ + "\": sweep " + std::to_string(id) +
                    " holds a damaged point (" + *why + ")";
@@ -228,14 +481,14 @@ Store::load(long long id) {
 }
 
 std::variant<bool, Error> Store::rename(long long id, std::string_view name) {
-    Statement s(db_, "UPDATE sweeps SET name = ? WHERE id = ?");
+    Statement s(db_, "UPDATE sweeps SET name = ? WHERE id = ? AND writer = ''");
     s.bind(1, name).bind(2, id);
     if (s.step() != SQLITE_DONE) return failure(db_, path_, "write");
     return sqlite3_changes(db_) > 0;
 }
 
 std::variant<bool, Error> Store::remove(long long id) {
-    Statement s(db_, "DELETE FROM sweeps WHERE id = ?");
+    Statement s(db_, "DELETE FROM sweeps WHERE id = ? AND writer = ''");
     s.bind(1, id);
     if (s.step() != SQLITE_DONE) return failure(db_, path_, "write");
     return sqlite3_changes(db_) > 0;

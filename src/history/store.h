@@ -1,8 +1,10 @@
 #pragma once
 // The history of sweeps and runs: an SQLite database of the project's own schema, behind one
-// small class the command line and the lab share. Each sweep is written in one transaction
-// in WAL mode, so a process killed mid-write leaves the database as it was before. A file
-// that is not such a database, or of a newer schema, is reported and never written to.
+// small class the command line and the lab share. A sweep is written in short transactions
+// (WAL mode), so that no writer holds the lock for long, and appears only once its last point
+// is in: a process killed mid-write leaves every complete sweep and shows nothing of its own.
+// Only a missing or empty file becomes a history; any other file that is not one (another
+// program's database, a newer schema, a device) is reported and its bytes left as they were.
 
 #include <functional>
 #include <memory>
@@ -26,6 +28,11 @@ struct StoredSweep {
     analysis::SweepHeader header;
     long long points = 0;
     std::string started, finished;  // UTC, "2026-12-22T09:15:26Z"
+
+    // A finished result as it is stored: its kind follows from the header (runs at one point
+    // that are not a shard are "runs", anything else a "sweep"), finished now.
+    static StoredSweep of(const analysis::SweepHeader& header, std::string name,
+                          std::string started);
 };
 
 // What a failure says, in one line for a designer ("the history ... is not a database").
@@ -34,22 +41,29 @@ using Error = std::string;
 class Store {
   public:
     // The schema this build writes: PRAGMA user_version.
-    static constexpr int kSchemaVersion = 2;
-    // migrations()[v] takes a database from schema v to v + 1; 0 is a new file.
-    static std::span<const std::string_view> migrations();
+    static constexpr int kSchemaVersion = 3;
+    // The SQL that made schema v + 1 from v, for the schemas before the points were stored
+    // compactly (1 and 2): tests build old files with it.
+    static std::span<const std::string_view> olderSchemas();
 
-    // Opens `path`, creating it (and its folder) when missing, and brings an older schema up
-    // to date. Refused, with the file left as it is: not a database, a newer schema, a
-    // folder or a file that cannot be opened for writing.
-    // With `create` false a missing file is refused too, and nothing is made.
+    enum class Mode {
+        Create,  // to write; a missing file (and its folder) is made
+        Write,   // to write what is there; a missing file is refused
+        Read,    // to list and load; a history that cannot be written is read as it is
+    };
+    // Opens `path` and, to write, brings an older schema up to date and checks that it can
+    // be written, before any work is done. Refused, with the file left as it is: anything
+    // but a regular file, not a database, another program's database, a newer schema, and
+    // (to write) a file or folder this user cannot write.
     static std::variant<std::unique_ptr<Store>, Error> open(const std::string& path,
-                                                            bool create = true);
+                                                            Mode mode = Mode::Create);
     ~Store();
     Store(const Store&) = delete;
     Store& operator=(const Store&) = delete;
 
-    // Writes a sweep and its points in one transaction and gives its id. `afterPoint` (for
-    // tests) is called inside the transaction after each point is written.
+    // Writes a sweep and its points and gives its id; a result without points is refused.
+    // The sweep is listed only once it is whole. `afterPoint` (for tests) is called inside
+    // the open transaction after each point is written.
     std::variant<long long, Error> save(const StoredSweep& sweep,
                                         const std::vector<analysis::PointResult>& points,
                                         const std::function<void(std::size_t)>& afterPoint = {});
@@ -64,10 +78,16 @@ class Store {
 
     const std::string& path() const { return path_; }
 
+    // Points written per transaction: a few milliseconds of the lock each.
+    static constexpr std::size_t kBatchPoints = 64;
+
   private:
-    Store(sqlite3* db, std::string path) : db_(db), path_(std::move(path)) {}
+    Store(sqlite3* db, std::string path, int version)
+        : db_(db), path_(std::move(path)), version_(version) {}
+    std::optional<Error> discardUnfinished(long long id);
     sqlite3* db_;
     std::string path_;
+    int version_;  // the schema read: older ones only when opened to read
 };
 
 // $XDG_DATA_HOME/marrowick/lab.sqlite, or ~/.local/share/marrowick/lab.sqlite.

@@ -137,6 +137,10 @@ std::optional<LabResult> HistoryPanel::load(long long id) {
     }
     const auto& found = std::get<0>(loaded);
     if (!found) return std::nullopt;
+    if (found->second.empty()) {  // stored by an older build, which kept empty shards
+        showProblem(tr("Sweep #%1 holds no points: there is nothing to show.").arg(id));
+        return std::nullopt;
+    }
     LabResult r;
     r.header = found->first.header;
     r.points = found->second;

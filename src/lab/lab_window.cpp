@@ -240,6 +240,7 @@ void LabWindow::fillMilestoneTable() {
 }
 
 void LabWindow::showResult(const LabResult& result) {
+    if (result.points.empty()) return;  // nothing to draw; whoever opened it said why
     shown_ = {result};
     setWindowTitle(tr("Balance lab — Marrowick"));
     redraw();
@@ -247,6 +248,7 @@ void LabWindow::showResult(const LabResult& result) {
 }
 
 void LabWindow::compare(const LabResult& a, const LabResult& b) {
+    if (a.points.empty() || b.points.empty()) return;
     shown_ = {a, b};
     redraw();
     tabs_->setCurrentIndex(kMilestonesTab);

@@ -30,12 +30,8 @@ SweepJob::SweepJob(analysis::SweepSpec spec, int jobs, QString database, QObject
                 if (auto* why = std::get_if<history::Error>(&opened)) {
                     storeError = QString::fromStdString(*why);
                 } else {
-                    history::StoredSweep sweep;
-                    sweep.kind = result.header.grid.size() > 1 ? "sweep" : "runs";
-                    sweep.header = result.header;
-                    sweep.started = started;
-                    sweep.finished = history::utcNow();
-                    const auto saved = std::get<0>(opened)->save(sweep, result.points);
+                    const auto saved = std::get<0>(opened)->save(
+                        history::StoredSweep::of(result.header, {}, started), result.points);
                     if (auto* error = std::get_if<history::Error>(&saved)) {
                         storeError = QString::fromStdString(*error);
                     } else {

@@ -1,5 +1,6 @@
 #include "cli/run_in_process.h"
 #include "cli/sim_main.h"
+#include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -26,18 +27,7 @@ std::vector<std::string> lines(const std::string& text) {
     return result;
 }
 
-class TempDir {
-  public:
-    TempDir()
-        : path_(fs::temp_directory_path() / ("marrowick-sim-test-" + std::to_string(getpid()))) {
-        fs::create_directories(path_);
-    }
-    ~TempDir() { fs::remove_all(path_); }
-    fs::path operator/(const std::string& name) const { return path_ / name; }
-
-  private:
-    fs::path path_;
-};
+using marrowick::testing::TempDir;
 
 // The default run's first steps, from the windows' fixed random start. Checked by hand: the
 // first enemy's eleven growth draws give HpMax 5 + 2 * 4, Strength 3 + 1, Deffence 3 + 3 and

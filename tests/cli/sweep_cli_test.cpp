@@ -2,6 +2,7 @@
 // designer uses them.
 #include <gtest/gtest.h>
 #include <spawn.h>
+#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,6 +13,7 @@
 
 #include "cli/run_in_process.h"
 #include "cli/sim_main.h"
+#include "support/temp_dir.h"
 
 extern char** environ;
 
@@ -24,25 +26,7 @@ using testing::Ran;
 using testing::readFile;
 using testing::run;
 
-class TempDir {
-  public:
-    TempDir() : path_(fs::temp_directory_path() / ("marrowick-sweep-" + std::to_string(getpid()))) {
-        fs::remove_all(path_);
-        fs::create_directories(path_);
-    }
-    ~TempDir() { fs::remove_all(path_); }
-    std::string operator/(const std::string& name) const { return (path_ / name).string(); }
-    std::vector<std::string> names() const {
-        std::vector<std::string> found;
-        for (const auto& entry : fs::directory_iterator(path_))
-            found.push_back(entry.path().filename().string());
-        std::sort(found.begin(), found.end());
-        return found;
-    }
-
-  private:
-    fs::path path_;
-};
+using marrowick::testing::TempDir;
 
 const std::vector<std::string> kSweep{"sweep",     "--enemy-power",  "5,15,25", "--escape",
                                       "20..40:20", "--runs",         "3",       "--steps",
@@ -184,13 +168,93 @@ TEST(History, ASweepIsStoredListedAndShownAsItWasWritten) {
     EXPECT_EQ(run({"history", "delete", "1", "--db", db}).status, 0);
     EXPECT_EQ(run({"history", "show", "1", "--db", db}).status, 2);
 
-    // A history that cannot be used stops the sweep before it runs, and is left as it was.
+    // A history that cannot be used stops the sweep before it runs, and is left as it was;
+    // listing it says why, and nothing is made beside it.
     std::ofstream(dir / "junk") << "not a database";
-    const Ran refused = run(with(kSweep, {"--db", dir / "junk", "--json", dir / "never"}));
-    EXPECT_EQ(refused.status, 1);
-    EXPECT_NE(refused.err.find("not a Marrowick history"), std::string::npos) << refused.err;
+    {
+        sqlite3* db = nullptr;
+        sqlite3_open((dir / "foreign").c_str(), &db);
+        sqlite3_exec(db, "CREATE TABLE foo(x)", nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+    }
+    const std::string foreign = readFile(dir / "foreign");
+    struct Refused {
+        std::string db, says;
+    };
+    for (const Refused& c : {Refused{dir / "junk", "not a Marrowick history"},
+                             Refused{dir / "foreign", "another program's database"},
+                             Refused{"/dev/null", "not a regular file"}}) {
+        const Ran sweep = run(with(kSweep, {"--db", c.db, "--json", dir / "never"}));
+        EXPECT_EQ(sweep.status, 2) << c.db;
+        EXPECT_NE(sweep.err.find(c.says), std::string::npos) << sweep.err;
+        const Ran list = run({"history", "list", "--db", c.db});
+        EXPECT_EQ(list.status, 2) << c.db;
+        EXPECT_NE(list.err.find(c.says), std::string::npos) << list.err;
+    }
     EXPECT_FALSE(fs::exists(dir / "never"));
+    EXPECT_FALSE(fs::exists("/dev/null-journal"));
     EXPECT_EQ(readFile(dir / "junk"), "not a database");
+    EXPECT_EQ(readFile(dir / "foreign"), foreign);
+    EXPECT_EQ(dir.names(), (std::vector<std::string>{"foreign", "junk", "lab.sqlite", "r"}));
+}
+
+// When the history fails at the end, every other output is still written, and the error
+// says how to store the result later; importing it stores what the sweep would have.
+TEST(History, AResultThatCannotBeStoredIsKeptForImport) {
+    TempDir dir;
+    const std::string db = dir / "lab.sqlite";
+    ASSERT_EQ(run({"history", "import", "/dev/null", "--db", db}).status, 2);
+    // Every connection opened from here on has room for a few pages more only.
+    static auto limit = +[](sqlite3* c, char**, const sqlite3_api_routines*) {
+        sqlite3_exec(c, "PRAGMA max_page_count=8", nullptr, nullptr, nullptr);
+        return SQLITE_OK;
+    };
+    sqlite3_auto_extension(reinterpret_cast<void (*)()>(limit));
+    const Ran swept = run(with(kSweep, {"--json", dir / "r", "--summary", dir / "s", "--db", db}));
+    sqlite3_reset_auto_extension();
+    EXPECT_EQ(swept.status, 1);
+    EXPECT_NE(swept.err.find("the disk is full"), std::string::npos) << swept.err;
+    EXPECT_NE(swept.err.find("marrowick-sim history import \"" + (dir / "r").string()),
+              std::string::npos)
+        << swept.err;
+    ASSERT_TRUE(fs::exists(dir / "s"));
+    const Ran imported = run({"history", "import", dir / "r", "--db", db, "--name", "later"});
+    ASSERT_EQ(imported.status, 0) << imported.err;
+    EXPECT_NE(imported.err.find("stored as"), std::string::npos);
+    const Ran listed = run({"history", "list", "--db", db});
+    EXPECT_NE(listed.out.find("later: enemy_power"), std::string::npos) << listed.out;
+    const Ran shown = run({"history", "show", "1", "--db", db});
+    EXPECT_EQ(shown.out, readFile(dir / "r"));
+}
+
+pid_t spawnSim(std::vector<std::string> args) {
+    args.insert(args.begin(), MARROWICK_SIM);
+    std::vector<char*> argv;
+    for (std::string& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t child = 0;
+    if (posix_spawn(&child, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
+    return child;
+}
+
+// Parallel shards that share one new history each store their result.
+TEST(History, ParallelSweepsMakingOneNewHistoryAreAllStored) {
+    TempDir dir;
+    const std::string db = dir / "race.sqlite";
+    std::vector<pid_t> children;
+    for (int shard = 0; shard < 6; ++shard) {
+        children.push_back(spawnSim(
+            with(kSweep, {"--db", db, "--shard", std::to_string(shard) + "/6", "--jobs", "1"})));
+    }
+    for (pid_t child : children) {
+        int status = 0;
+        ASSERT_GT(child, 0);
+        waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    }
+    const Ran listed = run({"history", "list", "--db", db});
+    EXPECT_EQ(std::count(listed.out.begin(), listed.out.end(), '\n'), 7) << listed.out;
 }
 
 // The real program, stopped by a signal mid-sweep: the earlier file stays, no part of the
@@ -200,15 +264,9 @@ TEST(Interrupt, ASignalStopsTheSweepAndKeepsTheEarlierFile) {
         TempDir dir;
         std::ofstream(dir / "result") << "earlier\n";
         const std::string out = dir / "result";
-        std::vector<std::string> args{MARROWICK_SIM, "sweep", "--enemy-power", "1..30",
-                                      "--runs",      "64",    "--steps",       "1000000",
-                                      "--json",      out,     "--quiet"};
-        std::vector<char*> argv;
-        for (std::string& a : args)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        pid_t child = 0;
-        ASSERT_EQ(posix_spawn(&child, argv[0], nullptr, nullptr, argv.data(), environ), 0);
+        const pid_t child = spawnSim({"sweep", "--enemy-power", "1..30", "--runs", "64", "--steps",
+                                      "1000000", "--json", out, "--quiet"});
+        ASSERT_GT(child, 0);
         usleep(300'000);
         kill(child, signal);
         int status = 0;

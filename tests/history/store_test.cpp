@@ -5,29 +5,22 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <sys/stat.h>
+
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "analysis/sweep.h"
+#include "support/temp_dir.h"
 
 namespace marrowick::history {
 namespace {
 
 namespace fs = std::filesystem;
-
-class Folder {
-  public:
-    Folder() : path_(fs::temp_directory_path() / ("marrowick-store-" + std::to_string(getpid()))) {
-        fs::remove_all(path_);
-        fs::create_directories(path_);
-    }
-    ~Folder() { fs::remove_all(path_); }
-    std::string operator/(const std::string& name) const { return (path_ / name).string(); }
-
-  private:
-    fs::path path_;
-};
+using marrowick::testing::TempDir;
 
 std::string contents(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -58,7 +51,7 @@ std::unique_ptr<Store> opened(const std::string& path) {
 }
 
 TEST(Store, ASweepComesBackAsItWentIn) {
-    Folder dir;
+    TempDir dir;
     const SmallSweep small;
     long long id = 0;
     {
@@ -79,10 +72,28 @@ TEST(Store, ASweepComesBackAsItWentIn) {
     EXPECT_FALSE(std::get<0>(store->load(id)));
 }
 
-// A process killed in the middle of writing a sweep leaves every earlier sweep and no part
-// of the one it was writing.
+long long rowsOf(const std::string& path, const char* table) {
+    sqlite3* db = nullptr;
+    sqlite3_open(path.c_str(), &db);
+    sqlite3_stmt* s = nullptr;
+    sqlite3_prepare_v2(db, (std::string("SELECT count(*) FROM ") + table).c_str(), -1, &s, nullptr);
+    const long long n = sqlite3_step(s) == SQLITE_ROW ? sqlite3_column_int64(s, 0) : -1;
+    sqlite3_finalize(s);
+    sqlite3_close(db);
+    return n;
+}
+
+void runSql(const std::string& path, const std::string& sql) {
+    sqlite3* db = nullptr;
+    sqlite3_open(path.c_str(), &db);
+    ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sql;
+    sqlite3_close(db);
+}
+
+// A process killed in the middle of writing a sweep leaves every earlier sweep and shows no
+// part of the one it was writing; the next writer removes what it left.
 TEST(Store, AWriterKilledMidSweepLeavesTheDatabaseAsBefore) {
-    Folder dir;
+    TempDir dir;
     const std::string path = dir / "lab.sqlite";
     const SmallSweep small;
     ASSERT_TRUE(std::get<0>(opened(path)->save(small.sweep, small.points)));
@@ -102,6 +113,13 @@ TEST(Store, AWriterKilledMidSweepLeavesTheDatabaseAsBefore) {
     }
     char byte = 0;
     ASSERT_EQ(read(ready[0], &byte, 1), 1);
+    {
+        // While the writer lives, what it has begun is its own: listed by no one, removed by
+        // no one.
+        auto reader = std::get<0>(Store::open(path, Store::Mode::Read));
+        EXPECT_EQ(std::get<0>(reader->list()).size(), 1u);
+        EXPECT_EQ(rowsOf(path, "sweeps"), 2);
+    }
     kill(child, SIGKILL);
     int status = 0;
     waitpid(child, &status, 0);
@@ -111,60 +129,214 @@ TEST(Store, AWriterKilledMidSweepLeavesTheDatabaseAsBefore) {
     const auto sweeps = std::get<0>(store->list());
     ASSERT_EQ(sweeps.size(), 1u);
     EXPECT_EQ(std::get<0>(store->load(sweeps[0].id))->second.size(), 2u);
+    EXPECT_EQ(rowsOf(path, "sweeps"), 1);
+    EXPECT_EQ(rowsOf(path, "points"), 2);
+}
+
+// Six programs that make one new history at once all store their sweeps: the schema is
+// made once, under the write lock.
+TEST(Store, ProgramsMakingOneNewHistoryAtOnceEachStoreTheirSweep) {
+    TempDir dir;
+    const std::string path = dir / "race.sqlite";
+    const SmallSweep small;
+    int go[2];
+    ASSERT_EQ(pipe(go), 0);
+    std::vector<pid_t> children;
+    for (int i = 0; i < 6; ++i) {
+        const pid_t child = fork();
+        if (child == 0) {
+            close(go[1]);
+            char byte = 0;
+            (void)!read(go[0], &byte, 1);  // all start when the pipe closes
+            auto store = Store::open(path);
+            if (store.index() != 0) _exit(10);
+            _exit(std::holds_alternative<long long>(
+                      std::get<0>(store)->save(small.sweep, small.points))
+                      ? 0
+                      : 11);
+        }
+        children.push_back(child);
+    }
+    close(go[0]);
+    close(go[1]);
+    for (pid_t child : children) {
+        int status = 0;
+        waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    }
+    EXPECT_EQ(std::get<0>(opened(path)->list()).size(), 6u);
 }
 
 TEST(Store, FilesItCannotUseAreRefusedAndLeftAsTheyWere) {
-    Folder dir;
+    TempDir dir;
     const std::string junk = dir / "junk.sqlite";
     std::ofstream(junk) << std::string(4096, 'x');
     const std::string newer = dir / "newer.sqlite";
-    {
-        sqlite3* db = nullptr;
-        sqlite3_open(newer.c_str(), &db);
-        sqlite3_exec(db, "CREATE TABLE t(x); PRAGMA user_version=99;", nullptr, nullptr, nullptr);
-        sqlite3_close(db);
-    }
+    runSql(newer, "CREATE TABLE t(x); PRAGMA user_version=99;");
+    const std::string foreign = dir / "foreign.sqlite";
+    runSql(foreign, "CREATE TABLE foo(x); INSERT INTO foo VALUES(1);");
+    const std::string bare = dir / "bare.sqlite";  // a database, with nothing in it
+    runSql(bare, "CREATE TABLE t(x); DROP TABLE t;");
+    const std::string named = dir / "named.sqlite";  // another program's, with a version
+    runSql(named,
+           "CREATE TABLE sweeps(x); CREATE TABLE points(x); PRAGMA user_version=2;"
+           "PRAGMA application_id=42;");
+    const std::string fifo = dir / "fifo.sqlite";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     fs::create_directories(dir / "folder.sqlite");
     struct Case {
         std::string path;
         const char* says;
     };
-    for (const Case& c : {Case{junk, "not a Marrowick history"}, Case{newer, "a newer Marrowick"},
-                          Case{dir / "folder.sqlite", "it is a folder"}}) {
-        const std::string before = fs::is_regular_file(c.path) ? contents(c.path) : "";
-        const auto s = Store::open(c.path);
-        ASSERT_TRUE(std::holds_alternative<Error>(s)) << c.path;
-        EXPECT_NE(std::get<Error>(s).find(c.says), std::string::npos) << std::get<Error>(s);
-        EXPECT_NE(std::get<Error>(s).find(c.path), std::string::npos);
-        if (fs::is_regular_file(c.path)) {
-            EXPECT_EQ(contents(c.path), before);
+    const Case cases[] = {
+        {junk, "not a Marrowick history"},
+        {newer, "a newer Marrowick"},
+        {foreign, "another program's database"},
+        {bare, "another program's database"},
+        {named, "another program's database"},
+        {dir / "folder.sqlite", "it is a folder"},
+        {fifo, "not a regular file"},
+        {"/dev/null", "not a regular file"},
+        {"/dev/full", "not a regular file"},
+    };
+    for (const Case& c : cases) {
+        for (Store::Mode mode : {Store::Mode::Create, Store::Mode::Read}) {
+            const std::string before = fs::is_regular_file(c.path) ? contents(c.path) : "";
+            const auto s = Store::open(c.path, mode);
+            ASSERT_TRUE(std::holds_alternative<Error>(s)) << c.path;
+            EXPECT_NE(std::get<Error>(s).find(c.says), std::string::npos) << std::get<Error>(s);
+            EXPECT_NE(std::get<Error>(s).find(c.path), std::string::npos);
+            if (fs::is_regular_file(c.path)) {
+                EXPECT_EQ(contents(c.path), before) << c.path;
+            }
+            for (const char* beside : {"-journal", "-wal", "-shm"})
+                EXPECT_FALSE(fs::exists(c.path + beside)) << c.path << beside;
         }
     }
 }
 
-// A database of the first schema, with a sweep in it, opens with its sweep kept and named "".
-TEST(Store, TheFirstSchemaIsBroughtUpToDate) {
-    Folder dir;
-    const std::string path = dir / "v1.sqlite";
+// A database of the first or second schema, with a sweep in it, opens with its sweep kept:
+// named "" when it had no names, its points in the compact form.
+TEST(Store, OlderSchemasAreBroughtUpToDate) {
+    TempDir dir;
     const SmallSweep small;
-    {
-        sqlite3* db = nullptr;
-        sqlite3_open(path.c_str(), &db);
-        const std::string v1 = std::string(Store::migrations()[0]) + "PRAGMA user_version=1;";
-        ASSERT_EQ(sqlite3_exec(db, v1.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
-        const std::string insert =
-            "INSERT INTO sweeps(id, kind, header, runs, steps, seed, points, program, started,"
-            " finished) VALUES(7, 'sweep', '" +
-            analysis::headerLine(small.sweep.header) + "', 2, 2000, 0, 0, 'old', 'a', 'b');";
-        ASSERT_EQ(sqlite3_exec(db, insert.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
-        sqlite3_close(db);
+    for (int version : {1, 2}) {
+        const std::string path = dir / ("v" + std::to_string(version) + ".sqlite");
+        std::string sql;
+        for (int v = 0; v < version; ++v)
+            sql += std::string(Store::olderSchemas()[v]);
+        sql += "PRAGMA user_version=" + std::to_string(version) + ";" +
+               "INSERT INTO sweeps(id, kind, header, runs, steps, seed, points, program, "
+               "started, finished) VALUES(7, 'sweep', '" +
+               analysis::headerLine(small.sweep.header) + "', 2, 2000, 0, 2, 'old', 'a', 'b');";
+        for (const analysis::PointResult& p : small.points) {
+            sql += "INSERT INTO points VALUES(7, " + std::to_string(p.point) + ", '{}', '" +
+                   analysis::pointLine(p) + "');";
+        }
+        runSql(path, sql);
+        {
+            // To read, nothing is changed.
+            auto reader = std::get<0>(Store::open(path, Store::Mode::Read));
+            const auto read = std::get<0>(reader->load(7));
+            ASSERT_TRUE(read);
+            EXPECT_EQ(read->second, small.points);
+        }
+        auto store = opened(path);
+        const auto sweeps = std::get<0>(store->list());
+        ASSERT_EQ(sweeps.size(), 1u);
+        EXPECT_EQ(sweeps[0].id, 7);
+        EXPECT_EQ(sweeps[0].name, "");
+        EXPECT_EQ(std::get<0>(store->load(7))->second, small.points);
+        EXPECT_TRUE(std::get<bool>(store->rename(7, "kept")));
     }
+}
+
+// Read-only: a history this user may not write is listed and loaded, with no file left
+// beside it, and refused to write before any work.
+TEST(Store, AHistoryThatCannotBeWrittenIsReadAsItIs) {
+    TempDir dir;
+    const std::string path = dir / "kept" / "lab.sqlite";
+    const SmallSweep small;
+    ASSERT_TRUE(std::holds_alternative<long long>(opened(path)->save(small.sweep, small.points)));
+    fs::permissions(path, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    fs::permissions(dir / "kept", fs::perms::owner_read | fs::perms::owner_exec |
+                                      fs::perms::group_read | fs::perms::group_exec |
+                                      fs::perms::others_read | fs::perms::others_exec);
+    fs::permissions(dir.path(), fs::perms::others_exec, fs::perm_options::add);
+    const std::string before = contents(path);
+    // Root writes anything: the reader is then a plain user.
+    const pid_t child = fork();
+    if (child == 0) {
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(20);
+        auto reader = Store::open(path, Store::Mode::Read);
+        if (reader.index() != 0) _exit(21);
+        const auto sweeps = std::get<0>(reader)->list();
+        if (sweeps.index() != 0 || std::get<0>(sweeps).size() != 1) _exit(22);
+        const auto loaded = std::get<0>(reader)->load(std::get<0>(sweeps)[0].id);
+        if (loaded.index() != 0 || !std::get<0>(loaded) || std::get<0>(loaded)->second.size() != 2)
+            _exit(23);
+        const auto writer = Store::open(path, Store::Mode::Create);
+        if (writer.index() == 0 ||
+            std::get<Error>(writer).find("cannot be written") == std::string::npos)
+            _exit(24);
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << WEXITSTATUS(status);
+    EXPECT_EQ(contents(path), before);
+    EXPECT_EQ(fs::exists(path + "-wal") || fs::exists(path + "-shm"), false);
+    fs::permissions(dir / "kept", fs::perms::owner_all, fs::perm_options::add);
+}
+
+// What cannot be stored is refused whole: an empty result, a full disk, a damaged header.
+// A second connection that holds the database for a moment only makes the writer wait.
+TEST(Store, FailuresLeaveNoPartAndABusyFileIsWaitedFor) {
+    TempDir dir;
+    const std::string path = dir / "lab.sqlite";
+    const SmallSweep small;
     auto store = opened(path);
-    const auto sweeps = std::get<0>(store->list());
-    ASSERT_EQ(sweeps.size(), 1u);
-    EXPECT_EQ(sweeps[0].id, 7);
-    EXPECT_EQ(sweeps[0].name, "");
-    EXPECT_TRUE(std::get<bool>(store->rename(7, "kept")));
+    const auto empty = store->save(small.sweep, {});
+    ASSERT_TRUE(std::holds_alternative<Error>(empty));
+    EXPECT_NE(std::get<Error>(empty).find("no points"), std::string::npos);
+
+    {
+        sqlite3* holder = nullptr;
+        sqlite3_open(path.c_str(), &holder);
+        ASSERT_EQ(sqlite3_exec(holder, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+        std::thread release([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            sqlite3_exec(holder, "COMMIT", nullptr, nullptr, nullptr);
+        });
+        EXPECT_TRUE(std::holds_alternative<long long>(store->save(small.sweep, small.points)));
+        release.join();
+        sqlite3_close(holder);
+    }
+
+    // Every connection opened from here on has room for a few more pages only.
+    static auto limit = +[](sqlite3* db, char**, const sqlite3_api_routines*) {
+        sqlite3_exec(db, "PRAGMA max_page_count=12", nullptr, nullptr, nullptr);
+        return SQLITE_OK;
+    };
+    sqlite3_auto_extension(reinterpret_cast<void (*)()>(limit));
+    {
+        auto full = opened(path);
+        std::vector<analysis::PointResult> many(200, small.points[0]);
+        for (std::size_t i = 0; i < many.size(); ++i)
+            many[i].point = static_cast<long long>(i);
+        const auto saved = full->save(small.sweep, many);
+        ASSERT_TRUE(std::holds_alternative<Error>(saved));
+        EXPECT_NE(std::get<Error>(saved).find("the disk is full"), std::string::npos)
+            << std::get<Error>(saved);
+    }
+    sqlite3_reset_auto_extension();
+    EXPECT_EQ(std::get<0>(store->list()).size(), 1u);
+    EXPECT_EQ(rowsOf(path, "points"), 2);
+
+    runSql(path, "UPDATE sweeps SET header = '{\"marrowick\":\"sweep\"}'");
+    const auto listed = store->list();
+    ASSERT_TRUE(std::holds_alternative<Error>(listed));
+    EXPECT_NE(std::get<Error>(listed).find("damaged header"), std::string::npos);
 }
 
 }  // namespace
