@@ -6,27 +6,13 @@ namespace marrowick::analysis {
 
 namespace {
 
-template <typename ValueOf>
-Distribution over(const std::vector<RunRecord>& runs, ValueOf valueOf) {
+template <typename Run, typename ValueOf>
+Distribution over(std::span<const Run> runs, ValueOf valueOf) {
     std::vector<double> values;
     values.reserve(runs.size());
-    for (const RunRecord& r : runs)
+    for (const Run& r : runs)
         values.push_back(valueOf(r));
     return distributionOf(std::move(values));
-}
-
-std::array<Distribution, kFinalCount> finalsOf(const std::vector<RunRecord>& runs) {
-    std::array<Distribution, kFinalCount> d;
-    d[kFinalLevel] =
-        over(runs, [](const RunRecord& r) { return static_cast<double>(r.result.hero.level); });
-    d[kFinalHpMax] =
-        over(runs, [](const RunRecord& r) { return static_cast<double>(r.result.hero.hpMax); });
-    d[kFinalMoney] =
-        over(runs, [](const RunRecord& r) { return static_cast<double>(r.result.hero.money); });
-    d[kFinalBattles] =
-        over(runs, [](const RunRecord& r) { return static_cast<double>(r.result.battles); });
-    d[kFinalDeathsPer1000] = over(runs, [](const RunRecord& r) { return deathsPer1000(r.result); });
-    return d;
 }
 
 MilestoneSummary milestoneOf(const std::vector<RunRecord>& runs, int m) {
@@ -36,7 +22,7 @@ MilestoneSummary milestoneOf(const std::vector<RunRecord>& runs, int m) {
     s.reached = static_cast<int>(std::count_if(
         runs.begin(), runs.end(), [m](const RunRecord& r) { return r.milestones[m].has_value(); }));
     auto field = [&](long long MilestoneHit::*member) {
-        return over(runs, [&](const RunRecord& r) {
+        return over(std::span<const RunRecord>(runs), [&](const RunRecord& r) {
             const auto& hit = r.milestones[m];
             return hit ? static_cast<double>((*hit).*member) : kNeverReached;
         });
@@ -68,6 +54,17 @@ std::vector<SeriesPoint> seriesOf(const std::vector<RunRecord>& runs) {
 
 }  // namespace
 
+std::array<Distribution, kFinalCount> finalsOf(std::span<const RunResult> runs) {
+    auto of = [&](auto valueOf) { return over(runs, valueOf); };
+    std::array<Distribution, kFinalCount> d;
+    d[kFinalLevel] = of([](const RunResult& r) { return static_cast<double>(r.hero.level); });
+    d[kFinalHpMax] = of([](const RunResult& r) { return static_cast<double>(r.hero.hpMax); });
+    d[kFinalMoney] = of([](const RunResult& r) { return static_cast<double>(r.hero.money); });
+    d[kFinalBattles] = of([](const RunResult& r) { return static_cast<double>(r.battles); });
+    d[kFinalDeathsPer1000] = of([](const RunResult& r) { return deathsPer1000(r); });
+    return d;
+}
+
 PointResult aggregate(long long point, const PanelValues& settings,
                       const std::vector<RunRecord>& runs, long long steps) {
     PointResult p;
@@ -75,7 +72,11 @@ PointResult aggregate(long long point, const PanelValues& settings,
     p.settings = settings;
     p.runs = static_cast<int>(runs.size());
     p.steps = steps;
-    p.finals = finalsOf(runs);
+    std::vector<RunResult> results;
+    results.reserve(runs.size());
+    for (const RunRecord& r : runs)
+        results.push_back(r.result);
+    p.finals = finalsOf(results);
     for (int m = 0; m < kMilestoneCount; ++m)
         p.milestones[m] = milestoneOf(runs, m);
     p.series = seriesOf(runs);

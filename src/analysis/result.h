@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -56,6 +57,9 @@ struct PointResult {
 
     bool operator==(const PointResult&) const = default;
 };
+
+// Where the runs ended, each final metric's distribution over them.
+std::array<Distribution, kFinalCount> finalsOf(std::span<const RunResult> runs);
 
 // What the runs of one point come to. Every record holds the same steps and samples.
 PointResult aggregate(long long point, const PanelValues& settings,

@@ -14,6 +14,7 @@ bool sameValue(double a, double b) {
 }  // namespace
 
 double quantile(std::span<const double> sorted, double p, QuantileMethod) {
+    if (sorted.empty() || !(p >= 0 && p <= 1)) return kUnknown;
     const double h = static_cast<double>(sorted.size() - 1) * p;
     const auto j = static_cast<std::size_t>(std::floor(h));
     const double g = h - static_cast<double>(j);

@@ -21,8 +21,9 @@ inline constexpr double kUnknown = std::numeric_limits<double>::quiet_NaN();
 // Stands in a sample for a run that never reached a milestone within its steps.
 inline constexpr double kNeverReached = std::numeric_limits<double>::infinity();
 
-// The p-quantile (0 <= p <= 1) of `sorted`, ascending, non-empty. kNeverReached values rank
-// last; a quantile that depends on one is kUnknown.
+// The p-quantile (0 <= p <= 1) of `sorted`, ascending. kNeverReached values rank last; a
+// quantile that depends on one is kUnknown, and so is any quantile of no values or a p
+// outside [0, 1].
 double quantile(std::span<const double> sorted, double p,
                 QuantileMethod method = QuantileMethod::Linear);
 

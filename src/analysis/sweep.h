@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "analysis/grid.h"
@@ -27,7 +28,24 @@ struct SweepSpec {
     long long sampleInterval() const;
     // The indexes of the points this shard plays, ascending.
     std::vector<long long> points() const;
+    // How many there are, without listing them.
+    long long pointCount() const;
+    // Every step this shard plays (points x runs x steps); nullopt past what a long long counts.
+    std::optional<long long> totalSteps() const;
 };
+
+// Samples, held while runs are under way, take memory that no output bounds: a request is
+// refused before it plays when they would pass this.
+inline constexpr long long kMaxSampleBytes = 1LL << 30;
+
+// The bytes that the samples of `runsHeld` runs of `steps` steps, sampled every `every` steps
+// (0: none), hold together; nullopt past what a long long counts.
+std::optional<long long> sampleBytes(long long runsHeld, long long steps, long long every);
+// The runs whose samples a sweep holds at once at most on `jobs` threads: those of the
+// points under way (as many as the threads reach, and the two at either end).
+long long runsHeldBySweep(const SweepSpec& spec, int jobs);
+// The smallest sample interval at which `runsHeld` runs stay within kMaxSampleBytes.
+long long smallestSampleEvery(long long runsHeld, long long steps);
 
 // Advanced by the workers as they go; read from any thread.
 struct SweepProgress {

@@ -8,9 +8,10 @@ long long defaultSampleEvery(long long steps) {
 }
 
 void Recorder::onLoad(const Simulation& sim, const RunSpec& spec, std::optional<std::uint64_t>) {
+    reachMilestones(0, sim.hero().Level());
+    if (sampleEvery_ <= 0) return;
     record_.samples.reserve(static_cast<std::size_t>(spec.steps / sampleEvery_ + 1));
     sample(0, sim.hero().stats());
-    reachMilestones(0, sim.hero().Level());
     untilSample_ = sampleEvery_;
 }
 
@@ -44,7 +45,7 @@ void Recorder::onStep(const StepView& v) {
         case Outcome::None:
             break;
     }
-    if (--untilSample_ == 0) {
+    if (sampleEvery_ > 0 && --untilSample_ == 0) {
         sample(v.step, v.sim.hero().stats());
         untilSample_ = sampleEvery_;
     }

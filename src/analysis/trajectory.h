@@ -36,6 +36,20 @@ inline constexpr std::array<std::string_view, kMetricCount> kMetricNames{
 inline constexpr std::array<int, 7> kMilestoneLevels{2, 3, 5, 10, 15, 20, 24};
 inline constexpr int kMilestoneCount = static_cast<int>(kMilestoneLevels.size());
 
+// The index of `level` among kMilestoneLevels; -1 when it is not a milestone level.
+constexpr int milestoneIndex(int level) {
+    for (int m = 0; m < kMilestoneCount; ++m) {
+        if (kMilestoneLevels[m] == level) return m;
+    }
+    return -1;
+}
+// The index of a level known to be a milestone's, checked when compiled.
+template <int Level>
+constexpr int kMilestoneOf = [] {
+    static_assert(milestoneIndex(Level) >= 0, "not a milestone level");
+    return milestoneIndex(Level);
+}();
+
 struct Sample {
     long long step = 0;  // 0 is the state after the load step
     std::array<double, kMetricCount> values{};
@@ -57,8 +71,8 @@ struct RunRecord {
 // The default sample interval for `steps`: about 200 samples a run.
 long long defaultSampleEvery(long long steps);
 
-// Records a run's samples every `sampleEvery` steps (>= 1) and its milestones. Recording
-// reads the run and changes nothing of it.
+// Records a run's samples every `sampleEvery` steps (>= 1; 0 records none) and its
+// milestones. Recording reads the run and changes nothing of it.
 class Recorder final : public RunObserver {
   public:
     explicit Recorder(long long sampleEvery) : sampleEvery_(sampleEvery) {}

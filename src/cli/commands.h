@@ -36,6 +36,11 @@ std::optional<std::unique_ptr<history::Store>> openHistory(const std::optional<s
                                                            std::ostream& err,
                                                            std::string_view program);
 
+// Why the samples that `runsHeld` runs record (of `steps` steps, every `every`) would hold
+// more memory than the program allows, as one line naming what to ask instead; nullopt when
+// they fit.
+std::optional<std::string> whyTooManySamples(long long runsHeld, long long steps, long long every);
+
 // Stores a finished result; false, with lines on `err`, when that failed: why, and how to
 // store it later from `jsonFile` (the result file written, "" or "-" when none was).
 bool storeSweep(history::Store& store, const analysis::SweepHeader& header, const std::string& name,

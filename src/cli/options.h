@@ -43,6 +43,8 @@ struct SimOptions {
     bool records() const {
         return json || sampleEvery > 0 || !series.empty() || !milestones.empty() || db;
     }
+    // Samples: only the outputs that hold a trajectory need them.
+    bool samples() const { return json || !series.empty() || db; }
 };
 
 struct SweepOptions {

@@ -99,18 +99,6 @@ double stepsPlayed(const std::vector<RunResult>& runs) {
 
 }  // namespace
 
-Aggregate aggregate(const std::vector<RunResult>& runs) {
-    std::vector<double> levels, deaths, money;
-    for (const RunResult& r : runs) {
-        levels.push_back(r.hero.level);
-        deaths.push_back(deathsPer1000(r));
-        money.push_back(r.hero.money);
-    }
-    return {analysis::distributionOf(std::move(levels)),
-            analysis::distributionOf(std::move(deaths)),
-            analysis::distributionOf(std::move(money))};
-}
-
 std::string windowTime(long long steps, int speed) {
     long long seconds = steps * paceIntervalMs(speed) / 1000;
     const long long days = seconds / 86400;
@@ -150,12 +138,12 @@ std::string textSummary(const std::vector<RunResult>& runs, const SimOptions& o,
                    "deaths", "defeated", "level", "money", "deaths/k");
         for (const RunResult& r : runs)
             s += runRow(r);
-        const Aggregate a = aggregate(runs);
+        const auto a = analysis::finalsOf(runs);
         s += format("over %zu runs of %lld steps (window time each: %s at speed %d):\n",
                     runs.size(), o.steps, windowTime(o.steps, o.speed()).c_str(), o.speed());
-        s += spreadLine("final level", a.level);
-        s += spreadLine("deaths per 1000 battles", a.deathsPer1000);
-        s += spreadLine("final money", a.money);
+        s += spreadLine("final level", a[analysis::kFinalLevel]);
+        s += spreadLine("deaths per 1000 battles", a[analysis::kFinalDeathsPer1000]);
+        s += spreadLine("final money", a[analysis::kFinalMoney]);
     }
     if (point != nullptr) s += milestoneLines(*point);
     const double total = stepsPlayed(runs);
@@ -172,12 +160,12 @@ std::string jsonSummary(const std::vector<RunResult>& runs, const SimOptions& o,
         appendRun(s, runs[i], o);
     }
     s.append("],\"aggregate\":{");
-    const Aggregate a = aggregate(runs);
-    appendSpread(s, "finalLevel", a.level);
+    const auto a = analysis::finalsOf(runs);
+    appendSpread(s, "finalLevel", a[analysis::kFinalLevel]);
     s.push_back(',');
-    appendSpread(s, "deathsPer1000Battles", a.deathsPer1000);
+    appendSpread(s, "deathsPer1000Battles", a[analysis::kFinalDeathsPer1000]);
     s.push_back(',');
-    appendSpread(s, "finalMoney", a.money);
+    appendSpread(s, "finalMoney", a[analysis::kFinalMoney]);
     s.append("},");
     if (point != nullptr) {
         json::appendKey(s, "point");

@@ -10,13 +10,6 @@
 
 namespace marrowick::cli {
 
-// Over the runs: of the final level, deaths per 1000 battles and final money.
-struct Aggregate {
-    analysis::Distribution level, deathsPer1000, money;
-};
-
-Aggregate aggregate(const std::vector<RunResult>& runs);
-
 // "2h 46m 40s": how long `steps` ticks take in the simulator window at `speed`.
 std::string windowTime(long long steps, int speed);
 

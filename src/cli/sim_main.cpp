@@ -149,8 +149,9 @@ Played play(const SimOptions& o, std::vector<std::unique_ptr<OutputFile>>& out,
                                check ? &*check : nullptr};
         RunObserver* watching = observers.empty() ? nullptr : &observers;
         if (o.records()) {
-            p.records[run] = analysis::recordRun(o.spec(), run, seedOf(o, run), sampleEvery,
-                                                 &progress, cancel, watching);
+            p.records[run] =
+                analysis::recordRun(o.spec(), run, seedOf(o, run), o.samples() ? sampleEvery : 0,
+                                    &progress, cancel, watching);
             p.results[run] = p.records[run].result;
         } else {
             p.results[run] = playRun(o.spec(), run, seedOf(o, run), watching, &progress, cancel);
@@ -208,6 +209,12 @@ int runMain(const SimOptions& o, Console console) {
                                          {"--series", o.series},
                                          {"--milestones", o.milestones}};
     if (auto why = whyNotWritable(named)) {
+        console.err << "marrowick-sim: " << *why << "\n";
+        return kExitUsage;
+    }
+    // Every run's samples are held until the last run is done.
+    if (auto why =
+            o.samples() ? whyTooManySamples(o.runs, o.steps, o.sampleInterval()) : std::nullopt) {
         console.err << "marrowick-sim: " << *why << "\n";
         return kExitUsage;
     }
@@ -295,6 +302,23 @@ std::optional<std::unique_ptr<history::Store>> openHistory(const std::optional<s
         return std::nullopt;
     }
     return std::move(std::get<std::unique_ptr<history::Store>>(opened));
+}
+
+std::optional<std::string> whyTooManySamples(long long runsHeld, long long steps, long long every) {
+    const auto bytes = analysis::sampleBytes(runsHeld, steps, every);
+    if (bytes && *bytes <= analysis::kMaxSampleBytes) return std::nullopt;
+    char line[320];
+    const double gib = 1024.0 * 1024 * 1024;
+    std::snprintf(line, sizeof line,
+                  "a sample every %lld steps would hold %s of samples at once (%lld runs of %lld "
+                  "steps), more than the %.0f GiB allowed; sample every %lld steps or more "
+                  "(--sample-every), or ask for fewer runs or steps",
+                  every,
+                  bytes ? (std::to_string(*bytes / gib).substr(0, 5) + " GiB").c_str()
+                        : "more bytes than can be counted",
+                  runsHeld, steps, analysis::kMaxSampleBytes / gib,
+                  analysis::smallestSampleEvery(runsHeld, steps));
+    return std::string(line);
 }
 
 bool storeSweep(history::Store& store, const analysis::SweepHeader& header, const std::string& name,

@@ -156,6 +156,19 @@ int sweepMain(const SweepOptions& o, Console console) {
                     << "; give --yes to run them all\n";
         return kExitUsage;
     }
+    const std::optional<long long> total = spec.totalSteps();
+    if (!total) {
+        console.err << program << ": " << spec.pointCount() << " points x " << spec.runs
+                    << " runs x " << spec.steps
+                    << " steps is more steps than can be counted; ask for fewer\n";
+        return kExitUsage;
+    }
+    if (auto why = spec.keepSeries ? whyTooManySamples(analysis::runsHeldBySweep(spec, o.jobs),
+                                                       spec.steps, spec.sampleInterval())
+                                   : std::nullopt) {
+        console.err << program << ": " << *why << "\n";
+        return kExitUsage;
+    }
     const std::vector<NamedOutput> named = namedOutputs(o.json, o.summary, o.milestones, o.series);
     auto out = prepareOutputs(named, console, program);
     if (!out) return kExitUsage;
@@ -163,10 +176,9 @@ int sweepMain(const SweepOptions& o, Console console) {
     if (!history) return kExitUsage;
 
     analysis::SweepProgress progress;
-    const long long total = static_cast<long long>(spec.points().size()) * spec.runs * spec.steps;
-    ProgressBar bar(console.err, total, console.progressAfter);
+    ProgressBar bar(console.err, *total, console.progressAfter);
     std::optional<std::jthread> watcher;
-    if (console.errIsTerminal && !o.quiet && total > 0)
+    if (console.errIsTerminal && !o.quiet && *total > 0)
         watcher.emplace([&](std::stop_token stop) { bar.watch(stop, progress.steps); });
     const std::string started = history::utcNow();
     const auto start = Clock::now();
@@ -178,8 +190,7 @@ int sweepMain(const SweepOptions& o, Console console) {
         console.err << program << ": interrupted; nothing written\n";
         return interruptedStatus();
     }
-    const auto asked = static_cast<int>(
-        std::min<long long>(o.jobs, static_cast<long long>(spec.points().size()) * spec.runs));
+    const auto asked = static_cast<int>(std::min<long long>(o.jobs, spec.pointCount() * spec.runs));
     noteThreads(console.err, outcome.threads, asked);
 
     const analysis::SweepHeader header = analysis::SweepHeader::of(spec, programName());

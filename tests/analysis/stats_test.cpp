@@ -19,6 +19,10 @@ TEST(Quantile, LinearBetweenTheNearestOrderStatistics) {
     }
     const std::vector<double> one{42};
     EXPECT_EQ(quantile(one, 0.5), 42);
+    // Outside its domain, unknown: never a read past the values.
+    EXPECT_TRUE(std::isnan(quantile({}, 0.5)));
+    EXPECT_TRUE(std::isnan(quantile(four, 1.5)));
+    EXPECT_TRUE(std::isnan(quantile(four, -0.1)));
 }
 
 TEST(Distribution, OfValuesInAnyOrder) {

@@ -37,6 +37,51 @@ TEST(Recorder, SamplesEveryKStepsFromTheLoadStepAndMilestonesInOrder) {
     }
 }
 
+// A sweep that keeps no trajectory records no samples, and comes to the same finals and
+// milestones as one that does.
+TEST(Sweep, WithoutATrajectoryNoRunRecordsSamples) {
+    SweepSpec spec;
+    spec.grid = Grid::single(kDefaultPanelValues);
+    spec.grid.axes[kEntryEnemyPower] = {3, 20};
+    spec.runs = 3;
+    spec.steps = 5000;
+    spec.sampleEvery = 1;
+    const SweepOutcome kept = runSweep(spec, 4);
+    spec.keepSeries = false;
+    const SweepOutcome summary = runSweep(spec, 4);
+    ASSERT_EQ(summary.points.size(), 2u);
+    for (std::size_t i = 0; i < 2; ++i) {
+        EXPECT_EQ(kept.points[i].series.size(), 5001u);
+        EXPECT_TRUE(summary.points[i].series.empty());
+        EXPECT_EQ(summary.points[i].finals, kept.points[i].finals);
+        EXPECT_EQ(summary.points[i].milestones, kept.points[i].milestones);
+    }
+    EXPECT_TRUE(recordRun({kDefaultPanelValues, 5000}, 0, 1, 0, nullptr, nullptr).samples.empty());
+}
+
+// The memory a request's samples would take, counted without overflowing.
+TEST(Sweep, SampleMemoryIsCountedWithoutOverflow) {
+    EXPECT_EQ(sampleBytes(16, 999, 1), 16 * 1000 * static_cast<long long>(sizeof(Sample)));
+    EXPECT_EQ(sampleBytes(16, 1000000, 0), 0);
+    EXPECT_FALSE(sampleBytes(1000000, 1'000'000'000'000LL, 1));
+    const long long every = smallestSampleEvery(16, 1000000);
+    EXPECT_LE(*sampleBytes(16, 1000000, every), kMaxSampleBytes);
+    EXPECT_GT(*sampleBytes(16, 1000000, every - 1), kMaxSampleBytes);
+    SweepSpec huge;
+    huge.grid = Grid::single(kDefaultPanelValues);
+    for (int e = 0; e < kPanelEntryCount; ++e) {
+        huge.grid.axes[e].clear();
+        for (int v = kPanelEntries[e].minimum; v <= kPanelEntries[e].maximum; ++v)
+            huge.grid.axes[e].push_back(v);
+    }
+    huge.runs = 1000;
+    huge.steps = 1'000'000'000;
+    EXPECT_FALSE(huge.totalSteps());
+    huge.shardCount = 1000000;
+    huge.shardIndex = 999999;
+    EXPECT_EQ(huge.pointCount(), (huge.grid.size() - 999999 + 999999) / 1000000);
+}
+
 // Of three runs, only the long one reaches the high levels: they count as reached in 1 of 3
 // and their medians are unknown, never the one run's value.
 TEST(Aggregate, MilestonesCountTheRunsThatNeverGotThere) {

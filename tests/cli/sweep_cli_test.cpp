@@ -1,8 +1,10 @@
 // marrowick-sim sweep, merge and history, and the trajectories of a plain run, as a
 // designer uses them.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -255,6 +257,78 @@ TEST(History, ParallelSweepsMakingOneNewHistoryAreAllStored) {
     }
     const Ran listed = run({"history", "list", "--db", db});
     EXPECT_EQ(std::count(listed.out.begin(), listed.out.end(), '\n'), 7) << listed.out;
+}
+
+// The real program under an address-space limit: what no output needs is not recorded,
+// a point's run slots are made when it starts, and a request whose samples would pass the
+// program's cap is refused in one line before it plays.
+TEST(Memory, RequestsStayWithinTheirMemoryOrAreRefusedFirst) {
+    struct Case {
+        std::vector<std::string> args;
+        long long limitMiB;
+        int status;
+        const char* says;
+    };
+    const Case cases[] = {
+        {{"sweep", "--enemy-power", "1..15", "--steps", "1000000", "--sample-every", "1",
+          "--summary", "OUT"},
+         400,
+         0,
+         ""},
+        {{"sweep", "--money-rate", "1..100", "--exp-rate", "1..301", "--runs", "64", "--steps",
+          "10", "--yes", "--summary", "OUT"},
+         400,
+         0,
+         ""},
+        {{"--runs", "16", "--steps", "1000000", "--sample-every", "1", "--series", "OUT"},
+         2000,
+         2,
+         "sample every 2 steps or more"},
+        {{"sweep", "--enemy-power", "1..30", "--exp-rate", "1..301", "--money-rate", "1..301",
+          "--runs", "1000000", "--steps", "1000000000000", "--yes", "--summary", "OUT"},
+         400,
+         2,
+         "more steps than can be counted"},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        std::vector<std::string> args{MARROWICK_SIM};
+        for (const std::string& a : c.args)
+            args.push_back(a == "OUT" ? (dir / "out").string() : a);
+        args.push_back("--quiet");
+        std::vector<char*> argv;
+        for (std::string& a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        int err[2];
+        ASSERT_EQ(pipe(err), 0);
+        const pid_t child = fork();
+        if (child == 0) {
+            const rlim_t bytes = static_cast<rlim_t>(c.limitMiB) << 20;
+            const rlimit limit{bytes, bytes};
+            setrlimit(RLIMIT_AS, &limit);
+            dup2(err[1], 2);
+            const int null = open("/dev/null", O_WRONLY);
+            dup2(null, 1);
+            execv(argv[0], argv.data());
+            _exit(127);
+        }
+        close(err[1]);
+        std::string said;
+        char buffer[512];
+        for (ssize_t n; (n = read(err[0], buffer, sizeof buffer)) > 0;)
+            said.append(buffer, static_cast<std::size_t>(n));
+        close(err[0]);
+        int status = 0;
+        waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status)) << c.args[1] << " " << said;
+        EXPECT_EQ(WEXITSTATUS(status), c.status) << c.args[1] << " " << said;
+        EXPECT_NE(said.find(c.says), std::string::npos) << said;
+        EXPECT_EQ(fs::exists(dir / "out"), c.status == 0);
+        if (c.status != 0) {
+            EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+        }
+    }
 }
 
 // The real program, stopped by a signal mid-sweep: the earlier file stays, no part of the
