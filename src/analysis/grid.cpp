@@ -100,4 +100,23 @@ std::vector<int> Grid::varying() const {
     return entries;
 }
 
+std::string gridText(const Grid& grid) {
+    std::string s;
+    auto add = [&](int e, const std::string& values) {
+        if (!s.empty()) s += ", ";
+        s += std::string(kPanelEntries[e].key) + " " + values;
+    };
+    for (int e : grid.varying()) {
+        const auto& v = grid.axes[e];
+        add(e, std::to_string(v.front()) + ".." + std::to_string(v.back()) + " (" +
+                   std::to_string(v.size()) + ")");
+    }
+    for (int e = 0; e < kPanelEntryCount; ++e) {
+        const auto& v = grid.axes[e];
+        if (v.size() == 1 && v.front() != kPanelEntries[e].initial)
+            add(e, std::to_string(v.front()));
+    }
+    return s;
+}
+
 }  // namespace marrowick::analysis

@@ -34,4 +34,9 @@ struct Grid {
     std::vector<int> varying() const;
 };
 
+// What a grid varies and sets, by the entries' keys: "enemy_power 1..30 (30), escape 20..40
+// (2)" for the axes of more than one value, then ", inn 40" for each single value that is not
+// the panel's default; "" when it is the default point.
+std::string gridText(const Grid& grid);
+
 }  // namespace marrowick::analysis

@@ -289,6 +289,36 @@ std::variant<std::string, std::string> readResultText(const std::string& path) {
                                                   bytes->end());
 }
 
+namespace {
+
+// The points after a sweep's header line, each line read as a point.
+std::variant<ReadResult, std::string> sweepLines(std::istream& in, SweepHeader header,
+                                                 const std::string& path) {
+    ReadResult r{std::move(header), {}};
+    std::string line;
+    for (long long n = 2; std::getline(in, line); ++n) {
+        auto point = parsePoint(line);
+        if (auto* why = std::get_if<std::string>(&point))
+            return "\"" + path + "\" line " + std::to_string(n) + ": " + *why;
+        r.points.push_back(std::move(std::get<PointResult>(point)));
+    }
+    return r;
+}
+
+}  // namespace
+
+std::variant<ReadResult, std::string> readSweepFile(const std::string& path) {
+    auto text = readResultText(path);
+    if (text.index() == 1) return std::get<1>(text);
+    std::istringstream in(std::move(std::get<0>(text)));
+    std::string first;
+    if (!std::getline(in, first)) return "\"" + path + "\" is empty";
+    auto header = parseHeader(first);
+    if (auto* why = std::get_if<std::string>(&header))
+        return "\"" + path + "\" is not a sweep result: " + *why;
+    return sweepLines(in, std::move(std::get<SweepHeader>(header)), path);
+}
+
 std::variant<ReadResult, std::string> readResultFile(const std::string& path) {
     auto text = readResultText(path);
     if (text.index() == 1) return std::get<1>(text);
@@ -296,15 +326,8 @@ std::variant<ReadResult, std::string> readResultFile(const std::string& path) {
     std::string first;
     if (!std::getline(in, first)) return "\"" + path + "\" is empty";
     ReadResult r;
-    if (auto header = parseHeader(first); std::holds_alternative<SweepHeader>(header)) {
-        r.header = std::get<SweepHeader>(header);
-        for (std::string line; std::getline(in, line);) {
-            auto point = parsePoint(line);
-            if (auto* why = std::get_if<std::string>(&point)) return *why;
-            r.points.push_back(std::move(std::get<PointResult>(point)));
-        }
-        return r;
-    }
+    if (auto header = parseHeader(first); std::holds_alternative<SweepHeader>(header))
+        return sweepLines(in, std::move(std::get<SweepHeader>(header)), path);
     // The summary of plain runs: one object, its trajectories under "point".
     std::string rest((std::istreambuf_iterator<char>(in)), {});
     try {

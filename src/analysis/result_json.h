@@ -49,6 +49,9 @@ struct ReadResult {
     SweepHeader header;
     std::vector<PointResult> points;
 };
+// A sweep's JSON Lines (sweep --json, merge --output): its header, then its points. On
+// failure, why, naming the file and the first bad line.
+std::variant<ReadResult, std::string> readSweepFile(const std::string& path);
 // A result file as marrowick-sim writes it: a sweep's JSON Lines, or the --json summary of
 // plain runs (its "point"). On failure, why in a few words.
 std::variant<ReadResult, std::string> readResultFile(const std::string& path);

@@ -25,6 +25,14 @@ double quantile(std::span<const double> sorted, double p, QuantileMethod) {
     return low + g * (high - low);
 }
 
+Difference difference(double a, double b) {
+    Difference d;
+    if (std::isnan(a) || std::isnan(b) || std::isinf(a) || std::isinf(b)) return d;
+    d.absolute = b - a;
+    if (a != 0) d.percent = 100 * d.absolute / a;
+    return d;
+}
+
 Distribution Distribution::fromValues(const std::array<double, kCount>& v) {
     return {v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]};
 }

@@ -40,6 +40,13 @@ struct Distribution {
     bool operator==(const Distribution& other) const;  // kUnknown equals kUnknown
 };
 
+// How result B differs from result A in one value: B − A, and that in per cent of A.
+// Unknown where either is (a level never reached), and the share where A is 0.
+struct Difference {
+    double absolute = kUnknown, percent = kUnknown;
+};
+Difference difference(double a, double b);
+
 inline constexpr std::array<std::string_view, Distribution::kCount> kStatisticNames{
     "mean", "min", "p5", "p25", "median", "p75", "p95", "max"};
 

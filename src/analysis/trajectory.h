@@ -43,12 +43,6 @@ constexpr int milestoneIndex(int level) {
     }
     return -1;
 }
-// The index of a level known to be a milestone's, checked when compiled.
-template <int Level>
-constexpr int kMilestoneOf = [] {
-    static_assert(milestoneIndex(Level) >= 0, "not a milestone level");
-    return milestoneIndex(Level);
-}();
 
 struct Sample {
     long long step = 0;  // 0 is the state after the load step

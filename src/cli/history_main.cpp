@@ -8,16 +8,9 @@ namespace marrowick::cli {
 
 namespace {
 
-// "enemy_power 1..30 (30)" for each axis of more than one value, or "one point".
 std::string axesText(const analysis::Grid& grid) {
-    std::string s;
-    for (int e : grid.varying()) {
-        const auto& values = grid.axes[e];
-        if (!s.empty()) s += ", ";
-        s += std::string(kPanelEntries[e].key) + " " + std::to_string(values.front()) + ".." +
-             std::to_string(values.back()) + " (" + std::to_string(values.size()) + ")";
-    }
-    return s.empty() ? "one point" : s;
+    const std::string text = analysis::gridText(grid);
+    return text.empty() ? "the default settings" : text;
 }
 
 std::string listing(const std::vector<history::StoredSweep>& sweeps) {

@@ -34,19 +34,10 @@ CLI::Validator wholeNumber(long long low, long long high) {
 }
 
 // What each entry of the settings panel does, by index, for the help.
-constexpr const char* kEntryHelp[kPanelEntryCount] = {
-    "pace of the simulator window (1000/N ms a step); only the window time uses it",
-    "enemy strength",
-    "experience per enemy level",
-    "money per enemy level",
-    "percentage by which ExpMax grows at each level-up",
-    "stay at the inn below this percentage of HpMax",
-    "flee below this percentage of HpMax",
-};
-
 std::string entryHelp(int i) {
     const PanelEntry& e = kPanelEntries[i];
-    return std::string(kEntryHelp[i]) + "; " + std::to_string(e.minimum) + " to " +
+    const std::string unit = *e.unit == '\0' ? "" : std::string(" (") + e.unit + ")";
+    return std::string(e.description) + unit + "; " + std::to_string(e.minimum) + " to " +
            std::to_string(e.maximum) + " (default " + std::to_string(e.initial) + ")";
 }
 

@@ -1,27 +1,12 @@
 #include "cli/progress.h"
 
+#include "common/duration.h"
+
 #include <condition_variable>
 #include <cstdio>
 #include <mutex>
 
 namespace marrowick::cli {
-
-namespace {
-
-std::string duration(double seconds) {
-    const auto s = static_cast<long long>(seconds + 0.5);
-    char text[32];
-    if (s >= 3600) {
-        std::snprintf(text, sizeof text, "%lldh %02lldm", s / 3600, s / 60 % 60);
-    } else if (s >= 60) {
-        std::snprintf(text, sizeof text, "%lldm %02llds", s / 60, s % 60);
-    } else {
-        std::snprintf(text, sizeof text, "%llds", s);
-    }
-    return text;
-}
-
-}  // namespace
 
 std::string ProgressBar::line(long long done, long long total, double elapsed) {
     constexpr int kWidth = 40;
@@ -32,7 +17,7 @@ std::string ProgressBar::line(long long done, long long total, double elapsed) {
                     std::to_string(static_cast<int>(share * 100)) + "%  " +
                     std::to_string(static_cast<long long>(rate)) + " steps/s";
     if (rate > 0 && done < total)
-        s += "  " + duration(static_cast<double>(total - done) / rate) + " left";
+        s += "  " + durationText(static_cast<double>(total - done) / rate) + " left";
     return s;
 }
 

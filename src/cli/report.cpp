@@ -6,6 +6,7 @@
 
 #include "analysis/result_json.h"
 #include "cli/trace.h"
+#include "common/duration.h"
 #include "common/json.h"
 #include "simulator/settings_panel.h"
 
@@ -100,15 +101,7 @@ double stepsPlayed(const std::vector<RunResult>& runs) {
 }  // namespace
 
 std::string windowTime(long long steps, int speed) {
-    long long seconds = steps * paceIntervalMs(speed) / 1000;
-    const long long days = seconds / 86400;
-    const long long hours = seconds / 3600 % 24;
-    const long long minutes = seconds / 60 % 60;
-    seconds %= 60;
-    if (days > 0) return format("%lldd %lldh %lldm %llds", days, hours, minutes, seconds);
-    if (hours > 0) return format("%lldh %lldm %llds", hours, minutes, seconds);
-    if (minutes > 0) return format("%lldm %llds", minutes, seconds);
-    return format("%llds", seconds);
+    return durationText(static_cast<double>(steps) * paceIntervalMs(speed) / 1000);
 }
 
 std::string milestoneLines(const analysis::PointResult& point) {

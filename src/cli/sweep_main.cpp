@@ -37,6 +37,11 @@ std::string cell(double v, const char* pattern = "%.0f") {
     return text;
 }
 
+// The milestone levels the text table shows.
+constexpr int kTableLevels[] = {5, 10, 20};
+static_assert(analysis::milestoneIndex(5) >= 0 && analysis::milestoneIndex(10) >= 0 &&
+              analysis::milestoneIndex(20) >= 0);
+
 // One line per point: the settings that vary, where the runs ended, and for levels 5, 10
 // and 20 the battles to reach them, the deaths on the way and the runs that got there.
 std::string sweepTable(const std::vector<analysis::PointResult>& points,
@@ -51,7 +56,7 @@ std::string sweepTable(const std::vector<analysis::PointResult>& points,
     }
     head += "   final    final |";
     columns += "   level deaths/k |";
-    for (int level : {5, 10, 20}) {
+    for (int level : kTableLevels) {
         std::snprintf(text, sizeof text, " %-22s|", ("to level " + std::to_string(level)).c_str());
         head += text;
         columns += " battles deaths reached|";
@@ -68,8 +73,8 @@ std::string sweepTable(const std::vector<analysis::PointResult>& points,
                       cell(p.finals[analysis::kFinalLevel].median).c_str(),
                       cell(p.finals[analysis::kFinalDeathsPer1000].median, "%.1f").c_str());
         s += text;
-        for (int m : {2, 3, 5}) {  // levels 5, 10, 20
-            const analysis::MilestoneSummary& ms = p.milestones[m];
+        for (int level : kTableLevels) {
+            const analysis::MilestoneSummary& ms = p.milestones[analysis::milestoneIndex(level)];
             const std::string reached = std::to_string(ms.reached) + "/" + std::to_string(ms.runs);
             std::snprintf(text, sizeof text, " %7s %6s %7s|", cell(ms.battles.median).c_str(),
                           cell(ms.deaths.median).c_str(), reached.c_str());
@@ -222,23 +227,10 @@ struct Shard {
 
 // One shard's result read whole; on failure, why.
 std::variant<Shard, std::string> readShard(const std::string& file) {
-    auto text = analysis::readResultText(file);
-    if (text.index() == 1) return std::get<1>(text);
-    std::istringstream in(std::move(std::get<0>(text)));
-    Shard shard{file, {}, {}};
-    std::string line;
-    if (!std::getline(in, line)) return "\"" + file + "\" is empty";
-    auto header = analysis::parseHeader(line);
-    if (auto* why = std::get_if<std::string>(&header))
-        return "\"" + file + "\" is not a sweep result: " + *why;
-    shard.header = std::get<analysis::SweepHeader>(header);
-    for (long long n = 2; std::getline(in, line); ++n) {
-        auto point = analysis::parsePoint(line);
-        if (auto* why = std::get_if<std::string>(&point))
-            return "\"" + file + "\" line " + std::to_string(n) + ": " + *why;
-        shard.points.push_back(std::move(std::get<analysis::PointResult>(point)));
-    }
-    return shard;
+    auto read = analysis::readSweepFile(file);
+    if (auto* why = std::get_if<std::string>(&read)) return *why;
+    auto& result = std::get<analysis::ReadResult>(read);
+    return Shard{file, std::move(result.header), std::move(result.points)};
 }
 
 // The shards' points in point order, when they are the whole of one sweep exactly once.

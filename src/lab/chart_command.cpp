@@ -63,7 +63,7 @@ int drawChartCommand(const QString& kind, const QString& input, const QString& o
 
     const QPalette palette = QApplication::palette();
     const std::vector<Drawn> drawn{{&result, QString()}};
-    const SweepMetric toLevel10{SweepMetric::BattlesToLevel, 3};
+    const SweepMetric toLevel10{SweepMetric::BattlesToLevel, 10};
     std::unique_ptr<QWidget> view;
     if (kind == QLatin1String("heatmap")) {
         if (result.header.grid.varying().size() < 2)

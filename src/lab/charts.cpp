@@ -1,5 +1,7 @@
 #include "lab/charts.h"
 
+#include <QCoreApplication>
+
 #include <QApplication>
 #include <QAreaSeries>
 #include <QCategoryAxis>
@@ -185,9 +187,9 @@ QString unitOf(TrajectoryMetric m) {
 const Distribution& sweepValue(const PointResult& p, SweepMetric m) {
     switch (m.kind) {
         case SweepMetric::BattlesToLevel:
-            return p.milestones[m.milestone].battles;
+            return p.milestones[m.milestone()].battles;
         case SweepMetric::DeathsToLevel:
-            return p.milestones[m.milestone].deaths;
+            return p.milestones[m.milestone()].deaths;
         case SweepMetric::FinalLevel:
             return p.finals[analysis::kFinalLevel];
         case SweepMetric::FinalMoney:
@@ -198,43 +200,33 @@ const Distribution& sweepValue(const PointResult& p, SweepMetric m) {
     return p.finals[analysis::kFinalLevel];
 }
 
-QString settingName(int entry) {
-    const std::string_view caption = kPanelEntries[entry].caption;
-    if (!caption.empty())
-        return QString::fromUtf8(caption.data(), static_cast<int>(caption.size()));
-    return entry == kEntryInn ? QObject::tr("宿 threshold (% of HP)")
-                              : QObject::tr("逃亡 threshold (% of HP)");
-}
-
 }  // namespace
 
 QString axesText(const analysis::Grid& grid) {
-    QStringList parts;
-    for (int e : grid.varying()) {
-        const auto& v = grid.axes[e];
-        const std::string_view key = kPanelEntries[e].key;
-        parts << QStringLiteral("%1 %2..%3")
-                     .arg(QString::fromUtf8(key.data(), static_cast<qsizetype>(key.size())))
-                     .arg(v.front())
-                     .arg(v.back());
-    }
-    for (int e = 0; e < kPanelEntryCount; ++e) {
-        const auto& v = grid.axes[e];
-        if (v.size() != 1 || v.front() == kPanelEntries[e].initial) continue;
-        const std::string_view key = kPanelEntries[e].key;
-        parts << QStringLiteral("%1 %2")
-                     .arg(QString::fromUtf8(key.data(), static_cast<qsizetype>(key.size())))
-                     .arg(v.front());
-    }
-    return parts.isEmpty() ? QObject::tr("the default settings") : parts.join(QStringLiteral(", "));
+    const std::string text = analysis::gridText(grid);
+    return text.empty() ? QObject::tr("the default settings") : QString::fromStdString(text);
+}
+
+QString settingCaption(int entry) {
+    return QCoreApplication::translate("marrowick::Settings", kPanelEntries[entry].label);
+}
+
+QString settingDescription(int entry) {
+    const PanelEntry& e = kPanelEntries[entry];
+    QString text = QCoreApplication::translate("marrowick::Settings", e.description);
+    if (*e.unit != '\0')
+        text +=
+            QStringLiteral(" (%1)").arg(QCoreApplication::translate("marrowick::Settings", e.unit));
+    return text +
+           QObject::tr("; %1 to %2, by default %3").arg(e.minimum).arg(e.maximum).arg(e.initial);
 }
 
 QString trajectoryMetricName(TrajectoryMetric m) {
     return unitOf(m);
 }
 
-QString metricName(SweepMetric m) {
-    const int level = kMilestoneLevels[m.milestone];
+QString metricName(SweepMetric m, const QString& levelText) {
+    const QString level = levelText.isEmpty() ? QString::number(m.level) : levelText;
     switch (m.kind) {
         case SweepMetric::BattlesToLevel:
             return QObject::tr("battles to レベル %1").arg(level);
@@ -307,9 +299,9 @@ QChart* sweepChart(const std::vector<Drawn>& drawn, SweepMetric metric, const QP
     const LabResult* first = drawn.empty() ? nullptr : drawn.front().result;
     const std::vector<int> varying = first ? first->header.grid.varying() : std::vector<int>{};
     const int entry = varying.empty() ? kEntryEnemyPower : varying.front();
-    QChart* chart =
-        newChart(QObject::tr("%1 against %2").arg(metricName(metric), settingName(entry)), palette);
-    auto* x = valueAxis(chart, settingName(entry), Qt::AlignBottom, palette);
+    QChart* chart = newChart(
+        QObject::tr("%1 against %2").arg(metricName(metric), settingCaption(entry)), palette);
+    auto* x = valueAxis(chart, settingCaption(entry), Qt::AlignBottom, palette);
     auto* y = valueAxis(chart, metricName(metric), Qt::AlignLeft, palette);
     for (std::size_t i = 0; i < drawn.size(); ++i) {
         if (drawn[i].result == nullptr) continue;
@@ -341,9 +333,9 @@ class HeatMap::View final : public QChartView {
         const auto& ys = result.header.grid.axes[yEntry_];
         QChart* c = chart();
         c->setTitle(QObject::tr("%1 over %2 and %3")
-                        .arg(metricName(metric), settingName(xEntry_), settingName(yEntry_)));
-        auto* x = categoryAxis(c, settingName(xEntry_), xs, Qt::AlignBottom);
-        auto* y = categoryAxis(c, settingName(yEntry_), ys, Qt::AlignLeft);
+                        .arg(metricName(metric), settingCaption(xEntry_), settingCaption(yEntry_)));
+        auto* x = categoryAxis(c, settingCaption(xEntry_), xs, Qt::AlignBottom);
+        auto* y = categoryAxis(c, settingCaption(yEntry_), ys, Qt::AlignLeft);
         auto* cells = new QScatterSeries();
         cells->setName(metricName(metric));
         cells->setMarkerSize(1);
@@ -391,9 +383,9 @@ class HeatMap::View final : public QChartView {
             QToolTip::showText(
                 event->globalPosition().toPoint(),
                 QStringLiteral("%1 %2, %3 %4: %5 %6")
-                    .arg(settingName(xEntry_))
+                    .arg(settingCaption(xEntry_))
                     .arg(xs[xi])
-                    .arg(settingName(yEntry_))
+                    .arg(settingCaption(yEntry_))
                     .arg(ys[yi])
                     .arg(metricName(metric_))
                     .arg(std::isnan(v) ? QObject::tr("not reached") : QString::number(v, 'g', 6)),

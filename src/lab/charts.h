@@ -26,7 +26,10 @@ enum class TrajectoryAxis { Steps, Battles };
 // Which number of each point a sweep chart draws.
 struct SweepMetric {
     enum Kind { BattlesToLevel, DeathsToLevel, FinalLevel, FinalMoney, DeathsPer1000 } kind;
-    int milestone = 3;  // index into kMilestoneLevels, for the two "to level" kinds
+    int level = 10;  // a milestone level, for the two "to level" kinds
+
+    // Its milestone's index among kMilestoneLevels.
+    int milestone() const { return analysis::milestoneIndex(level); }
 };
 
 // Median line with p25–p75 and p5–p95 bands of one point of each result, against steps or
@@ -59,8 +62,9 @@ class HoverView final : public QChartView {
     void mouseMoveEvent(QMouseEvent* event) override;
 };
 
-// Names for menus and the command line.
-QString metricName(SweepMetric metric);
+// Names for menus and the command line, built from the metric's name and its level
+// (`levelText` in place of the level's number when given, "N" for a menu of kinds).
+QString metricName(SweepMetric metric, const QString& levelText = {});
 QString trajectoryMetricName(TrajectoryMetric metric);
 
 // The series of a chart as CSV: one row per point of each series, "series,x,y".

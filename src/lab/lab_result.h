@@ -19,8 +19,13 @@ struct LabResult {
     bool empty() const { return points.empty(); }
 };
 
-// "enemy_power 1..30 × escape 20..40" or "one point": what a result varies.
+// "enemy_power 1..30 (30), escape 20..40 (2)", or "the default settings": what a result
+// varies and sets.
 QString axesText(const analysis::Grid& grid);
+
+// A setting's caption, and what it does with its unit and range, in the lab's language.
+QString settingCaption(int entry);
+QString settingDescription(int entry);
 
 }  // namespace lab
 }  // namespace marrowick

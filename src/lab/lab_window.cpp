@@ -145,13 +145,11 @@ QWidget* LabWindow::buildCharts() {
     sweepMetric_ = new QComboBox();
     for (auto kind : {SweepMetric::BattlesToLevel, SweepMetric::DeathsToLevel,
                       SweepMetric::DeathsPer1000, SweepMetric::FinalMoney, SweepMetric::FinalLevel})
-        sweepMetric_->addItem(
-            metricName({kind, 3}).replace(QStringLiteral("10"), QStringLiteral("N")),
-            static_cast<int>(kind));
+        sweepMetric_->addItem(metricName({kind}, QStringLiteral("N")), static_cast<int>(kind));
     sweepLevel_ = new QComboBox();
     for (int level : analysis::kMilestoneLevels)
-        sweepLevel_->addItem(tr("N = %1").arg(level));
-    sweepLevel_->setCurrentIndex(3);
+        sweepLevel_->addItem(tr("N = %1").arg(level), level);
+    sweepLevel_->setCurrentIndex(sweepLevel_->findData(SweepMetric{}.level));
     tabs_->addTab(holder(kSweepTab, row({sweepMetric_, sweepLevel_})), tr("Sweep"));
 
     for (QComboBox* c : {trajectoryMetric_, trajectoryAxis_, sweepMetric_, sweepLevel_})
@@ -195,7 +193,7 @@ void LabWindow::redraw() {
             pal)));
     setChart(kMilestonesTab, new HoverView(milestonesChart(d, point, pal)));
     const SweepMetric metric{static_cast<SweepMetric::Kind>(sweepMetric_->currentData().toInt()),
-                             sweepLevel_->currentIndex()};
+                             sweepLevel_->currentData().toInt()};
     const bool grid = !shown_.empty() && shown_.front().header.grid.varying().size() >= 2;
     if (grid) {
         setChart(kSweepTab, new HeatMap(shown_.front(), metric));
@@ -234,7 +232,7 @@ void LabWindow::fillMilestoneTable() {
             put(number(ms.deaths.median));
             put(tr("%1 of %2").arg(ms.reached).arg(ms.runs));
         }
-        if (two) put(number(medians[1] - medians[0]));
+        if (two) put(number(analysis::difference(medians[0], medians[1]).absolute));
     }
     milestoneTable_->resizeColumnsToContents();
 }

@@ -6,40 +6,13 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+#include "common/duration.h"
 #include "lab/sweep_job.h"
 
 namespace marrowick {
 namespace lab {
 
 namespace {
-
-QString caption(int entry) {
-    const std::string_view c = kPanelEntries[entry].caption;
-    if (!c.empty()) return QString::fromUtf8(c.data(), static_cast<qsizetype>(c.size()));
-    return entry == kEntryInn ? SettingsForm::tr("宿 below % of HP")
-                              : SettingsForm::tr("逃亡 below % of HP");
-}
-
-QString explanation(int entry) {
-    switch (entry) {
-        case kEntrySpeed:
-            return SettingsForm::tr("Pace of the simulator window; changes nothing of a run");
-        case kEntryEnemyPower:
-            return SettingsForm::tr("Enemy strength");
-        case kEntryExpRate:
-            return SettingsForm::tr("Experience an enemy carries per level");
-        case kEntryMoneyRate:
-            return SettingsForm::tr("Money an enemy carries per level");
-        case kEntryLvUpSpeed:
-            return SettingsForm::tr(
-                "Percentage by which the experience needed grows at each level");
-        case kEntryInn:
-            return SettingsForm::tr(
-                "Stay at the inn when HP falls below this share of its maximum");
-        default:
-            return SettingsForm::tr("Flee when HP falls below this share of its maximum");
-    }
-}
 
 QSpinBox* spin(int low, int high, int value) {
     auto* box = new QSpinBox();
@@ -51,9 +24,7 @@ QSpinBox* spin(int low, int high, int value) {
 
 QString duration(double seconds) {
     if (seconds < 1) return SettingsForm::tr("under a second");
-    if (seconds < 120) return SettingsForm::tr("about %1 s").arg(qRound(seconds));
-    if (seconds < 7200) return SettingsForm::tr("about %1 min").arg(qRound(seconds / 60));
-    return SettingsForm::tr("about %1 h").arg(seconds / 3600, 0, 'f', 1);
+    return SettingsForm::tr("about %1").arg(QString::fromStdString(durationText(seconds)));
 }
 
 // This machine's speed for one thread, from a short recorded run (a few milliseconds).
@@ -74,9 +45,9 @@ SettingsForm::SettingsForm(QWidget* parent) : QWidget(parent), stepsPerSecond_(m
     for (int i = 0; i < kPanelEntryCount; ++i) {
         const PanelEntry& e = kPanelEntries[i];
         settings_[i] = spin(e.minimum, e.maximum, e.initial);
-        settings_[i]->setToolTip(explanation(i));
-        settings_[i]->setAccessibleName(caption(i));
-        settingsLayout->addRow(caption(i), settings_[i]);
+        settings_[i]->setToolTip(settingDescription(i));
+        settings_[i]->setAccessibleName(settingCaption(i));
+        settingsLayout->addRow(settingCaption(i), settings_[i]);
     }
 
     auto* runBox = new QGroupBox(tr("Runs"));
@@ -104,7 +75,7 @@ SettingsForm::SettingsForm(QWidget* parent) : QWidget(parent), stepsPerSecond_(m
         AxisRow& r = axes_[a];
         r.setting = new QComboBox();
         for (int i = 0; i < kPanelEntryCount; ++i)
-            r.setting->addItem(caption(i), i);
+            r.setting->addItem(settingCaption(i), i);
         r.setting->setCurrentIndex(a == 0 ? kEntryEnemyPower : kEntryEscape);
         r.from = spin(1, 301, 1);
         r.to = spin(1, 301, 30);
@@ -173,7 +144,7 @@ std::variant<analysis::SweepSpec, QString> SettingsForm::spec() const {
                                  .arg(r.step->value());
         auto axis = analysis::parseAxis(entry, text.toStdString());
         if (auto* why = std::get_if<std::string>(&axis))
-            return tr("%1: %2").arg(caption(entry), QString::fromStdString(*why));
+            return tr("%1: %2").arg(settingCaption(entry), QString::fromStdString(*why));
         spec.grid.axes[entry] = std::get<std::vector<int>>(axis);
     }
     spec.runs = runs_->value();

@@ -10,6 +10,11 @@
 #include "battle/world.h"
 #include "toolkit/views.h"
 
+// Marks a text of the designer's tools for translation where no Qt is linked; the tools
+// translate it in the context "marrowick::Settings" (lupdate reads this macro as
+// QT_TRANSLATE_NOOP).
+#define MARROWICK_TRANSLATE_NOOP(context, text) text
+
 namespace marrowick {
 
 struct PanelEntry {
@@ -20,6 +25,11 @@ struct PanelEntry {
     int lowerGuard;            // "<" acts only while the value is above this
     int upperGuard;            // ">" acts only while the value is below this
     int minimum, maximum;      // every whole number a setting may be given, arrows or not
+    // For the designer's tools (the command line's help, the lab, its charts), in English
+    // and translated by the lab: the setting's caption, its unit ("" none), and what it does.
+    const char* label;
+    const char* unit;
+    const char* description;
 };
 
 inline constexpr int kPanelEntryCount = 7;
@@ -32,13 +42,45 @@ inline constexpr int kEntryInn = 5;
 inline constexpr int kEntryEscape = 6;
 
 inline constexpr std::array<PanelEntry, kPanelEntryCount> kPanelEntries{{
-    {"速度", "speed", 5, 1, 1, 10, 1, 10},
-    {"敵の強さ", "enemy_power", 17, 1, 1, 30, 1, 30},
-    {"経験値量", "exp_rate", 5, 2, 2, 300, 1, 301},
-    {"金の量", "money_rate", 11, 2, 2, 300, 1, 301},
-    {"LVUP速度", "lvup_speed", 130, 2, 2, 300, 2, 300},
-    {"", "inn", 50, 1, 2, 99, 2, 99},
-    {"", "escape", 30, 1, 2, 99, 2, 99},
+    {"速度", "speed", 5, 1, 1, 10, 1, 10, MARROWICK_TRANSLATE_NOOP("marrowick::Settings", "速度"),
+     MARROWICK_TRANSLATE_NOOP("marrowick::Settings", "steps a second"),
+     MARROWICK_TRANSLATE_NOOP("marrowick::Settings",
+                              "The simulator window's pace, a step every 1000/N ms: it changes the "
+                              "window time only, never what a run does")},
+    {"敵の強さ", "enemy_power", 17, 1, 1, 30, 1, 30,
+     MARROWICK_TRANSLATE_NOOP("marrowick::Settings", "敵の強さ"), "",
+     MARROWICK_TRANSLATE_NOOP(
+         "marrowick::Settings",
+         "What every enemy is built from beside its level: its starting numbers "
+         "and the range of its growth")},
+    {"経験値量", "exp_rate", 5, 2, 2, 300, 1, 301,
+     MARROWICK_TRANSLATE_NOOP("marrowick::Settings", "経験値量"),
+     MARROWICK_TRANSLATE_NOOP("marrowick::Settings", "per enemy level"),
+     MARROWICK_TRANSLATE_NOOP("marrowick::Settings",
+                              "The experience an enemy gives, for each of its levels")},
+    {"金の量", "money_rate", 11, 2, 2, 300, 1, 301,
+     MARROWICK_TRANSLATE_NOOP("marrowick::Settings", "金の量"),
+     MARROWICK_TRANSLATE_NOOP("marrowick::Settings", "per enemy level"),
+     MARROWICK_TRANSLATE_NOOP("marrowick::Settings",
+                              "The money an enemy gives, for each of its levels")},
+    {"LVUP速度", "lvup_speed", 130, 2, 2, 300, 2, 300,
+     MARROWICK_TRANSLATE_NOOP("marrowick::Settings", "LVUP速度"),
+     MARROWICK_TRANSLATE_NOOP("marrowick::Settings", "%"),
+     MARROWICK_TRANSLATE_NOOP("marrowick::Settings",
+                              "At each level-up the experience needed for the next becomes this "
+                              "percentage of what it was")},
+    {"", "inn", 50, 1, 2, 99, 2, 99,
+     MARROWICK_TRANSLATE_NOOP("marrowick::Settings", "宿 below % of HP"),
+     MARROWICK_TRANSLATE_NOOP("marrowick::Settings", "% of HP"),
+     MARROWICK_TRANSLATE_NOOP(
+         "marrowick::Settings",
+         "The hero stays at the inn when HP falls below this percentage of its "
+         "maximum")},
+    {"", "escape", 30, 1, 2, 99, 2, 99,
+     MARROWICK_TRANSLATE_NOOP("marrowick::Settings", "逃亡 below % of HP"),
+     MARROWICK_TRANSLATE_NOOP("marrowick::Settings", "% of HP"),
+     MARROWICK_TRANSLATE_NOOP("marrowick::Settings",
+                              "The hero flees when HP falls below this percentage of its maximum")},
 }};
 
 // A value for each of the seven entries, by index.

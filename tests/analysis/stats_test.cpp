@@ -25,6 +25,21 @@ TEST(Quantile, LinearBetweenTheNearestOrderStatistics) {
     EXPECT_TRUE(std::isnan(quantile(four, -0.1)));
 }
 
+TEST(Difference, BMinusAAndItsShareOfA) {
+    struct Row {
+        double a, b, absolute, percent;
+    };
+    const double u = kUnknown;
+    for (const Row& r : {Row{200, 250, 50, 25}, Row{80, 60, -20, -25}, Row{0, 3, 3, u},
+                         Row{u, 3, u, u}, Row{5, u, u, u}, Row{kNeverReached, 5, u, u}}) {
+        const Difference d = difference(r.a, r.b);
+        EXPECT_TRUE(d.absolute == r.absolute || (std::isnan(d.absolute) && std::isnan(r.absolute)))
+            << r.a << " " << r.b;
+        EXPECT_TRUE(d.percent == r.percent || (std::isnan(d.percent) && std::isnan(r.percent)))
+            << r.a << " " << r.b;
+    }
+}
+
 TEST(Distribution, OfValuesInAnyOrder) {
     const Distribution d = distributionOf({8, 1, 4, 2});
     EXPECT_EQ(d.mean, 3.75);

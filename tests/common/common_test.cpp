@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "common/duration.h"
+
 #include "support/fakes.h"
 
 namespace marrowick {
@@ -88,6 +90,21 @@ TEST(PutMessage, AppendsAfterWhateverTheUserTyped) {
     box.setText("typed by hand");
     subPutMessage(box, {"お前", "の攻撃！"}, 1);
     EXPECT_EQ(box.text(), "typed by handお前の攻撃！\r\n");
+}
+
+// Rounded to the nearest second, never truncated: 19.8 s is "20s".
+TEST(DurationText, RoundsAndNamesEachUnit) {
+    const std::pair<double, const char*> cases[] = {
+        {0, "0s"},
+        {19.8, "20s"},
+        {59.4, "59s"},
+        {185, "3m 05s"},
+        {10000, "2h 46m 40s"},
+        {200000, "2d 7h 33m 20s"},
+        {3599.6, "1h 00m 00s"},
+    };
+    for (const auto& [seconds, text] : cases)
+        EXPECT_EQ(durationText(seconds), text) << seconds;
 }
 
 }  // namespace
