@@ -305,14 +305,26 @@ std::variant<ReadResult, std::string> sweepLines(std::istream& in, SweepHeader h
     return r;
 }
 
+// A result file's text with its first line read off.
+struct OpenedResult {
+    std::istringstream in;
+    std::string first;
+};
+
+std::variant<OpenedResult, std::string> openResult(const std::string& path) {
+    auto text = readResultText(path);
+    if (text.index() == 1) return std::get<1>(text);
+    OpenedResult opened{std::istringstream(std::move(std::get<0>(text))), {}};
+    if (!std::getline(opened.in, opened.first)) return "\"" + path + "\" is empty";
+    return opened;
+}
+
 }  // namespace
 
 std::variant<ReadResult, std::string> readSweepFile(const std::string& path) {
-    auto text = readResultText(path);
-    if (text.index() == 1) return std::get<1>(text);
-    std::istringstream in(std::move(std::get<0>(text)));
-    std::string first;
-    if (!std::getline(in, first)) return "\"" + path + "\" is empty";
+    auto opened = openResult(path);
+    if (auto* why = std::get_if<std::string>(&opened)) return *why;
+    auto& [in, first] = std::get<OpenedResult>(opened);
     auto header = parseHeader(first);
     if (auto* why = std::get_if<std::string>(&header))
         return "\"" + path + "\" is not a sweep result: " + *why;
@@ -320,11 +332,9 @@ std::variant<ReadResult, std::string> readSweepFile(const std::string& path) {
 }
 
 std::variant<ReadResult, std::string> readResultFile(const std::string& path) {
-    auto text = readResultText(path);
-    if (text.index() == 1) return std::get<1>(text);
-    std::istringstream in(std::move(std::get<0>(text)));
-    std::string first;
-    if (!std::getline(in, first)) return "\"" + path + "\" is empty";
+    auto opened = openResult(path);
+    if (auto* why = std::get_if<std::string>(&opened)) return *why;
+    auto& [in, first] = std::get<OpenedResult>(opened);
     ReadResult r;
     if (auto header = parseHeader(first); std::holds_alternative<SweepHeader>(header))
         return sweepLines(in, std::move(std::get<SweepHeader>(header)), path);

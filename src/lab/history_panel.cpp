@@ -97,6 +97,15 @@ bool HistoryPanel::openDatabase(const QString& path) {
     store_.reset();
     auto opened = history::Store::open(path.toStdString());
     if (auto* why = std::get_if<history::Error>(&opened)) {
+        // One that cannot be written may still be read: shown, with nothing kept in it.
+        auto reader = history::Store::open(path.toStdString(), history::Store::Mode::Read);
+        if (reader.index() == 0) {
+            store_ = std::move(std::get<std::unique_ptr<history::Store>>(reader));
+            refresh();
+            showProblem(tr("The history can only be read here, so runs are not kept: %1.")
+                            .arg(QString::fromStdString(*why)));
+            return false;
+        }
         showProblem(tr("The history cannot be used, so runs are not kept until this is "
                        "fixed: %1. The file is left as it is.")
                         .arg(QString::fromStdString(*why)));

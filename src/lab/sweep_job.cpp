@@ -57,7 +57,7 @@ SweepJob::~SweepJob() {
 }
 
 long long SweepJob::totalPoints() const {
-    return static_cast<long long>(spec_.points().size());
+    return spec_.pointCount();
 }
 
 long long SweepJob::totalSteps() const {

@@ -2,6 +2,7 @@
 // from the analysis layer's own numbers, cancelled, kept and compared, exported.
 #include "lab/lab_window.h"
 
+#include <sqlite3.h>
 #include <QAreaSeries>
 #include <QElapsedTimer>
 #include <QLineSeries>
@@ -10,6 +11,7 @@
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 #include <QtTest>
+
 #include <fstream>
 
 #include "lab/chart_command.h"
@@ -195,6 +197,32 @@ class LabWindowTest : public QObject {
         QFile file(junk);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), QByteArray("not a database"));
+    }
+
+    // An older build kept a shard with no points: it is listed, and opening it says so
+    // instead of drawing (or reading past) nothing.
+    void aStoredSweepWithNoPointsOpensWithoutACrash() {
+        const std::string path = db().toStdString();
+        {
+            auto store = std::get<0>(history::Store::open(path));
+            analysis::SweepSpec spec;
+            spec.grid = analysis::Grid::single(kDefaultPanelValues);
+            spec.grid.axes[kEntryEnemyPower] = {5, 25};
+            spec.runs = 1;
+            spec.steps = 200;
+            const auto points = analysis::runSweep(spec, 1).points;
+            const auto header = analysis::SweepHeader::of(spec, "test");
+            std::get<long long>(store->save(history::StoredSweep::of(header, "", "x"), points));
+        }
+        sqlite3* raw = nullptr;
+        sqlite3_open(path.c_str(), &raw);
+        QCOMPARE(sqlite3_exec(raw, "DELETE FROM points", nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(raw);
+        LabWindow window(db());
+        QCOMPARE(window.history()->table()->model()->rowCount(), 1);
+        QVERIFY(!window.history()->load(1));
+        QVERIFY(window.history()->problem()->text().contains(QStringLiteral("holds no points")));
+        QVERIFY(window.shown().empty());
     }
 
     void chartsExportAsSvgPngAndCsv() {

@@ -249,6 +249,10 @@ not reached</source>
         <source>Sweep #%1 holds no points: there is nothing to show.</source>
         <translation>スイープ #%1 には点がありません。表示するものがありません。</translation>
     </message>
+    <message>
+        <source>The history can only be read here, so runs are not kept: %1.</source>
+        <translation>この履歴はここでは読むことしかできないため、実行は保存されません: %1。</translation>
+    </message>
 </context>
 <context>
     <name>marrowick::lab::LabWindow</name>
