@@ -173,9 +173,14 @@ void writeTrajectories(const SimOptions& o, const Played& p, const analysis::Poi
             text = analysis::seriesHeader();
             analysis::appendSeriesRows(text, point);
         } else {
-            text = analysis::runSeriesHeader();
-            for (const analysis::RunRecord& r : p.records)
+            // A run's rows at a time: the text of every run's samples is never held at once.
+            out[kSeries]->stream() << analysis::runSeriesHeader();
+            for (const analysis::RunRecord& r : p.records) {
+                text.clear();
                 analysis::appendRunSeriesRows(text, r);
+                out[kSeries]->stream() << text;
+            }
+            text.clear();
         }
         out[kSeries]->stream() << text;
     }
