@@ -282,6 +282,8 @@ std::variant<Connection, Error> connect(const std::string& path, Store::Mode mod
     Connection c(db, sqlite3_close);
     if (rc != SQLITE_OK) return failure(db, path, "open");
     sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    // Before anything is removed: a sweep's points go with it.
+    if (!exec(db, "PRAGMA foreign_keys=ON")) return failure(db, path, "open");
     if (mode != Store::Mode::Read && sqlite3_db_readonly(db, "main") == 1) {
         return "cannot open the history \"" + path +
                "\": it cannot be written here (this user may only read it)";
@@ -346,7 +348,6 @@ std::variant<std::unique_ptr<Store>, Error> Store::open(const std::string& path,
         if (auto why = prepareToWrite(db.get(), path, wasEmpty)) return *why;
         version = kSchemaVersion;
     }
-    if (!exec(db.get(), "PRAGMA foreign_keys=ON")) return failure(db.get(), path, "open");
     return std::unique_ptr<Store>(new Store(db.release(), path, version));
 }
 

@@ -90,23 +90,27 @@ void runSql(const std::string& path, const std::string& sql) {
     sqlite3_close(db);
 }
 
-// A process killed in the middle of writing a sweep leaves every earlier sweep and shows no
-// part of the one it was writing; the next writer removes what it left.
+// A sweep is written in batches, so no writer holds the lock for long; a process killed in
+// the middle leaves every earlier sweep and shows no part of the one it was writing, and the
+// next writer removes what it left.
 TEST(Store, AWriterKilledMidSweepLeavesTheDatabaseAsBefore) {
     TempDir dir;
     const std::string path = dir / "lab.sqlite";
     const SmallSweep small;
     ASSERT_TRUE(std::get<0>(opened(path)->save(small.sweep, small.points)));
+    std::vector<analysis::PointResult> many(2 * Store::kBatchPoints, small.points[0]);
+    for (std::size_t i = 0; i < many.size(); ++i)
+        many[i].point = static_cast<long long>(i);
 
     int ready[2];
     ASSERT_EQ(pipe(ready), 0);
     const pid_t child = fork();
     if (child == 0) {
         auto store = Store::open(path);
-        std::get<0>(store)->save(small.sweep, small.points, [&](std::size_t i) {
-            if (i == 0) {
+        std::get<0>(store)->save(small.sweep, many, [&](std::size_t i) {
+            if (i == Store::kBatchPoints) {
                 (void)!write(ready[1], "x", 1);
-                pause();  // killed here, one point written, the transaction open
+                pause();  // killed here: one batch written, the next one's transaction open
             }
         });
         _exit(0);
@@ -114,8 +118,9 @@ TEST(Store, AWriterKilledMidSweepLeavesTheDatabaseAsBefore) {
     char byte = 0;
     ASSERT_EQ(read(ready[0], &byte, 1), 1);
     {
-        // While the writer lives, what it has begun is its own: listed by no one, removed by
-        // no one.
+        // While the writer lives, its first batch is in, and what it has begun is its own:
+        // listed by no one, removed by no one.
+        EXPECT_EQ(rowsOf(path, "points"), 2 + static_cast<long long>(Store::kBatchPoints));
         auto reader = std::get<0>(Store::open(path, Store::Mode::Read));
         EXPECT_EQ(std::get<0>(reader->list()).size(), 1u);
         EXPECT_EQ(rowsOf(path, "sweeps"), 2);
