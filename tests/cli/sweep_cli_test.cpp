@@ -259,6 +259,12 @@ TEST(History, ParallelSweepsMakingOneNewHistoryAreAllStored) {
     EXPECT_EQ(std::count(listed.out.begin(), listed.out.end(), '\n'), 7) << listed.out;
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+
 // The real program under an address-space limit: what no output needs is not recorded,
 // a point's run slots are made when it starts, and a request whose samples would pass the
 // program's cap is refused in one line before it plays.
@@ -304,9 +310,13 @@ TEST(Memory, RequestsStayWithinTheirMemoryOrAreRefusedFirst) {
         ASSERT_EQ(pipe(err), 0);
         const pid_t child = fork();
         if (child == 0) {
-            const rlim_t bytes = static_cast<rlim_t>(c.limitMiB) << 20;
-            const rlimit limit{bytes, bytes};
-            setrlimit(RLIMIT_AS, &limit);
+            // AddressSanitizer reserves terabytes of address space at start: its build runs
+            // the cases unlimited, for their answers alone.
+            if (!kSanitized) {
+                const rlim_t bytes = static_cast<rlim_t>(c.limitMiB) << 20;
+                const rlimit limit{bytes, bytes};
+                setrlimit(RLIMIT_AS, &limit);
+            }
             dup2(err[1], 2);
             const int null = open("/dev/null", O_WRONLY);
             dup2(null, 1);
