@@ -97,6 +97,30 @@ void appendSeries(std::string& out, const std::vector<SeriesPoint>& series) {
 
 // --- Reading --------------------------------------------------------------------------------
 
+// No result nests deeper than this; a line that does is refused before it is parsed, so that
+// no file of brackets builds a tree of gigabytes.
+constexpr int kMaxDepth = 16;
+
+std::optional<std::string> tooDeep(std::string_view text) {
+    int depth = 0;
+    bool inString = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\') ++i;
+            if (c == '"') inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > kMaxDepth)
+                return "nests deeper than " + std::to_string(kMaxDepth) + ": not a result";
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return std::nullopt;
+}
+
 double valueOf(const json& j) {
     return j.is_null() ? kUnknown : j.get<double>();
 }
@@ -135,6 +159,7 @@ std::vector<SeriesPoint> seriesFrom(const json& j) {
 
 template <typename T, typename Read>
 std::variant<T, std::string> parsed(std::string_view line, Read read) {
+    if (auto deep = tooDeep(line)) return *deep;
     try {
         return read(json::parse(line));
     } catch (const std::exception& e) {
@@ -279,43 +304,39 @@ std::variant<PointResult, std::string> parsePoint(std::string_view line) {
 
 namespace marrowick::analysis {
 
-std::variant<std::string, std::string> readResultText(const std::string& path) {
-    std::string why;
-    const auto bytes = readSmallFile(path, std::size_t{4} << 30, why);
-    if (!bytes)
-        return std::variant<std::string, std::string>(std::in_place_index<1>,
-                                                      "\"" + path + "\" " + why);
-    return std::variant<std::string, std::string>(std::in_place_index<0>, bytes->begin(),
-                                                  bytes->end());
-}
-
 namespace {
 
-// The points after a sweep's header line, each line read as a point.
-std::variant<ReadResult, std::string> sweepLines(std::istream& in, SweepHeader header,
+// The points after a sweep's header line, each line read as a point; the first bad line
+// ends the reading.
+std::variant<ReadResult, std::string> sweepLines(LineReader& in, SweepHeader header,
                                                  const std::string& path) {
     ReadResult r{std::move(header), {}};
     std::string line;
-    for (long long n = 2; std::getline(in, line); ++n) {
+    while (in.next(line)) {
         auto point = parsePoint(line);
         if (auto* why = std::get_if<std::string>(&point))
-            return "\"" + path + "\" line " + std::to_string(n) + ": " + *why;
+            return "\"" + path + "\" line " + std::to_string(in.lineNumber()) + ": " + *why;
         r.points.push_back(std::move(std::get<PointResult>(point)));
     }
+    if (!in.why().empty()) return "\"" + path + "\": " + in.why();
     return r;
 }
 
-// A result file's text with its first line read off.
+// A result file opened, with its first line read off.
 struct OpenedResult {
-    std::istringstream in;
+    LineReader in;
     std::string first;
 };
 
 std::variant<OpenedResult, std::string> openResult(const std::string& path) {
-    auto text = readResultText(path);
-    if (text.index() == 1) return std::get<1>(text);
-    OpenedResult opened{std::istringstream(std::move(std::get<0>(text))), {}};
-    if (!std::getline(opened.in, opened.first)) return "\"" + path + "\" is empty";
+    std::string why;
+    auto reader = LineReader::open(path, kMaxResultLine, why);
+    if (!reader) return "\"" + path + "\" " + why;
+    OpenedResult opened{std::move(*reader), {}};
+    if (!opened.in.next(opened.first)) {
+        return opened.in.why().empty() ? "\"" + path + "\" is empty"
+                                       : "\"" + path + "\": " + opened.in.why();
+    }
     return opened;
 }
 
@@ -338,10 +359,18 @@ std::variant<ReadResult, std::string> readResultFile(const std::string& path) {
     ReadResult r;
     if (auto header = parseHeader(first); std::holds_alternative<SweepHeader>(header))
         return sweepLines(in, std::move(std::get<SweepHeader>(header)), path);
-    // The summary of plain runs: one object, its trajectories under "point".
-    std::string rest((std::istreambuf_iterator<char>(in)), {});
+    // The summary of plain runs: one object (one line as written), its trajectories under
+    // "point".
+    std::string text = std::move(first), line;
+    while (in.next(line)) {
+        if (text.size() + line.size() > kMaxResultLine)
+            return "\"" + path + "\" holds a summary longer than any result";
+        text += line;
+    }
+    if (!in.why().empty()) return "\"" + path + "\": " + in.why();
+    if (auto deep = tooDeep(text)) return "\"" + path + "\" " + *deep;
     try {
-        const json summary = json::parse(first + rest);
+        const json summary = json::parse(text);
         if (!summary.contains("point"))
             return std::string("neither a sweep nor runs with trajectories (marrowick-sim --json)");
         auto point = parsePoint(summary["point"].dump());

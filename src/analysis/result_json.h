@@ -41,9 +41,9 @@ std::string pointLine(const PointResult& point);
 std::variant<SweepHeader, std::string> parseHeader(std::string_view line);
 std::variant<PointResult, std::string> parsePoint(std::string_view line);
 
-// The text of a result file, when `path` is a regular file of at most 4 GiB; otherwise why,
-// in a few words ("\"x\" is a FIFO, not a file"). A device or a FIFO is never read.
-std::variant<std::string, std::string> readResultText(const std::string& path);
+// Result files are read a line at a time; no line of a result is longer than this (a point
+// of about 300 000 samples), and a longer one is refused.
+inline constexpr std::size_t kMaxResultLine = std::size_t{256} << 20;
 
 struct ReadResult {
     SweepHeader header;

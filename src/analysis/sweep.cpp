@@ -34,6 +34,21 @@ std::optional<long long> sampleBytes(long long runsHeld, long long steps, long l
     return bytes;
 }
 
+namespace {
+
+// What runSweep keeps for each point of its shard: the result, the work, their indexes.
+struct PointWork;
+constexpr long long kBytesPerPoint =
+    static_cast<long long>(sizeof(PointResult) + sizeof(long long) + sizeof(void*)) + 128;
+
+}  // namespace
+
+std::optional<long long> pointBytes(const SweepSpec& spec) {
+    long long bytes = 0;
+    if (__builtin_mul_overflow(spec.pointCount(), kBytesPerPoint, &bytes)) return std::nullopt;
+    return bytes;
+}
+
 long long runsHeldBySweep(const SweepSpec& spec, int jobs) {
     const long long runs = std::max(1, spec.runs);
     return std::min(spec.pointCount(), std::max(1, jobs) / runs + 2) * runs;
@@ -92,7 +107,7 @@ struct PointWork {
 
 SweepOutcome runSweep(const SweepSpec& spec, int jobs, SweepProgress* progress,
                       const std::atomic<bool>* cancel,
-                      const std::function<void(const PointResult&)>& onPoint) {
+                      const std::function<void(PointResult&)>& onPoint) {
     const std::vector<long long> indexes = spec.points();
     std::vector<std::unique_ptr<PointWork>> work;
     work.reserve(indexes.size());

@@ -44,6 +44,13 @@ std::optional<long long> sampleBytes(long long runsHeld, long long steps, long l
 // The runs whose samples a sweep holds at once at most on `jobs` threads: those of the
 // points under way (as many as the threads reach, and the two at either end).
 long long runsHeldBySweep(const SweepSpec& spec, int jobs);
+// A sweep holds each of its points' summary (and its bookkeeping) until the end: a shard of
+// more than this is refused before it plays.
+inline constexpr long long kMaxPointBytes = 4LL << 30;
+// The bytes a shard's points hold at the end, their trajectories aside; nullopt past what a
+// long long counts.
+std::optional<long long> pointBytes(const SweepSpec& spec);
+
 // The smallest sample interval at which `runsHeld` runs stay within kMaxSampleBytes.
 long long smallestSampleEvery(long long runsHeld, long long steps);
 
@@ -61,11 +68,12 @@ struct SweepOutcome {
 
 // Plays every run of every point of the shard on one pool of `jobs` threads, no core idle
 // while a run is left. `onPoint` (if set) hears of each point as it completes, on the worker
-// thread that completed it, in no fixed order. Once `cancel` holds true every run stops
-// within kRunChunk steps and the outcome is marked cancelled, with no point.
+// thread that completed it, in no fixed order, with the point's own slot of the outcome: it
+// may take what it needs no longer (the trajectory, once written). Once `cancel` holds true
+// every run stops within kRunChunk steps and the outcome is marked cancelled, with no point.
 SweepOutcome runSweep(const SweepSpec& spec, int jobs, SweepProgress* progress = nullptr,
                       const std::atomic<bool>* cancel = nullptr,
-                      const std::function<void(const PointResult&)>& onPoint = {});
+                      const std::function<void(PointResult&)>& onPoint = {});
 
 // Run `run` of a point, from `seed` (nullopt: the windows' fixed start), with its recorder
 // and, if set, one more observer.

@@ -21,7 +21,14 @@ class CsvWriter final : public RunObserver {
     // Rows go to `direct`, or to `sink`, in chunks as they come.
     CsvWriter(int run, std::ostream* direct) : run_(run), direct_(direct) {}
     CsvWriter(int run, RowSink* sink) : run_(run), sink_(sink) {}
-    ~CsvWriter() override { flush(); }
+    // Flushes what is left; when a run ends by an exception its output is discarded anyway,
+    // so a failure here (out of memory) is dropped rather than thrown from a destructor.
+    ~CsvWriter() override {
+        try {
+            flush();
+        } catch (...) {
+        }
+    }
     void onStep(const StepView& view) override;
     // Rows that can no longer be written stop their run.
     bool keepGoing() const override { return direct_ != nullptr ? direct_->good() : sinkOk_; }

@@ -37,6 +37,7 @@ void installInterruptHandlers() {
     action.sa_flags = SA_RESETHAND;  // a second signal takes its default course
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGHUP, &action, nullptr);  // the terminal closed: as SIGTERM
     std::signal(SIGPIPE, SIG_IGN);
 }
 

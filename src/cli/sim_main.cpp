@@ -67,6 +67,17 @@ class RowsInOrder final : public RowSink {
         return out_.good();
     }
 
+    // finish(), from a destructor: a failure marks the output failed instead of throwing.
+    void finishQuietly(int run) noexcept {
+        try {
+            finish(run);
+        } catch (...) {
+            std::lock_guard lock(mutex_);
+            out_.setstate(std::ios::badbit);
+            turn_.notify_all();
+        }
+    }
+
     // Run `run` has played and flushed its last rows.
     void finish(int run) {
         std::lock_guard lock(mutex_);
@@ -138,6 +149,15 @@ Played play(const SimOptions& o, std::vector<std::unique_ptr<OutputFile>>& out,
     auto task = [&](long long index) {
         const int run = static_cast<int>(index);
         if (inOrder) inOrder->waitForTurn(run);
+        // However the run ends, even by an exception, its turn passes on: the later runs
+        // waiting for it never wait for ever.
+        struct TurnPasses {
+            RowsInOrder* rows;
+            int run;
+            ~TurnPasses() {
+                if (rows != nullptr) rows->finishQuietly(run);
+            }
+        } turnPasses{inOrder ? &*inOrder : nullptr, run};
         std::optional<TraceWriter> trace;
         std::optional<CsvWriter> rows;
         std::optional<InvariantCheck> check;
@@ -159,7 +179,6 @@ Played play(const SimOptions& o, std::vector<std::unique_ptr<OutputFile>>& out,
         if (check) p.results[run].breach = check->breach();
         if (trace) trace->flush();
         if (rows) rows->flush();
-        if (inOrder) inOrder->finish(run);
     };
     p.threads = analysis::runTasks(o.runs, o.jobs, task);
     return p;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <mutex>
 #include <sstream>
 #include <thread>
 
@@ -87,28 +88,70 @@ std::string sweepTable(const std::vector<analysis::PointResult>& points,
     return s;
 }
 
-// The result's files, each in the form the sweep writes it.
-void writeResult(const analysis::SweepHeader& header,
-                 const std::vector<analysis::PointResult>& points,
-                 std::vector<std::unique_ptr<OutputFile>>& out) {
-    if (out[kJson]) {
-        std::ostream& s = out[kJson]->stream();
-        s << analysis::headerLine(header) << '\n';
-        for (const analysis::PointResult& p : points)
-            s << analysis::pointLine(p) << '\n';
-    }
+using Outputs = std::vector<std::unique_ptr<OutputFile>>;
+
+// What each of the result's files starts with.
+void writeHeads(const analysis::SweepHeader& header, Outputs& out) {
+    if (out[kJson]) out[kJson]->stream() << analysis::headerLine(header) << '\n';
+    if (out[kSummary]) out[kSummary]->stream() << analysis::summaryHeader();
+    if (out[kMilestones]) out[kMilestones]->stream() << analysis::milestonesHeader();
+    if (out[kSeries]) out[kSeries]->stream() << analysis::seriesHeader();
+}
+
+// One point's line or rows in each of the result's files.
+void writePoint(const analysis::PointResult& p, Outputs& out) {
+    if (out[kJson]) out[kJson]->stream() << analysis::pointLine(p) << '\n';
     std::string text;
-    auto table = [&](int which, const std::string& columns, auto appendRows) {
+    auto rows = [&](int which, auto appendRows) {
         if (!out[which]) return;
-        text = columns;
-        for (const analysis::PointResult& p : points)
-            appendRows(text, p);
+        text.clear();
+        appendRows(text, p);
         out[which]->stream() << text;
     };
-    table(kSummary, analysis::summaryHeader(), analysis::appendSummaryRow);
-    table(kMilestones, analysis::milestonesHeader(), analysis::appendMilestoneRows);
-    table(kSeries, analysis::seriesHeader(), analysis::appendSeriesRows);
+    rows(kSummary, analysis::appendSummaryRow);
+    rows(kMilestones, analysis::appendMilestoneRows);
+    rows(kSeries, analysis::appendSeriesRows);
 }
+
+// The result's files, each in the form the sweep writes it.
+void writeResult(const analysis::SweepHeader& header,
+                 const std::vector<analysis::PointResult>& points, Outputs& out) {
+    writeHeads(header, out);
+    for (const analysis::PointResult& p : points)
+        writePoint(p, out);
+}
+
+// A sweep's points written as they finish, in point order: a point's lines go out once it
+// and every point before it are done, and its trajectory is let go then unless the history
+// still needs it. Only the points finished out of order wait, a few at a time.
+class PointsInOrder {
+  public:
+    PointsInOrder(const analysis::SweepSpec& spec, const analysis::SweepHeader& header,
+                  Outputs& out, bool keepSeries)
+        : out_(out), next_(spec.shardIndex), stride_(spec.shardCount), keepSeries_(keepSeries) {
+        writeHeads(header, out_);
+    }
+
+    void done(analysis::PointResult& p) {
+        std::lock_guard lock(mutex_);
+        waiting_.emplace(p.point, &p);
+        for (auto found = waiting_.find(next_); found != waiting_.end();
+             found = waiting_.find(next_)) {
+            writePoint(*found->second, out_);
+            if (!keepSeries_) std::vector<analysis::SeriesPoint>().swap(found->second->series);
+            waiting_.erase(found);
+            next_ += stride_;
+        }
+    }
+
+  private:
+    Outputs& out_;
+    std::mutex mutex_;
+    std::map<long long, analysis::PointResult*> waiting_;
+    long long next_;
+    const long long stride_;
+    const bool keepSeries_;
+};
 
 std::vector<NamedOutput> namedOutputs(const std::string& json, const std::string& summary,
                                       const std::string& milestones, const std::string& series,
@@ -168,6 +211,18 @@ int sweepMain(const SweepOptions& o, Console console) {
                     << " steps is more steps than can be counted; ask for fewer\n";
         return kExitUsage;
     }
+    if (const auto bytes = analysis::pointBytes(spec);
+        !bytes || *bytes > analysis::kMaxPointBytes) {
+        const long long shards =
+            bytes ? (*bytes + analysis::kMaxPointBytes - 1) / analysis::kMaxPointBytes : 0;
+        console.err << program << ": " << spec.pointCount() << " points would hold more than "
+                    << (analysis::kMaxPointBytes >> 30) << " GiB of results at once; "
+                    << (shards > 0 ? "split the sweep into " + std::to_string(shards) +
+                                         " or more shards (--shard I/N)"
+                                   : std::string("ask for fewer points"))
+                    << "\n";
+        return kExitUsage;
+    }
     if (auto why = spec.keepSeries ? whyTooManySamples(analysis::runsHeldBySweep(spec, o.jobs),
                                                        spec.steps, spec.sampleInterval())
                                    : std::nullopt) {
@@ -187,8 +242,11 @@ int sweepMain(const SweepOptions& o, Console console) {
         watcher.emplace([&](std::stop_token stop) { bar.watch(stop, progress.steps); });
     const std::string started = history::utcNow();
     const auto start = Clock::now();
+    const analysis::SweepHeader header = analysis::SweepHeader::of(spec, programName());
+    PointsInOrder inOrder(spec, header, *out, o.db.has_value());
     const analysis::SweepOutcome outcome =
-        analysis::runSweep(spec, o.jobs, &progress, &interruptRequested());
+        analysis::runSweep(spec, o.jobs, &progress, &interruptRequested(),
+                           [&](analysis::PointResult& p) { inOrder.done(p); });
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     watcher.reset();
     if (outcome.cancelled) {
@@ -198,8 +256,7 @@ int sweepMain(const SweepOptions& o, Console console) {
     const auto asked = static_cast<int>(std::min<long long>(o.jobs, spec.pointCount() * spec.runs));
     noteThreads(console.err, outcome.threads, asked);
 
-    const analysis::SweepHeader header = analysis::SweepHeader::of(spec, programName());
-    int status = writeOutputs(header, outcome.points, *out, console.err, program);
+    int status = commitAll(*out, console.err, program) ? 0 : kExitFailed;
     std::ostream& table = takesStandardOutput(named) ? console.err : console.out;
     table << sweepTable(outcome.points, spec.grid);
     if (!flushed(table, console.err)) status = kExitFailed;
@@ -233,6 +290,25 @@ std::variant<Shard, std::string> readShard(const std::string& file) {
     return Shard{file, std::move(result.header), std::move(result.points)};
 }
 
+// Why a point line is not one of the sweep its header describes; nullopt when it is.
+std::optional<std::string> whyNotOfSweep(const analysis::PointResult& p,
+                                         const analysis::SweepHeader& h) {
+    if (p.settings != h.grid.at(p.point)) return "its settings are not the grid's at that point";
+    if (p.runs != h.runs)
+        return std::to_string(p.runs) + " runs where the sweep has " + std::to_string(h.runs);
+    if (p.steps != h.steps)
+        return std::to_string(p.steps) + " steps where the sweep has " + std::to_string(h.steps);
+    for (const analysis::MilestoneSummary& m : p.milestones) {
+        if (m.runs != h.runs) return "a milestone over another number of runs";
+    }
+    for (std::size_t i = 0; i < p.series.size(); ++i) {
+        if (p.series[i].step != static_cast<long long>(i) * h.sampleEvery &&
+            p.series[i].step != h.steps)
+            return "its samples are not every " + std::to_string(h.sampleEvery) + " steps";
+    }
+    return std::nullopt;
+}
+
 // The shards' points in point order, when they are the whole of one sweep exactly once.
 std::variant<std::vector<analysis::PointResult>, std::string> joinShards(
     const std::vector<Shard>& shards) {
@@ -253,6 +329,15 @@ std::variant<std::vector<analysis::PointResult>, std::string> joinShards(
             return "shard " + std::to_string(i) + "/" + std::to_string(first.shardCount) +
                    " is missing";
     }
+    // The points the headers claim are checked against those the files hold before any
+    // room is made for them.
+    long long held = 0;
+    for (const Shard& s : shards)
+        held += static_cast<long long>(s.points.size());
+    if (held != first.grid.size()) {
+        return "the shards hold " + std::to_string(held) + " points where their sweep has " +
+               std::to_string(first.grid.size());
+    }
     std::vector<std::optional<analysis::PointResult>> byIndex(
         static_cast<std::size_t>(first.grid.size()));
     for (const Shard& s : shards) {
@@ -261,6 +346,8 @@ std::variant<std::vector<analysis::PointResult>, std::string> joinShards(
                 p.point % first.shardCount != s.header.shardIndex || byIndex[p.point])
                 return "\"" + s.file + "\" holds point " + std::to_string(p.point) +
                        ", which is not its shard's or comes twice";
+            if (auto why = whyNotOfSweep(p, s.header))
+                return "\"" + s.file + "\" point " + std::to_string(p.point) + ": " + *why;
             byIndex[p.point] = p;
         }
     }

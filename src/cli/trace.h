@@ -11,8 +11,14 @@ namespace marrowick::cli {
 class TraceWriter final : public RunObserver {
   public:
     explicit TraceWriter(std::ostream& out) : out_(out) {}
-    ~TraceWriter() override { flush(); }
-    // Writes out the lines still held; the destructor does it too.
+    // Writes out the lines still held, dropping a failure: see ~CsvWriter.
+    ~TraceWriter() override {
+        try {
+            flush();
+        } catch (...) {
+        }
+    }
+    // Writes out the lines still held.
     void flush();
     bool wantsDraws() const override { return true; }
     bool wantsTexts() const override { return true; }

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 namespace marrowick {
 
@@ -103,6 +104,73 @@ std::optional<std::vector<std::uint8_t>> readSmallFile(const std::string& path, 
     }
     bytes.resize(have);
     return bytes;
+}
+
+std::optional<LineReader> LineReader::open(const std::string& path, std::size_t maxLine,
+                                           std::string& why) {
+    struct stat st {};
+    const int fd = openRegular(path, st, why);
+    if (fd < 0) return std::nullopt;
+    // A regular file read from here on blocks as files do: the O_NONBLOCK of the open only
+    // kept a FIFO from holding it.
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return LineReader(fd, maxLine);
+}
+
+LineReader::LineReader(LineReader&& o) noexcept
+    : fd_(std::exchange(o.fd_, -1)),
+      maxLine_(o.maxLine_),
+      buffer_(std::move(o.buffer_)),
+      at_(o.at_),
+      end_(o.end_),
+      eof_(o.eof_),
+      number_(o.number_),
+      why_(std::move(o.why_)) {}
+
+LineReader::~LineReader() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+bool LineReader::fill() {
+    for (;;) {
+        const ssize_t n = ::read(fd_, buffer_.data(), buffer_.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            why_ = std::strerror(errno);
+            return false;
+        }
+        at_ = 0;
+        end_ = static_cast<std::size_t>(n);
+        eof_ = n == 0;
+        return !eof_;
+    }
+}
+
+bool LineReader::next(std::string& line) {
+    line.clear();
+    if (!why_.empty()) return false;
+    for (;;) {
+        if (at_ == end_ && !fill()) {
+            if (!why_.empty() || line.empty()) return false;
+            ++number_;  // a last line without its newline
+            return true;
+        }
+        const char* from = buffer_.data() + at_;
+        const auto* newline = static_cast<const char*>(std::memchr(from, '\n', end_ - at_));
+        const std::size_t take =
+            newline != nullptr ? static_cast<std::size_t>(newline - from) : end_ - at_;
+        if (line.size() + take > maxLine_) {
+            why_ = "line " + std::to_string(number_ + 1) + " is longer than " + sizeText(maxLine_);
+            return false;
+        }
+        line.append(from, take);
+        at_ += take;
+        if (newline != nullptr) {
+            ++at_;
+            ++number_;
+            return true;
+        }
+    }
 }
 
 }  // namespace marrowick

@@ -21,4 +21,35 @@ std::optional<std::vector<std::uint8_t>> readSmallFile(const std::string& path, 
 std::optional<std::vector<std::uint8_t>> readFileHead(const std::string& path, std::size_t count,
                                                       std::string& why);
 
+// The lines of a regular file, one at a time, none held longer than a stated limit: a file
+// of any size is read in bounded memory, and a line past the limit stops the reading.
+class LineReader {
+  public:
+    // The regular file at `path` opened; on failure nothing, and in `why` what the path names.
+    static std::optional<LineReader> open(const std::string& path, std::size_t maxLine,
+                                          std::string& why);
+    ~LineReader();
+    LineReader(LineReader&& other) noexcept;
+    LineReader& operator=(LineReader&&) = delete;
+    LineReader(const LineReader&) = delete;
+
+    // The next line, without its newline; false at the end of the file, or on a failure,
+    // which why() then names ("line 3 is longer than 256 MiB").
+    bool next(std::string& line);
+    const std::string& why() const { return why_; }
+    // The number of the line next() gave last, from 1.
+    long long lineNumber() const { return number_; }
+
+  private:
+    LineReader(int fd, std::size_t maxLine) : fd_(fd), maxLine_(maxLine) {}
+    bool fill();
+    int fd_;
+    std::size_t maxLine_;
+    std::vector<char> buffer_ = std::vector<char>(1 << 16);
+    std::size_t at_ = 0, end_ = 0;
+    bool eof_ = false;
+    long long number_ = 0;
+    std::string why_;
+};
+
 }  // namespace marrowick
