@@ -10,8 +10,10 @@ namespace {
 std::variant<int, std::string> parseValue(int entry, std::string_view text) {
     int value = 0;
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || ec != std::errc{} || end != text.data() + text.size())
-        return "\"" + std::string(text) + "\" is not a whole number";
+    const bool whole = !text.empty() && end == text.data() + text.size();
+    if (whole && ec == std::errc::result_out_of_range)
+        return "\"" + std::string(text) + "\" is too large";
+    if (!whole || ec != std::errc{}) return "\"" + std::string(text) + "\" is not a whole number";
     const PanelEntry& e = kPanelEntries[entry];
     if (value < e.minimum || value > e.maximum) {
         return std::to_string(value) + " is outside " + std::to_string(e.minimum) + " to " +
@@ -35,7 +37,10 @@ std::variant<std::vector<int>, std::string> parseRange(int entry, std::string_vi
     if (const auto* why = std::get_if<std::string>(&high)) return *why;
     int by = 0;
     const auto [end, ec] = std::from_chars(step.data(), step.data() + step.size(), by);
-    if (step.empty() || ec != std::errc{} || end != step.data() + step.size() || by < 1)
+    const bool whole = !step.empty() && end == step.data() + step.size();
+    if (whole && ec == std::errc::result_out_of_range && step.front() != '-')
+        return "the step \"" + std::string(step) + "\" is larger than any range";
+    if (!whole || ec != std::errc{} || by < 1)
         return "the step \"" + std::string(step) + "\" is not a whole number of at least 1";
     const int a = std::get<int>(low), b = std::get<int>(high);
     if (a > b)

@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 #include "common/file_read.h"
+#include "common/printable.h"
 
 #include "common/json.h"
 
@@ -167,7 +168,7 @@ std::variant<T, std::string> parsed(std::string_view line, Read read) {
         // nlohmann's messages start "[json.exception.type_error.302] "
         if (const auto close = why.find("] "); why.starts_with("[json.") && close != why.npos)
             why.erase(0, close + 2);
-        return why;
+        return printable(why);  // it may quote the input's bytes
     }
 }
 
@@ -377,7 +378,7 @@ std::variant<ReadResult, std::string> readResultFile(const std::string& path) {
         if (auto* why = std::get_if<std::string>(&point)) return *why;
         r.points.push_back(std::move(std::get<PointResult>(point)));
     } catch (const std::exception& e) {
-        return std::string("not a result of marrowick-sim: ") + e.what();
+        return "not a result of marrowick-sim: " + printable(e.what());
     }
     const PointResult& p = r.points.front();
     r.header.grid = Grid::single(p.settings);

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "cli/commands.h"
+#include "common/printable.h"
 
 namespace marrowick::cli {
 
@@ -20,7 +21,7 @@ std::string listing(const std::vector<history::StoredSweep>& sweeps) {
         std::snprintf(line, sizeof line, "%5lld  %-20s  %-5s %7lld %5d %10lld  ", w.id,
                       w.finished.c_str(), w.kind.c_str(), w.points, w.header.runs, w.header.steps);
         s += line;
-        if (!w.name.empty()) s += w.name + ": ";
+        if (!w.name.empty()) s += printable(w.name) + ": ";
         s += axesText(w.header.grid) + "\n";
     }
     return s;

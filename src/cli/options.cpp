@@ -201,6 +201,11 @@ CLI::App* addMerge(CLI::App& app, MergeOptions& o) {
     return merge;
 }
 
+// A stored sweep's number, as history list shows it.
+CLI::Validator storedId() {
+    return wholeNumber(1, std::numeric_limits<long long>::max());
+}
+
 struct HistoryParse {
     HistoryOptions o;
     CLI::App *list = nullptr, *show = nullptr, *rename = nullptr, *remove = nullptr,
@@ -220,17 +225,17 @@ CLI::App* addHistory(CLI::App& app, HistoryParse& p) {
     };
     p.list = withDb(history->add_subcommand("list", "every stored sweep, newest first"));
     p.show = withDb(history->add_subcommand("show", "one stored sweep, as sweep writes it"));
-    p.show->add_option("id", p.o.id, "its number")->required();
+    p.show->add_option("id", p.o.id, "its number")->required()->check(storedId());
     p.show->add_option("--json", p.o.json, "as JSON Lines (default: standard output)")
         ->option_text("FILE");
     p.show->add_option("--summary", p.o.summary)->option_text("FILE");
     p.show->add_option("--milestones", p.o.milestones)->option_text("FILE");
     p.show->add_option("--series", p.o.series)->option_text("FILE");
     p.rename = withDb(history->add_subcommand("rename", "give a stored sweep a name"));
-    p.rename->add_option("id", p.o.id, "its number")->required();
+    p.rename->add_option("id", p.o.id, "its number")->required()->check(storedId());
     p.rename->add_option("name", p.o.name, "the new name")->required();
     p.remove = withDb(history->add_subcommand("delete", "delete a stored sweep"));
-    p.remove->add_option("id", p.o.id, "its number")->required();
+    p.remove->add_option("id", p.o.id, "its number")->required()->check(storedId());
     p.import = withDb(history->add_subcommand(
         "import", "store a result file (sweep --json, merge --output, or --json of runs)"));
     p.import->add_option("file", p.o.file, "the result file")->required()->option_text("FILE");

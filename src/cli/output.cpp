@@ -1,6 +1,7 @@
 #include "cli/output.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -55,6 +56,88 @@ std::optional<std::pair<dev_t, ino_t>> identity(const std::string& path) {
 
 }  // namespace
 
+// An output buffer over a file descriptor that keeps the reason of its first failure, which
+// a std::ofstream forgets.
+class FileBuffer final : public std::streambuf {
+  public:
+    explicit FileBuffer(int fd) : fd_(fd), bytes_(1 << 20) {
+        setp(bytes_.data(), bytes_.data() + bytes_.size());
+    }
+    ~FileBuffer() override { close(); }
+    FileBuffer(const FileBuffer&) = delete;
+    FileBuffer& operator=(const FileBuffer&) = delete;
+
+    // Writes what is held and closes; false when that or any earlier write failed.
+    bool close() {
+        if (fd_ < 0) return error_ == 0;
+        const bool written = drain();
+        if (::close(fd_) != 0 && error_ == 0) error_ = errno;
+        fd_ = -1;
+        return written && error_ == 0;
+    }
+    int error() const { return error_; }
+
+  protected:
+    int overflow(int c) override {
+        if (!drain()) return traits_type::eof();
+        if (!traits_type::eq_int_type(c, traits_type::eof())) {
+            *pptr() = traits_type::to_char_type(c);
+            pbump(1);
+        }
+        return traits_type::not_eof(c);
+    }
+    int sync() override { return drain() ? 0 : -1; }
+
+  private:
+    bool drain() {
+        const char* from = pbase();
+        while (error_ == 0 && from < pptr()) {
+            const ssize_t n = ::write(fd_, from, static_cast<std::size_t>(pptr() - from));
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) error_ = errno;
+            if (n > 0) from += n;
+        }
+        setp(bytes_.data(), bytes_.data() + bytes_.size());
+        return error_ == 0;
+    }
+
+    int fd_;
+    int error_ = 0;
+    std::vector<char> bytes_;
+};
+
+bool standardOutputReaderGone() {
+    pollfd p{STDOUT_FILENO, POLLOUT, 0};
+    return poll(&p, 1, 0) == 1 && (p.revents & POLLERR) != 0;
+}
+
+namespace {
+
+// Where writing `path` lands: the file itself, or the target of the symbolic link it is,
+// resolved by hand when that target is not there yet.
+fs::path landingOf(const std::string& path) {
+    std::error_code ec;
+    fs::path target = fs::canonical(path, ec);
+    if (!ec) return target;
+    if (!fs::is_symlink(fs::symlink_status(path, ec))) return path;
+    fs::path link = path;
+    for (int hops = 0; hops < 40 && fs::is_symlink(fs::symlink_status(link, ec)); ++hops) {
+        const fs::path to = fs::read_symlink(link, ec);
+        if (ec) return path;
+        link = to.is_absolute() ? to : link.parent_path() / to;
+    }
+    return link;
+}
+
+// The descriptor for a FIFO with a reader, blocking from then on; -1 and errno otherwise.
+int openFifo(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd >= 0) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
+
+}  // namespace
+
 std::variant<std::unique_ptr<OutputFile>, std::string> OutputFile::open(const std::string& path,
                                                                         std::ostream& stdOut) {
     std::unique_ptr<OutputFile> out(new OutputFile());
@@ -63,39 +146,37 @@ std::variant<std::unique_ptr<OutputFile>, std::string> OutputFile::open(const st
         out->stream_ = &stdOut;
         return out;
     }
+    const fs::path landing = landingOf(path);
     struct stat st {};
-    const bool exists = stat(path.c_str(), &st) == 0;
-    std::string writeTo = path;
+    const bool exists = stat(landing.c_str(), &st) == 0;
+    int fd = -1;
     if (!exists || S_ISREG(st.st_mode)) {
-        // Beside the file a symbolic link names, so that the rename replaces the file.
-        std::error_code ec;
-        fs::path target = exists ? fs::canonical(path, ec) : fs::path(path);
-        if (ec) target = path;
-        out->target_ = target.string();
-        out->temporary_ = makeTemporaryBeside(target);
+        out->target_ = landing.string();
+        out->temporary_ = makeTemporaryBeside(landing);
         if (out->temporary_.empty()) return std::string(std::strerror(errno));
-        writeTo = out->temporary_;
-    }
-    out->file_ = std::make_unique<std::ofstream>();
-    out->buffer_.resize(1 << 20);
-    out->file_->rdbuf()->pubsetbuf(out->buffer_.data(),
-                                   static_cast<std::streamsize>(out->buffer_.size()));
-    // A FIFO without a reader would block the open: take it only when a reader is there,
-    // and keep a writer on it throughout, so that the reader never sees an early end.
-    int probe = -1;
-    if (exists && S_ISFIFO(st.st_mode)) {
-        probe = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-        if (probe < 0)
+        fd = ::open(out->temporary_.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+        // The new file takes the old one's permissions, not the default ones.
+        if (fd >= 0 && exists) fchmod(fd, st.st_mode & 07777);
+        if (exists && st.st_nlink > 1) {
+            out->note_ = "\"" + path + "\" has " + std::to_string(st.st_nlink) +
+                         " names: it is replaced under this one, and the others keep the old "
+                         "content";
+        }
+    } else if (S_ISFIFO(st.st_mode)) {
+        // A FIFO is taken only when a reader is there, so that the open never blocks.
+        fd = openFifo(path);
+        if (fd < 0)
             return std::string(errno == ENXIO ? "a FIFO that nobody reads" : std::strerror(errno));
-        writeTo = "/proc/self/fd/" + std::to_string(probe);
+    } else {
+        fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
     }
-    out->file_->open(writeTo, std::ios::binary | std::ios::trunc);
-    if (probe >= 0) ::close(probe);
-    if (!*out->file_) {
+    if (fd < 0) {
         const std::string why = std::strerror(errno);
         out->discard();
         return why;
     }
+    out->buffer_ = std::make_unique<FileBuffer>(fd);
+    out->file_ = std::make_unique<std::ostream>(out->buffer_.get());
     out->stream_ = out->file_.get();
     return out;
 }
@@ -105,20 +186,29 @@ OutputFile::~OutputFile() {
 }
 
 void OutputFile::discard() {
-    if (file_) file_->close();
+    if (buffer_) buffer_->close();
     if (!temporary_.empty()) ::unlink(temporary_.c_str());
     temporary_.clear();
 }
 
+std::string OutputFile::why() const {
+    const int e = buffer_ && buffer_->error() != 0 ? buffer_->error() : renameError_;
+    return e != 0 ? std::strerror(e) : std::string();
+}
+
 bool OutputFile::commit() {
     stream_->flush();
-    bool good = ok();
-    if (file_) {
-        file_->close();
-        good = good && !file_->fail();
+    // Standard output into a pipe whose reader has gone (`| head`): the reader is done, and
+    // so is this output.
+    if (!buffer_ && !ok() && standardOutputReaderGone()) {
+        committed_ = true;
+        return true;
     }
+    bool good = ok();
+    if (buffer_) good = buffer_->close() && good;
     if (good && !temporary_.empty()) {
         good = std::rename(temporary_.c_str(), target_.c_str()) == 0;
+        if (!good) renameError_ = errno;
         if (good) temporary_.clear();
     }
     if (!good) {
@@ -202,12 +292,21 @@ std::variant<std::vector<std::unique_ptr<OutputFile>>, std::string> openOutputs(
     return files;
 }
 
+void printNotes(const std::vector<std::unique_ptr<OutputFile>>& outputs, std::ostream& err,
+                std::string_view program) {
+    for (const auto& out : outputs) {
+        if (out != nullptr && !out->note().empty()) err << program << ": " << out->note() << "\n";
+    }
+}
+
 bool commitAll(std::vector<std::unique_ptr<OutputFile>>& outputs, std::ostream& err,
                std::string_view program) {
     bool good = true;
     for (auto& out : outputs) {
         if (out != nullptr && !out->commit()) {
-            err << program << ": writing \"" << out->path() << "\" failed\n";
+            const std::string why = out->why();
+            err << program << ": writing \"" << out->path() << "\" failed"
+                << (why.empty() ? "" : ": " + why) << "\n";
             good = false;
         }
     }

@@ -1,8 +1,9 @@
 #pragma once
 // The files marrowick-sim writes. A regular file appears whole or not at all: it is written
 // beside its final name and renamed over it once complete, so a failed or interrupted run
-// leaves what was there before. Standard output ("-") and special files (a device, a FIFO)
-// are written in place.
+// leaves what was there before. The new file keeps the old one's permissions; through a
+// symbolic link it is the link's target that is written, even one not there yet. Standard
+// output ("-") and special files (a device, a FIFO) are written in place.
 
 #include <fstream>
 #include <memory>
@@ -28,6 +29,11 @@ class OutputFile {
     std::ostream& stream() { return *stream_; }
     // False once any write has failed.
     bool ok() const { return static_cast<bool>(*stream_); }
+    // Why it failed, in a few words ("No space left on device"); "" when it is not known.
+    std::string why() const;
+    // What the user should know before the work starts ("" nothing): a file of several
+    // names is replaced under this one alone.
+    const std::string& note() const { return note_; }
     // Flushes, closes and puts the file in place; false when anything failed on the way (and
     // then the earlier file is left as it was).
     bool commit();
@@ -40,11 +46,17 @@ class OutputFile {
     std::string path_;       // as given
     std::string target_;     // the file the temporary one replaces
     std::string temporary_;  // "" when written in place
-    std::vector<char> buffer_;
-    std::unique_ptr<std::ofstream> file_;
+    std::string note_;
+    std::unique_ptr<class FileBuffer> buffer_;  // for a file; none for standard output
+    std::unique_ptr<std::ostream> file_;
     std::ostream* stream_ = nullptr;
+    int renameError_ = 0;
     bool committed_ = false;
 };
+
+// True when standard output is a pipe whose reader has gone (`| head`): what was left to
+// write is not wanted, and that is no failure.
+bool standardOutputReaderGone();
 
 // Why `path` cannot be written, without creating or truncating anything; empty when it can.
 std::string cannotWrite(const std::string& path);
@@ -76,8 +88,12 @@ std::optional<std::string> whyNotWritable(const std::vector<NamedOutput>& output
 std::variant<std::vector<std::unique_ptr<OutputFile>>, std::string> openOutputs(
     const std::vector<NamedOutput>& outputs, std::ostream& stdOut);
 
-// Commits every open output; writes one line to `err` for each that failed and answers false
-// if any did.
+// One line on `err` for each output's note().
+void printNotes(const std::vector<std::unique_ptr<OutputFile>>& outputs, std::ostream& err,
+                std::string_view program);
+
+// Commits every open output; writes one line to `err` for each that failed, with why, and
+// answers false if any did.
 bool commitAll(std::vector<std::unique_ptr<OutputFile>>& outputs, std::ostream& err,
                std::string_view program);
 

@@ -132,8 +132,17 @@ std::string textSummary(const std::vector<RunResult>& runs, const SimOptions& o,
         for (const RunResult& r : runs)
             s += runRow(r);
         const auto a = analysis::finalsOf(runs);
-        s += format("over %zu runs of %lld steps (window time each: %s at speed %d):\n",
-                    runs.size(), o.steps, windowTime(o.steps, o.speed()).c_str(), o.speed());
+        const auto [fewest, most] = std::minmax_element(
+            runs.begin(), runs.end(),
+            [](const RunResult& x, const RunResult& y) { return x.steps < y.steps; });
+        if (fewest->steps == o.steps) {
+            s += format("over %zu runs of %lld steps (window time each: %s at speed %d):\n",
+                        runs.size(), o.steps, windowTime(o.steps, o.speed()).c_str(), o.speed());
+        } else {
+            // Stopped early (an output failed, or a signal): what was played, not what was asked.
+            s += format("over %zu runs stopped after %lld to %lld of their %lld steps:\n",
+                        runs.size(), fewest->steps, most->steps, o.steps);
+        }
         s += spreadLine("final level", a[analysis::kFinalLevel]);
         s += spreadLine("deaths per 1000 battles", a[analysis::kFinalDeathsPer1000]);
         s += spreadLine("final money", a[analysis::kFinalMoney]);

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
@@ -250,6 +251,7 @@ int runMain(const SimOptions& o, Console console) {
         return kExitUsage;
     }
     auto& out = std::get<std::vector<std::unique_ptr<OutputFile>>>(opened);
+    printNotes(out, console.err, "marrowick-sim");
     if (out[kCsv]) out[kCsv]->stream() << CsvWriter::kHeader;
 
     std::atomic<long long> progress{0};
@@ -305,6 +307,7 @@ std::string programName() {
 bool flushed(std::ostream& out, std::ostream& err) {
     out.flush();
     if (out) return true;
+    if (standardOutputReaderGone()) return true;
     err << "marrowick-sim: writing to standard output failed\n";
     return false;
 }

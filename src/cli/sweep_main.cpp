@@ -175,7 +175,9 @@ std::optional<std::vector<std::unique_ptr<OutputFile>>> prepareOutputs(
         console.err << program << ": " << *why << "\n";
         return std::nullopt;
     }
-    return std::move(std::get<std::vector<std::unique_ptr<OutputFile>>>(opened));
+    auto& files = std::get<std::vector<std::unique_ptr<OutputFile>>>(opened);
+    printNotes(files, console.err, program);
+    return std::move(files);
 }
 
 int writeOutputs(const analysis::SweepHeader& header,
