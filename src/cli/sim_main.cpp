@@ -1,5 +1,6 @@
 #include "cli/sim_main.h"
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -7,6 +8,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -41,6 +43,12 @@ std::optional<std::uint64_t> seedOf(const SimOptions& o, int run) {
 
 enum OutputIndex { kTrace, kCsv, kSeries, kMilestones, kOutputCount };
 
+// Where the rows of later runs wait: $TMPDIR, or /tmp.
+std::string spillFolder() {
+    const char* dir = std::getenv("TMPDIR");
+    return dir != nullptr && *dir != '\0' ? dir : "/tmp";
+}
+
 // The CSV rows of several runs, written in run order. The earliest run still playing writes
 // straight to the output; a later one's rows go to a spill file of its own (unnamed, in
 // $TMPDIR or /tmp) until its turn comes, and a run starts only while fewer than `window`
@@ -62,8 +70,12 @@ class RowsInOrder final : public RowSink {
         } else {
             std::fstream* spill = spillOf(run);
             if (spill == nullptr ||
-                !spill->write(rows.data(), static_cast<std::streamsize>(rows.size())))
+                !spill->write(rows.data(), static_cast<std::streamsize>(rows.size()))) {
+                if (failure_.empty())
+                    failure_ = "a file for the rows in " + spillFolder() + ": " +
+                               std::strerror(errno != 0 ? errno : EIO);
                 out_.setstate(std::ios::badbit);
+            }
         }
         return out_.good();
     }
@@ -90,13 +102,14 @@ class RowsInOrder final : public RowSink {
         turn_.notify_all();
     }
 
+    // Why writing the rows failed, when it was their spill files; "" otherwise.
+    const std::string& failure() const { return failure_; }
+
   private:
     std::fstream* spillOf(int run) {
         auto found = spills_.find(run);
         if (found != spills_.end()) return found->second.get();
-        const char* dir = std::getenv("TMPDIR");
-        std::string name =
-            std::string(dir != nullptr && *dir ? dir : "/tmp") + "/marrowick-sim-rows-XXXXXX";
+        std::string name = spillFolder() + "/marrowick-sim-rows-XXXXXX";
         const int fd = mkstemp(name.data());
         if (fd < 0) return nullptr;
         auto spill = std::make_unique<std::fstream>(
@@ -126,13 +139,44 @@ class RowsInOrder final : public RowSink {
     std::map<int, std::unique_ptr<std::fstream>> spills_;
     std::set<int> done_;
     int next_ = 0;
+    std::string failure_;
 };
+
+// Why the spill files of several runs' rows cannot be made, before any run starts: the
+// folder is missing, not a folder, full or not writable.
+std::optional<std::string> whySpillsFail() {
+    std::string name = spillFolder() + "/marrowick-sim-rows-XXXXXX";
+    const int fd = mkstemp(name.data());
+    if (fd < 0)
+        return "the rows of several runs wait in files in " + spillFolder() +
+               " ($TMPDIR), which cannot be made: " + std::strerror(errno);
+    ::unlink(name.c_str());
+    const bool written = ::write(fd, "x", 1) == 1;
+    const int error = errno;
+    ::close(fd);
+    if (!written)
+        return "the rows of several runs wait in files in " + spillFolder() +
+               " ($TMPDIR), which cannot be written: " + std::strerror(error);
+    return std::nullopt;
+}
+
+// Runs ahead of the earliest unfinished one, each with a spill file open: as many as the
+// open-file limit leaves room for, at most two per thread.
+int spillWindow(int jobs) {
+    rlimit files{};
+    const long long wanted = 2LL * std::max(1, jobs);
+    if (getrlimit(RLIMIT_NOFILE, &files) != 0 || files.rlim_cur == RLIM_INFINITY)
+        return static_cast<int>(wanted);
+    const long long room = static_cast<long long>(files.rlim_cur) - 64;  // for everything else
+    return static_cast<int>(std::clamp(room, 1LL, wanted));
+}
 
 // What the runs left behind, in run order.
 struct Played {
     std::vector<RunResult> results;
     std::vector<analysis::RunRecord> records;  // when recording
     int threads = 0;
+    std::string rowsFailure;  // why the CSV rows' spill files failed, if they did
 };
 
 // The runs over o.jobs threads; each has its own World, observers and CSV buffer. A single
@@ -144,7 +188,7 @@ Played play(const SimOptions& o, std::vector<std::unique_ptr<OutputFile>>& out,
     if (o.records()) p.records.resize(o.runs);
     const bool single = o.runs == 1;
     std::optional<RowsInOrder> inOrder;
-    if (out[kCsv] && !single) inOrder.emplace(out[kCsv]->stream(), 2 * std::max(1, o.jobs));
+    if (out[kCsv] && !single) inOrder.emplace(out[kCsv]->stream(), spillWindow(o.jobs));
     const long long sampleEvery = o.sampleInterval();
     const std::atomic<bool>* cancel = &interruptRequested();
     auto task = [&](long long index) {
@@ -182,6 +226,7 @@ Played play(const SimOptions& o, std::vector<std::unique_ptr<OutputFile>>& out,
         if (rows) rows->flush();
     };
     p.threads = analysis::runTasks(o.runs, o.jobs, task);
+    if (inOrder) p.rowsFailure = inOrder->failure();
     return p;
 }
 
@@ -237,6 +282,10 @@ int runMain(const SimOptions& o, Console console) {
         console.err << "marrowick-sim: " << *why << "\n";
         return kExitUsage;
     }
+    if (auto why = !o.csv.empty() && o.runs > 1 ? whySpillsFail() : std::nullopt) {
+        console.err << "marrowick-sim: --csv: " << *why << "\n";
+        return kExitUsage;
+    }
     // Every run's samples are held until the last run is done.
     if (auto why =
             o.samples() ? whyTooManySamples(o.runs, o.steps, o.sampleInterval()) : std::nullopt) {
@@ -277,6 +326,8 @@ int runMain(const SimOptions& o, Console console) {
         point = analysis::aggregate(0, o.settings, played.records, o.steps);
         writeTrajectories(o, played, *point, out);
     }
+    if (!played.rowsFailure.empty())
+        console.err << "marrowick-sim: --csv: " << played.rowsFailure << "\n";
     int status = commitAll(out, console.err, "marrowick-sim") ? 0 : kExitFailed;
     // A trace or table on standard output keeps it to itself; the summary moves aside.
     const bool stdoutTaken = takesStandardOutput(named);
