@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -265,9 +266,30 @@ constexpr bool kSanitized = true;
 constexpr bool kSanitized = false;
 #endif
 
+// Files that claim, or are, far more than any result: a header of a grid of 2.6 x 10^9
+// points with none, 3 GiB of nothing (sparse, on no disk), and 5 MB of brackets.
+void writeHostileResults(const TempDir& dir) {
+    std::string header = readFile(dir / "small");
+    header.resize(header.find('\n'));
+    const std::string range = "[" + [] {
+        std::string v;
+        for (int i = 2; i <= 99; ++i)
+            v += (i > 2 ? "," : "") + std::to_string(i);
+        return v;
+    }() + "]";
+    for (const char* key : {"\"inn\":[50]", "\"escape\":[30]"})
+        header.replace(header.find(key), std::strlen(key),
+                       std::string(key).substr(0, std::strchr(key, ':') - key + 1) + range);
+    std::ofstream(dir / "claim") << header << "\n";
+    std::ofstream(dir / "sparse").close();
+    fs::resize_file(dir / "sparse", std::uintmax_t{3} << 30);
+    std::ofstream(dir / "deep") << std::string(2'500'000, '[') << std::string(2'500'000, ']');
+}
+
 // The real program under an address-space limit: what no output needs is not recorded,
-// a point's run slots are made when it starts, and a request whose samples would pass the
-// program's cap is refused in one line before it plays.
+// a point's run slots are made when it starts, a sweep's lines are written as its points
+// finish, result files are read a bounded line at a time, and a request past the
+// program's caps is refused in one line before it plays. Each case aborted before.
 TEST(Memory, RequestsStayWithinTheirMemoryOrAreRefusedFirst) {
     struct Case {
         std::vector<std::string> args;
@@ -276,32 +298,72 @@ TEST(Memory, RequestsStayWithinTheirMemoryOrAreRefusedFirst) {
         const char* says;
     };
     const Case cases[] = {
-        {{"sweep", "--enemy-power", "1..15", "--steps", "1000000", "--sample-every", "1",
-          "--summary", "OUT"},
+        {{"sweep", "--enemy-power", "1..2", "--steps", "1000000", "--sample-every", "1",
+          "--summary", "OUT", "--jobs", "2"},
          400,
          0,
          ""},
-        {{"sweep", "--money-rate", "1..100", "--exp-rate", "1..301", "--runs", "64", "--steps",
-          "10", "--yes", "--summary", "OUT"},
+        {{"sweep", "--money-rate", "1..100", "--exp-rate", "1..301", "--runs", "64", "--steps", "1",
+          "--yes", "--summary", "OUT", "--jobs", "4"},
          400,
+         0,
+         ""},
+        {{"sweep", "--exp-rate", "1..301:3", "--money-rate", "1..10", "--steps", "200", "--json",
+          "OUT", "--jobs", "2"},
+         150,
          0,
          ""},
         {{"--runs", "16", "--steps", "1000000", "--sample-every", "1", "--series", "OUT"},
          2000,
          2,
          "sample every 2 steps or more"},
+        {{"--runs", "1000000", "--steps", "100", "--series", "OUT"}, 2000, 2, "sample every"},
         {{"sweep", "--enemy-power", "1..30", "--exp-rate", "1..301", "--money-rate", "1..301",
           "--runs", "1000000", "--steps", "1000000000000", "--yes", "--summary", "OUT"},
          400,
          2,
          "more steps than can be counted"},
+        {{"sweep",     "--speed",      "1..10",  "--enemy-power", "1..30",   "--exp-rate",
+          "1..301",    "--money-rate", "1..301", "--lvup-speed",  "2..300",  "--inn",
+          "2..99",     "--escape",     "2..99",  "--yes",         "--steps", "1",
+          "--summary", "OUT"},
+         400,
+         2,
+         "split the sweep into 36199874 or more shards"},
+        {{"sweep",     "--speed",
+          "1..10",     "--enemy-power",
+          "1..30",     "--exp-rate",
+          "1..301",    "--money-rate",
+          "1..301",    "--lvup-speed",
+          "2..300",    "--inn",
+          "2..99",     "--escape",
+          "2..99",     "--yes",
+          "--steps",   "1",
+          "--shard",   "0/1000000",
+          "--summary", "OUT"},
+         400,
+         2,
+         "split the sweep into 37 or more shards"},
+        {{"merge", "DIR/claim", "-o", "OUT"}, 400, 2, "where their sweep has"},
+        {{"merge", "DIR/sparse", "-o", "OUT"}, 400, 2, "line 1 is longer than 256 MiB"},
+        {{"merge", "DIR/deep", "-o", "OUT"}, 400, 2, "nests deeper than 16"},
     };
+    TempDir fixtures;
+    ASSERT_EQ(run({"sweep", "--enemy-power", "5", "--runs", "2", "--steps", "100", "--json",
+                   fixtures / "small", "--quiet"})
+                  .status,
+              0);
+    writeHostileResults(fixtures);
     for (const Case& c : cases) {
         TempDir dir;
         std::vector<std::string> args{MARROWICK_SIM};
-        for (const std::string& a : c.args)
-            args.push_back(a == "OUT" ? (dir / "out").string() : a);
+        for (const std::string& a : c.args) {
+            args.push_back(a == "OUT"              ? (dir / "out").string()
+                           : a.starts_with("DIR/") ? (fixtures / a.substr(4)).string()
+                                                   : a);
+        }
         args.push_back("--quiet");
+        if (c.args[0] == "merge") args.pop_back();
         std::vector<char*> argv;
         for (std::string& a : args)
             argv.push_back(a.data());
@@ -331,10 +393,12 @@ TEST(Memory, RequestsStayWithinTheirMemoryOrAreRefusedFirst) {
         close(err[0]);
         int status = 0;
         waitpid(child, &status, 0);
-        ASSERT_TRUE(WIFEXITED(status)) << c.args[1] << " " << said;
-        EXPECT_EQ(WEXITSTATUS(status), c.status) << c.args[1] << " " << said;
+        const std::string what = c.args[0] + " " + c.args[1];
+        ASSERT_TRUE(WIFEXITED(status)) << what << " " << said;
+        EXPECT_EQ(WEXITSTATUS(status), c.status) << what << " " << said;
         EXPECT_NE(said.find(c.says), std::string::npos) << said;
-        EXPECT_EQ(fs::exists(dir / "out"), c.status == 0);
+        EXPECT_EQ(fs::exists(dir / "out"), c.status == 0) << what;
+        EXPECT_EQ(dir.names().size(), c.status == 0 ? 1u : 0u) << what;  // no part file left
         if (c.status != 0) {
             EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
         }
