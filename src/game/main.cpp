@@ -1,6 +1,7 @@
 // marrowick: the game window, with --simulator the simulator window, with --lab the balance
 // lab; --chart draws a chart of a marrowick-sim result without a window.
 #include <QApplication>
+
 #include <QCommandLineParser>
 #include <QFileInfo>
 #include <QTimer>
@@ -8,6 +9,7 @@
 #include <cstdio>
 #include <memory>
 #include <string_view>
+#include "game/platform_check.h"
 
 #include "battle/world.h"
 #include "game/frm_main.h"
@@ -102,12 +104,6 @@ bool opensNoWindow(int argc, char** argv) {
     return false;
 }
 
-// True when no platform was chosen and neither an X display nor a Wayland one is there.
-bool noDesktop() {
-    return qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") &&
-           qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
-}
-
 struct CommandLine {
     QCommandLineOption simulator{
         QStringLiteral("simulator"),
@@ -154,16 +150,14 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
     const CommandLine options;
-    if (noDesktop()) {
+    if (const std::string why = marrowick::whyNoWindowCanOpen(); !why.empty()) {
         // The options are still checked, so that a mistyped one is said as such; then no
         // window can open.
         QCoreApplication core(argc, argv);
         QCommandLineParser parser;
         describe(parser, options);
         parser.process(core);
-        std::fprintf(stderr,
-                     "marrowick: needs a graphical desktop, and neither DISPLAY nor "
-                     "WAYLAND_DISPLAY is set\n");
+        std::fprintf(stderr, "marrowick: %s\n", why.c_str());
         return 1;
     }
     QApplication app(argc, argv);

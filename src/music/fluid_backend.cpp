@@ -1,13 +1,17 @@
 #include "music/fluid_backend.h"
 
+#include <fcntl.h>
 #include <malloc.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -61,6 +65,89 @@ std::string findSoundfont() {
     return {};
 }
 
+namespace {
+
+// A RIFF chunk's header read from the file: its four-letter id and the size of its data.
+struct Chunk {
+    std::string id;
+    std::uint32_t size = 0;
+};
+
+std::optional<Chunk> chunkAt(int fd, std::uint64_t offset) {
+    unsigned char b[8];
+    if (pread(fd, b, sizeof b, static_cast<off_t>(offset)) != static_cast<ssize_t>(sizeof b))
+        return std::nullopt;
+    return Chunk{std::string(reinterpret_cast<char*>(b), 4),
+                 static_cast<std::uint32_t>(b[4] | b[5] << 8 | b[6] << 16 | b[7] << 24)};
+}
+
+std::optional<std::string> tagAt(int fd, std::uint64_t offset) {
+    char b[4];
+    if (pread(fd, b, sizeof b, static_cast<off_t>(offset)) != 4) return std::nullopt;
+    return std::string(b, 4);
+}
+
+// The sizes of the preset and instrument records the hydra holds, each a whole number of
+// which every sub-chunk of "pdta" must be.
+std::uint32_t recordSize(const std::string& id) {
+    static const std::pair<const char*, std::uint32_t> kRecords[] = {
+        {"phdr", 38}, {"pbag", 4},  {"pmod", 10}, {"pgen", 4}, {"inst", 22},
+        {"ibag", 4},  {"imod", 10}, {"igen", 4},  {"shdr", 46}};
+    for (const auto& [name, size] : kRecords) {
+        if (id == name) return size;
+    }
+    return 0;
+}
+
+// Why the chunks of a SoundFont 2 file do not fit the file, or "": the RIFF form's size
+// against the file's, its three lists (INFO, sdta, pdta) each within it, and every record
+// table of pdta a whole number of records, all read from the chunk headers alone.
+std::string structureProblem(int fd, std::uint64_t fileSize, std::uint32_t riffSize) {
+    if (static_cast<std::uint64_t>(riffSize) + 8 > fileSize) return "is cut short";
+    const std::uint64_t end = static_cast<std::uint64_t>(riffSize) + 8;
+    std::uint64_t at = 12;
+    std::string lists;
+    while (at + 8 <= end) {
+        const auto chunk = chunkAt(fd, at);
+        const auto type = tagAt(fd, at + 8);
+        if (!chunk || !type || chunk->id != "LIST" || chunk->size < 4)
+            return "is damaged: a chunk that is not a list";
+        const std::uint64_t next = at + 8 + chunk->size + (chunk->size & 1);
+        if (at + 8 + chunk->size > end) return "is damaged: a chunk runs past the file";
+        lists += *type;
+        if (*type == "pdta") {
+            for (std::uint64_t sub = at + 12; sub + 8 <= at + 8 + chunk->size;) {
+                const auto table = chunkAt(fd, sub);
+                if (!table) return "is damaged: a cut preset table";
+                const std::uint32_t record = recordSize(table->id);
+                if (record == 0 || table->size % record != 0 ||
+                    sub + 8 + table->size > at + 8 + chunk->size)
+                    return "is damaged: its preset tables do not fit";
+                sub += 8 + table->size;
+            }
+        }
+        at = next;
+    }
+    if (lists != "INFOsdtapdta") return "is damaged: it lacks its INFO, sdta and pdta lists";
+    return {};
+}
+
+// Why the music cannot be written to `path` without waiting, or "": a regular file, a
+// missing one in a folder, a device, or a FIFO with a reader will do.
+std::string whyNotAnAudioFile(const std::string& path) {
+    struct stat st {};
+    if (stat(path.c_str(), &st) != 0) return {};  // made by the writer; its error says why
+    if (S_ISDIR(st.st_mode)) return "it is a folder";
+    if (S_ISSOCK(st.st_mode)) return "it is a socket";
+    if (!S_ISFIFO(st.st_mode)) return {};
+    const int probe = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    if (probe < 0) return errno == ENXIO ? "it is a FIFO that nobody reads" : std::strerror(errno);
+    ::close(probe);
+    return {};
+}
+
+}  // namespace
+
 std::string soundfontProblem(const std::string& path) {
     std::string why;
     const auto head = readFileHead(path, 12, why);  // "RIFF", the size, "sfbk"
@@ -69,8 +156,17 @@ std::string soundfontProblem(const std::string& path) {
     const auto at = [&](std::size_t i, const char* tag) {
         return b.size() >= i + 4 && std::equal(tag, tag + 4, b.begin() + static_cast<long>(i));
     };
-    return at(0, "RIFF") && at(8, "sfbk") ? std::string()
-                                          : std::string("is not a SoundFont 2 file");
+    if (!at(0, "RIFF") || !at(8, "sfbk")) return "is not a SoundFont 2 file";
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    struct stat st {};
+    if (fd < 0 || fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        if (fd >= 0) ::close(fd);
+        return "cannot be read";
+    }
+    const auto riffSize = static_cast<std::uint32_t>(b[4] | b[5] << 8 | b[6] << 16 | b[7] << 24);
+    why = structureProblem(fd, static_cast<std::uint64_t>(st.st_size), riffSize);
+    ::close(fd);
+    return why;
 }
 
 class FluidBackend::Impl {
@@ -236,6 +332,12 @@ class FluidBackend::Impl {
             warnOnce(
                 "MARROWICK_AUDIO_DRIVER=file needs MARROWICK_AUDIO_FILE, the file to write "
                 "the music to; the music plays silently");
+            return nullptr;
+        }
+        // Its opening may block (a FIFO nobody reads) while this thread holds the lock the
+        // window waits on at start: only what opens at once is handed on.
+        if (const std::string why = whyNotAnAudioFile(file); !why.empty()) {
+            warnOnce("cannot write the music to \"" + file + "\": " + why + "; it plays silently");
             return nullptr;
         }
         fl_->fluid_settings_setstr(settings_->settings, "audio.file.name", file.c_str());

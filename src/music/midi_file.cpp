@@ -62,12 +62,21 @@ constexpr int dataBytes(std::uint8_t status) {
     return kind == 0xC || kind == 0xD ? 1 : 2;
 }
 
-// Reads one track's events; records its tempo changes and gives its last tick.
-long long readTrack(std::span<const std::uint8_t> data, std::map<long long, double>& tempos) {
+// A tune of more events than this is refused: background music needs a few thousand, and a
+// file of millions would hold the synthesizer's memory and a core for seconds at the start.
+constexpr long long kMaxEvents = 500000;
+
+// Reads one track's events, counting them into `events`; records its tempo changes and gives
+// its last tick.
+long long readTrack(std::span<const std::uint8_t> data, std::map<long long, double>& tempos,
+                    long long& events) {
     Reader r(data);
     long long tick = 0;
     std::uint8_t running = 0;
     while (true) {
+        if (++events > kMaxEvents)
+            throw Failure{"more than " + std::to_string(kMaxEvents) +
+                          " events: too many for a tune"};
         tick += r.vlq("event time");
         std::uint8_t status = r.byte("event");
         if (status < 0x80) {
@@ -147,6 +156,7 @@ MidiFileInfo check(std::span<const std::uint8_t> bytes) {
     }
 
     std::map<long long, double> tempos;
+    long long events = 0;
     int found = 0;
     while (found < info.tracks) {
         if (r.atEnd())
@@ -157,7 +167,7 @@ MidiFileInfo check(std::span<const std::uint8_t> bytes) {
         const auto data = r.take(r.be(4, "chunk"), isTrack ? "track" : "chunk");
         if (!isTrack) continue;
         ++found;
-        info.lastTick = std::max(info.lastTick, readTrack(data, tempos));
+        info.lastTick = std::max(info.lastTick, readTrack(data, tempos, events));
     }
     info.seconds = secondsAt(info.lastTick, info.division, tempos);
     return info;

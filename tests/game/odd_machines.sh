@@ -92,6 +92,26 @@ start portrait_dev_zero     1 'me.gif": is a device' 'rm image/me.gif && ln -s /
 start portrait_fifo         1 'me.gif": is a FIFO'   'rm image/me.gif && mkfifo image/me.gif' $n
 start portrait_huge_screen  1 'is 5600×5600 pixels'  'gif 5600 5600 1 1 > image/me.gif'  $n
 start portrait_huge_frame   1 'is 65535×65535 pixels' 'gif 1 1 65535 65535 > image/me.gif' $n
+# A tune of four million notes at tick 0, 16 MB: refused by its count, before the synthesizer.
+start tune_many_notes       1 'sample.mid": more than 500000 events' \
+  'python3 -c "import struct,sys; t=b\"\\x00\\x90\\x3c\\x40\"*4000000+b\"\\x00\\xff\\x2f\\x00\"; sys.stdout.buffer.write(b\"MThd\"+struct.pack(\">IHHH\",6,0,1,96)+b\"MTrk\"+struct.pack(\">I\",len(t))+t)" > sounds/sample.mid' $n
+# The music written to a FIFO nobody reads: refused at once, not waited on for ever.
+mkfifo "$top/nobody-reads.fifo"
+start audio_file_fifo       1 'nobody-reads.fifo": it is a FIFO that nobody reads' ':' \
+  MARROWICK_AUDIO_DRIVER=file MARROWICK_AUDIO_FILE="$top/nobody-reads.fifo"
+# Soundfonts with a good header and a bad body: cut short, garbage, a chunk larger than the
+# file, and 6 GB of nothing (sparse).
+sf=/usr/share/sounds/sf2/TimGM6mb.sf2
+if [ -f "$sf" ]; then
+  head -c 3000000 "$sf" > "$top/cut.sf2"
+  start soundfont_cut       1 'cut.sf2": is cut short' ':' $n MARROWICK_SOUNDFONT="$top/cut.sf2"
+fi
+{ printf 'RIFF\x10\x00\x00\x00sfbk'; head -c 1000 /dev/urandom; } > "$top/garbage.sf2"
+start soundfont_garbage     1 'garbage.sf2": is damaged' ':' $n MARROWICK_SOUNDFONT="$top/garbage.sf2"
+{ printf 'RIFF\xf0\xff\xff\x7fsfbk'; head -c 100 /dev/zero; } > "$top/huge-chunk.sf2"
+start soundfont_huge_chunk  1 'huge-chunk.sf2": is cut short' ':' $n MARROWICK_SOUNDFONT="$top/huge-chunk.sf2"
+printf 'RIFF\x00\x00\x00\x80sfbk' > "$top/sparse.sf2" && truncate -s 6G "$top/sparse.sf2"
+start soundfont_sparse      1 'sparse.sf2": is damaged' ':' $n MARROWICK_SOUNDFONT="$top/sparse.sf2"
 if [ "$(id -u)" -ne 0 ]; then  # root reads any file whatever its permissions
   start portrait_unreadable 1 'me.gif": Permission denied' 'chmod 000 image/me.gif'     $n
 fi
@@ -129,6 +149,21 @@ if [ "$status" -ne 1 ] || [ "$out" != "marrowick: needs a graphical desktop, and
 else
   echo "ok   no_desktop"
 fi
+# A display that cannot be used, for each window: one line of its own and exit 1, never
+# Qt's abort.
+for window in "" --lab --simulator; do
+  for display in "DISPLAY=:99" "WAYLAND_DISPLAY=nowhere" "QT_QPA_PLATFORM=bogus"; do
+    out=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$display" \
+          "$dir/marrowick" $window 2>&1)
+    status=$?
+    if [ "$status" -ne 1 ] || [ "$(wc -l <<<"$out")" -ne 1 ] || ! grep -q '^marrowick: ' <<<"$out"; then
+      echo "FAIL unusable_display $display $window: status $status: $out"
+      fails=$((fails + 1))
+    else
+      echo "ok   unusable_display $display $window"
+    fi
+  done
+done
 out=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$dir/marrowick" --bogus 2>&1)
 if [ $? -eq 0 ] || ! grep -q "Unknown option 'bogus'" <<<"$out"; then
   echo "FAIL no_desktop_bogus_option: $out"
