@@ -308,9 +308,11 @@ TEST(Memory, RequestsStayWithinTheirMemoryOrAreRefusedFirst) {
          400,
          0,
          ""},
-        {{"sweep", "--exp-rate", "1..301:3", "--money-rate", "1..10", "--steps", "200", "--json",
+        // (Under much less, malloc has no room for a thread's arena and makes every block
+        // with a system call of its own: slow, not wrong.)
+        {{"sweep", "--exp-rate", "1..301", "--money-rate", "1..5", "--steps", "200", "--json",
           "OUT", "--jobs", "2"},
-         150,
+         250,
          0,
          ""},
         {{"--runs", "16", "--steps", "1000000", "--sample-every", "1", "--series", "OUT"},
@@ -355,6 +357,9 @@ TEST(Memory, RequestsStayWithinTheirMemoryOrAreRefusedFirst) {
               0);
     writeHostileResults(fixtures);
     for (const Case& c : cases) {
+        // What a case that succeeds shows is its memory, which the sanitizer build does not
+        // bound (below): there it would only take time.
+        if (kSanitized && c.status == 0) continue;
         TempDir dir;
         std::vector<std::string> args{MARROWICK_SIM};
         for (const std::string& a : c.args) {
