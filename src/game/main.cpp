@@ -143,6 +143,18 @@ void describe(QCommandLineParser& parser, const CommandLine& options) {
                        options.input, options.output, options.size});
 }
 
+// QCommandLineParser::process, but a bad command line exits with 2, as marrowick-sim's does,
+// in one line of the program's own.
+void parseOrExit(QCommandLineParser& parser, const QCoreApplication& app) {
+    if (!parser.parse(app.arguments())) {
+        std::fprintf(stderr, "marrowick: %s\n", qUtf8Printable(parser.errorText()));
+        std::exit(2);
+    }
+    if (parser.isSet(QStringLiteral("help"))) parser.showHelp(0);
+    if (parser.isSet(QStringLiteral("help-all"))) parser.showHelp(0);
+    if (parser.isSet(QStringLiteral("version"))) parser.showVersion();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -156,7 +168,7 @@ int main(int argc, char** argv) {
         QCoreApplication core(argc, argv);
         QCommandLineParser parser;
         describe(parser, options);
-        parser.process(core);
+        parseOrExit(parser, core);
         std::fprintf(stderr, "marrowick: %s\n", why.c_str());
         return 1;
     }
@@ -167,7 +179,7 @@ int main(int argc, char** argv) {
 
     QCommandLineParser parser;
     describe(parser, options);
-    parser.process(app);
+    parseOrExit(parser, app);
     if (parser.isSet(options.dataPaths)) return printDataPaths();
 
     marrowick::setupFonts();

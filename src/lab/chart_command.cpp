@@ -43,6 +43,8 @@ QStringList chartKinds() {
 
 int drawChartCommand(const QString& kind, const QString& input, const QString& output,
                      const QString& size) {
+    if (const QString why = whyNotExportable(output); !why.isEmpty())
+        return refuse(QStringLiteral("cannot write \"%1\": %2").arg(output, why));
     const auto read = analysis::readResultFile(input.toStdString());
     if (const auto* why = std::get_if<std::string>(&read))
         return refuse(QString::fromStdString(*why));
@@ -92,8 +94,11 @@ int drawChartCommand(const QString& kind, const QString& input, const QString& o
             trajectoryChart(drawn, 0, metric, TrajectoryAxis::Steps, palette));
     }
     view->resize(pixels);
-    if (!exportWidget(*view, output, pixels))
-        return refuse(QStringLiteral("cannot write \"%1\"").arg(output));
+    if (const QString why = exportWidget(*view, output, pixels); !why.isEmpty()) {
+        std::fprintf(stderr, "marrowick: --chart: cannot write \"%s\": %s\n",
+                     qUtf8Printable(output), qUtf8Printable(why));
+        return 1;
+    }
     return 0;
 }
 

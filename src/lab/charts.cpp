@@ -1,6 +1,11 @@
 #include "lab/charts.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <cerrno>
+#include <cstring>
 
 #include <QApplication>
 #include <QAreaSeries>
@@ -528,19 +533,59 @@ QString chartCsv(const QChart& chart) {
     return csv;
 }
 
-bool exportWidget(QWidget& widget, const QString& path, QSize size) {
+QString whyNotExportable(const QString& path) {
+    const QFileInfo file(path);
+    if (file.exists() && file.isDir()) return QObject::tr("it is a folder");
+    if (file.exists() && !file.isFile()) return QObject::tr("it is not a regular file");
+    const QFileInfo folder(file.absolutePath());
+    if (!folder.isDir()) return QObject::tr("there is no folder \"%1\"").arg(folder.filePath());
+    if (!folder.isWritable()) return QObject::tr("the folder cannot be written");
+    return {};
+}
+
+namespace {
+
+// What the system said of the last failure, where Qt's own words know no more than
+// "Unknown error" (a full disk at commit).
+QString reasonOf(const QSaveFile& file, int error) {
+    const QString said = file.errorString();
+    return error != 0 && (said.isEmpty() || said == QLatin1String("Unknown error"))
+               ? QString::fromLocal8Bit(std::strerror(error))
+               : said;
+}
+
+}  // namespace
+
+QString writeWhole(const QString& path, const QByteArray& bytes) {
+    if (QString why = whyNotExportable(path); !why.isEmpty()) return why;
+    QSaveFile file(path);
+    errno = 0;
+    if (!file.open(QIODevice::WriteOnly)) return reasonOf(file, errno);
+    if (file.write(bytes) != bytes.size()) {
+        const QString why = reasonOf(file, errno);
+        file.cancelWriting();
+        return why;
+    }
+    if (file.commit()) return {};
+    return reasonOf(file, errno);
+}
+
+QString exportWidget(QWidget& widget, const QString& path, QSize size) {
+    if (QString why = whyNotExportable(path); !why.isEmpty()) return why;
     auto* view = widget.findChild<QChartView*>();
     if (view == nullptr) view = qobject_cast<QChartView*>(&widget);
-    if (view == nullptr || view->chart() == nullptr) return false;
+    if (view == nullptr || view->chart() == nullptr) return QObject::tr("there is no chart");
     QChart* chart = view->chart();
     const QSizeF before = chart->size();
     chart->resize(size);
     QApplication::processEvents();  // lays the chart out at its new size
     bool ok = false;
     const QRectF source(chart->pos(), QSizeF(size));
+    QBuffer drawn;  // drawn whole in memory, then written whole
+    drawn.open(QIODevice::WriteOnly);
     if (path.endsWith(QStringLiteral(".svg"), Qt::CaseInsensitive)) {
         QSvgGenerator svg;
-        svg.setFileName(path);
+        svg.setOutputDevice(&drawn);
         svg.setSize(size);
         svg.setViewBox(QRect(QPoint(0, 0), size));
         svg.setTitle(chart->title());
@@ -557,10 +602,11 @@ bool exportWidget(QWidget& widget, const QString& path, QSize size) {
         painter.setRenderHint(QPainter::Antialiasing);
         chart->scene()->render(&painter, QRectF(QPointF(0, 0), QSizeF(size)), source);
         painter.end();
-        ok = image.save(path, "PNG");
+        ok = image.save(&drawn, "PNG");
     }
     chart->resize(before);
-    return ok;
+    if (!ok) return QObject::tr("the chart could not be drawn");
+    return writeWhole(path, drawn.data());
 }
 
 }  // namespace lab

@@ -70,9 +70,17 @@ QString trajectoryMetricName(TrajectoryMetric metric);
 // The series of a chart as CSV: one row per point of each series, "series,x,y".
 QString chartCsv(const QChart& chart);
 
+// Why `path` cannot take an export, checked before anything is drawn: anything but a regular
+// file or a new one in a writable folder; "" when it can.
+QString whyNotExportable(const QString& path);
+
+// Writes `bytes` to `path` whole or not at all: beside it, then renamed over it (the old file
+// kept, with its permissions, when anything fails); why it failed, or "".
+QString writeWhole(const QString& path, const QByteArray& bytes);
+
 // Writes `widget` (a chart view or a heat map) to `path` as PNG or SVG by its suffix, at
-// `size` pixels; false when it cannot be written.
-bool exportWidget(QWidget& widget, const QString& path, QSize size);
+// `size` pixels, whole or not at all; why it could not, or "".
+QString exportWidget(QWidget& widget, const QString& path, QSize size);
 
 }  // namespace lab
 }  // namespace marrowick

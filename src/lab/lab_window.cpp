@@ -330,15 +330,12 @@ QChart* LabWindow::currentChart() const {
 
 bool LabWindow::exportChart(const QString& path, QSize size) {
     QWidget* view = chartViews_[tabs_->currentIndex()];
-    return view != nullptr && exportWidget(*view, path, size);
+    return view != nullptr && exportWidget(*view, path, size).isEmpty();
 }
 
 bool LabWindow::exportData(const QString& path) {
     const QChart* chart = currentChart();
-    QFile file(path);
-    if (chart == nullptr || !file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
-    const QByteArray csv = chartCsv(*chart).toUtf8();
-    return file.write(csv) == csv.size() && file.flush();
+    return chart != nullptr && writeWhole(path, chartCsv(*chart).toUtf8()).isEmpty();
 }
 
 void LabWindow::exportChartAs(const QString& filter, const QString& suffix) {

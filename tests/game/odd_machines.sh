@@ -164,6 +164,32 @@ for window in "" --lab --simulator; do
     fi
   done
 done
+# --chart writes whole or not at all, and only a regular file: each bad output is one line
+# of its own and status 2, and nothing hangs; a file replaced keeps its permissions.
+charts="$top/charts" && mkdir -p "$charts/folder.svg" && mkfifo "$charts/fifo.svg"
+result=$(dirname "$program")/../cli/marrowick-sim
+if [ -x "$result" ]; then
+  "$result" --runs 2 --steps 500 --json > "$charts/r.json" 2>/dev/null
+  for output in /dev/full "$charts/fifo.svg" "$charts/folder.svg" "$charts/nowhere/x.png" \
+                "$charts/x.txt"; do
+    out=$(timeout 10 "$dir/marrowick" --chart level --input "$charts/r.json" --output "$output" 2>&1)
+    status=$?
+    if [ "$status" -ne 2 ] || [ "$(grep -c . <<<"$out")" -ne 1 ] || ! grep -q '^marrowick: --chart: ' <<<"$out"; then
+      echo "FAIL chart_output $output: status $status: $out"
+      fails=$((fails + 1))
+    else
+      echo "ok   chart_output $output"
+    fi
+  done
+  echo old > "$charts/kept.png" && chmod 600 "$charts/kept.png"
+  "$dir/marrowick" --chart level --input "$charts/r.json" --output "$charts/kept.png" 2>/dev/null
+  if [ "$(stat -c %a "$charts/kept.png")" != 600 ] || ! head -c 4 "$charts/kept.png" | grep -q PNG; then
+    echo "FAIL chart_output_keeps_mode: $(stat -c %a "$charts/kept.png")"
+    fails=$((fails + 1))
+  else
+    echo "ok   chart_output_keeps_mode"
+  fi
+fi
 out=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$dir/marrowick" --bogus 2>&1)
 if [ $? -eq 0 ] || ! grep -q "Unknown option 'bogus'" <<<"$out"; then
   echo "FAIL no_desktop_bogus_option: $out"
