@@ -89,6 +89,30 @@ not reached</source>
         <source>; %1 to %2, by default %3</source>
         <translation>。%1〜%2、既定値 %3</translation>
     </message>
+    <message>
+        <source>it is a folder</source>
+        <translation>フォルダーです</translation>
+    </message>
+    <message>
+        <source>it is not a regular file</source>
+        <translation>通常のファイルではありません</translation>
+    </message>
+    <message>
+        <source>there is no folder &quot;%1&quot;</source>
+        <translation>フォルダー「%1」がありません</translation>
+    </message>
+    <message>
+        <source>the folder cannot be written</source>
+        <translation>フォルダーに書き込めません</translation>
+    </message>
+    <message>
+        <source>there is no chart</source>
+        <translation>グラフがありません</translation>
+    </message>
+    <message>
+        <source>the chart could not be drawn</source>
+        <translation>グラフを描けませんでした</translation>
+    </message>
 </context>
 <context>
     <name>marrowick::Settings</name>
