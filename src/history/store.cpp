@@ -10,6 +10,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "history/point_blob.h"
 
@@ -20,6 +21,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kBusyTimeoutMs = 10000;
+constexpr int kWalRetryMs = 5;
 // PRAGMA application_id of a history ("MRWK"); files before schema 3 have 0.
 constexpr long long kApplicationId = 0x4d52574b;
 
@@ -307,14 +309,21 @@ std::optional<Error> prepareToWrite(sqlite3* db, const std::string& path, bool w
     if (auto why = whyNotOurs(c, wasEmpty, path)) return fail(why);
     if (c.version < Store::kSchemaVersion && !migrate(db, c.version)) return fail();
     if (!removeAbandoned(db) || !exec(db, "COMMIT")) return fail();
-    Statement wal(db, "PRAGMA journal_mode=WAL");
-    if (wal.step() != SQLITE_ROW || wal.text(0) != "wal") {
-        return "cannot open the history \"" + path +
-               "\": its folder's file system cannot "
-               "keep a write-ahead log (" +
-               sqlite3_errmsg(db) + ")";
+    // The change to WAL needs the file to itself, and SQLite answers "locked" at once, not
+    // after its busy wait, while another program reads it: so it is asked again, for as long
+    // as a busy wait would last.
+    for (int waited = 0;; waited += kWalRetryMs) {
+        Statement wal(db, "PRAGMA journal_mode=WAL");
+        const int rc = wal.step();
+        if (rc == SQLITE_ROW && wal.text(0) == "wal") return std::nullopt;
+        if (rc == SQLITE_ROW) {  // answered, with another mode: the file system has no WAL
+            return "cannot open the history \"" + path +
+                   "\": its folder's file system cannot keep a write-ahead log";
+        }
+        if ((rc != SQLITE_BUSY && rc != SQLITE_LOCKED) || waited >= kBusyTimeoutMs)
+            return failure(db, path, "open");
+        std::this_thread::sleep_for(std::chrono::milliseconds(kWalRetryMs));
     }
-    return std::nullopt;
 }
 
 }  // namespace

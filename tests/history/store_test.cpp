@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -154,11 +155,14 @@ TEST(Store, ProgramsMakingOneNewHistoryAtOnceEachStoreTheirSweep) {
             char byte = 0;
             (void)!read(go[0], &byte, 1);  // all start when the pipe closes
             auto store = Store::open(path);
-            if (store.index() != 0) _exit(10);
-            _exit(std::holds_alternative<long long>(
-                      std::get<0>(store)->save(small.sweep, small.points))
-                      ? 0
-                      : 11);
+            if (store.index() != 0) {
+                std::fprintf(stderr, "%s\n", std::get<Error>(store).c_str());  // why, for the log
+                _exit(10);
+            }
+            const auto saved = std::get<0>(store)->save(small.sweep, small.points);
+            if (const auto* why = std::get_if<Error>(&saved))
+                std::fprintf(stderr, "%s\n", why->c_str());
+            _exit(std::holds_alternative<long long>(saved) ? 0 : 11);
         }
         children.push_back(child);
     }
