@@ -37,6 +37,59 @@ expect rows_of_many_runs_to_full_disk 1 'writing "/dev/full" failed' \
   "$sim" --runs 4 --jobs 4 --steps 1000000000 --csv /dev/full --quiet
 mkfifo "$top/fifo"
 expect fifo_without_reader 2 'a FIFO that nobody reads' "$sim" --steps 100 --csv "$top/fifo"
+expect trace_to_full_disk_says_why 1 'No space left on device' "$sim" --steps 100000 --trace /dev/full --quiet
+# $TMPDIR, where several runs' rows wait, is checked before any run starts.
+touch "$top/a-file"
+for tmp in "$top/missing" "$top/a-file"; do
+  TMPDIR=$tmp expect "spill_folder_${tmp##*/}" 2 "in $tmp (\$TMPDIR)" \
+    "$sim" --runs 8 --steps 1000 --csv "$top/never.csv" --quiet
+done
+[ -e "$top/never.csv" ] && fail spill_folder "a CSV was written"
+# A thousand threads' rows under a limit of 1024 open files: as many spill ahead as fit.
+if (ulimit -n 1024; "$sim" --runs 3000 --jobs 1000 --steps 200 --csv "$top/many.csv" --quiet \
+      >/dev/null 2>"$top/err"); then
+  ok open_files_limit
+else
+  fail open_files_limit "$(cat "$top/err")"
+fi
+# A file replaced keeps its permissions; a dangling link is written through to its target; a
+# file of two names is said to be replaced under one.
+echo old > "$top/private.csv" && chmod 600 "$top/private.csv"
+"$sim" --steps 100 --csv "$top/private.csv" --quiet >/dev/null 2>&1
+[ "$(stat -c %a "$top/private.csv")" = 600 ] && ok keeps_mode || fail keeps_mode "$(stat -c %a "$top/private.csv")"
+ln -s target.csv "$top/link.csv"
+"$sim" --steps 100 --csv "$top/link.csv" --quiet >/dev/null 2>&1
+[ -L "$top/link.csv" ] && [ -s "$top/target.csv" ] && ok dangling_link ||
+  fail dangling_link "$(ls -la "$top")"
+echo old > "$top/one.csv" && ln "$top/one.csv" "$top/two.csv"
+expect two_names 0 'has 2 names' "$sim" --steps 100 --csv "$top/one.csv" --quiet
+# Plain words: a number too large is called so, a stored sweep's number is checked, a name
+# with an escape sequence is printed escaped, and a summary after a failed output says how far
+# the runs got.
+expect axis_too_large 2 '"99999999999" is too large' "$sim" sweep --enemy-power 99999999999 --quiet
+expect step_too_large 2 'larger than any range' "$sim" sweep --enemy-power 1..30:99999999999999999 --quiet
+expect history_id_too_large 2 'must be a whole number from 1' \
+  "$sim" history show 99999999999999999999 --db "$top/h.sqlite"
+"$sim" sweep --enemy-power 1..2 --steps 100 --quiet --db "$top/h.sqlite" --name $'red\e[31m' \
+  >/dev/null 2>&1
+if "$sim" history list --db "$top/h.sqlite" | grep -q 'red\\x1b\[31m'; then
+  ok name_escaped
+else
+  fail name_escaped "$("$sim" history list --db "$top/h.sqlite" | cat -v)"
+fi
+"$sim" --runs 4 --jobs 4 --steps 1000000000 --csv /dev/full --quiet >"$top/summary" 2>/dev/null
+if grep -q 'over 4 runs stopped after' "$top/summary"; then
+  ok summary_after_failure
+else
+  fail summary_after_failure "the summary claims the steps asked for"
+fi
+# A reader that leaves early (| head) is no failure: status 0 and no line.
+out=$( { "$sim" --steps 100000 --trace - | head -c 10 >/dev/null; echo "status ${PIPESTATUS[0]}"; } 2>&1)
+if grep -q 'failed' <<<"$out" || ! grep -q 'status 0' <<<"$out"; then
+  fail closed_pipe "$out"
+else
+  ok closed_pipe
+fi
 # Many runs' rows in 400 MB of address space: they are written as the runs finish.
 if $sanitized; then
   echo "skip rows_of_many_runs_in_little_memory (a sanitizer build)"
@@ -56,7 +109,7 @@ else
 fi
 
 # Stopped by a signal mid-run: exit 128 + the signal, the earlier file kept, nothing left beside.
-for signal in INT TERM; do
+for signal in INT TERM HUP; do
   echo "earlier" > "$top/keep.csv"
   "$sim" --runs 8 --steps 1000000000 --csv "$top/keep.csv" --quiet 2>"$top/err" &
   pid=$!
