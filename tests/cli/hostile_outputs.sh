@@ -83,6 +83,18 @@ if grep -q 'over 4 runs stopped after' "$top/summary"; then
 else
   fail summary_after_failure "the summary claims the steps asked for"
 fi
+# merge takes a shard's point line only when it is of the sweep its header describes.
+for i in 0 1; do
+  "$sim" sweep --enemy-power 1..4 --runs 4 --steps 2000 --shard "$i/2" --json "$top/s$i.jsonl" \
+    --quiet >/dev/null 2>&1
+done
+for edit in 's/"runs":4,"steps":2000,"final"/"runs":5,"steps":2000,"final"/|5 runs where the sweep has 4' \
+            's/"runs":4,"steps":2000,"final"/"runs":4,"steps":3000,"final"/|3000 steps where the sweep has 2000' \
+            's/"enemy_power":2,/"enemy_power":9,/|settings are not the grid'; do
+  sed "${edit%%|*}" "$top/s1.jsonl" > "$top/s1-edited.jsonl"
+  expect "merge_checks_points_${edit##*|}" 2 "${edit##*|}" \
+    "$sim" merge "$top/s0.jsonl" "$top/s1-edited.jsonl" -o "$top/merged.jsonl"
+done
 # A reader that leaves early (| head) is no failure: status 0 and no line.
 out=$( { "$sim" --steps 100000 --trace - | head -c 10 >/dev/null; echo "status ${PIPESTATUS[0]}"; } 2>&1)
 if grep -q 'failed' <<<"$out" || ! grep -q 'status 0' <<<"$out"; then

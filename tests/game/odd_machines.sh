@@ -149,19 +149,23 @@ if [ "$status" -ne 1 ] || [ "$out" != "marrowick: needs a graphical desktop, and
 else
   echo "ok   no_desktop"
 fi
+# one_line NAME WANT PREFIX STATUS OUT: the case passed when it ended with status WANT and
+# said exactly one line, its own (starting PREFIX).
+one_line() {
+  if [ "$4" -ne "$2" ] || [ "$(grep -c . <<<"$5")" -ne 1 ] || ! grep -q "^$3" <<<"$5"; then
+    echo "FAIL $1: status $4: $5"
+    fails=$((fails + 1))
+  else
+    echo "ok   $1"
+  fi
+}
 # A display that cannot be used, for each window: one line of its own and exit 1, never
 # Qt's abort.
 for window in "" --lab --simulator; do
   for display in "DISPLAY=:99" "WAYLAND_DISPLAY=nowhere" "QT_QPA_PLATFORM=bogus"; do
     out=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$display" \
           "$dir/marrowick" $window 2>&1)
-    status=$?
-    if [ "$status" -ne 1 ] || [ "$(wc -l <<<"$out")" -ne 1 ] || ! grep -q '^marrowick: ' <<<"$out"; then
-      echo "FAIL unusable_display $display $window: status $status: $out"
-      fails=$((fails + 1))
-    else
-      echo "ok   unusable_display $display $window"
-    fi
+    one_line "unusable_display $display $window" 1 'marrowick: ' $? "$out"
   done
 done
 # --chart writes whole or not at all, and only a regular file: each bad output is one line
@@ -173,13 +177,7 @@ if [ -x "$result" ]; then
   for output in /dev/full "$charts/fifo.svg" "$charts/folder.svg" "$charts/nowhere/x.png" \
                 "$charts/x.txt"; do
     out=$(timeout 10 "$dir/marrowick" --chart level --input "$charts/r.json" --output "$output" 2>&1)
-    status=$?
-    if [ "$status" -ne 2 ] || [ "$(grep -c . <<<"$out")" -ne 1 ] || ! grep -q '^marrowick: --chart: ' <<<"$out"; then
-      echo "FAIL chart_output $output: status $status: $out"
-      fails=$((fails + 1))
-    else
-      echo "ok   chart_output $output"
-    fi
+    one_line "chart_output $output" 2 'marrowick: --chart: ' $? "$out"
   done
   echo old > "$charts/kept.png" && chmod 600 "$charts/kept.png"
   "$dir/marrowick" --chart level --input "$charts/r.json" --output "$charts/kept.png" 2>/dev/null
