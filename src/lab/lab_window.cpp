@@ -303,7 +303,9 @@ void LabWindow::onFinished(const LabResult& result, bool cancelled, const QStrin
     runButton_->setEnabled(true);
     cancelButton_->setEnabled(false);
     if (cancelled) {
-        statusBar()->showMessage(tr("Cancelled: nothing was kept."));
+        statusBar()->showMessage(storeError.isEmpty()
+                                     ? tr("Cancelled: nothing was kept.")
+                                     : tr("Stopped, nothing was kept: %1.").arg(storeError));
     } else {
         showResult(result);
         if (!storeError.isEmpty()) {

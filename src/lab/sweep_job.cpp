@@ -16,31 +16,18 @@ int labThreads() {
 SweepJob::SweepJob(analysis::SweepSpec spec, int jobs, QString database, QObject* parent)
     : QObject(parent), spec_(std::move(spec)) {
     worker_ = std::thread([this, jobs, database] {
-        const std::string started = history::utcNow();
-        analysis::SweepOutcome outcome = analysis::runSweep(spec_, jobs, &progress_, &cancel_);
         LabResult result;
         QString storeError;
-        if (!outcome.cancelled) {
-            result.header = analysis::SweepHeader::of(
-                spec_, "marrowick " + QCoreApplication::applicationVersion().toStdString());
-            result.points = std::move(outcome.points);
-            result.name = axesText(result.header.grid);
-            if (!database.isEmpty()) {
-                auto opened = history::Store::open(database.toStdString());
-                if (auto* why = std::get_if<history::Error>(&opened)) {
-                    storeError = QString::fromStdString(*why);
-                } else {
-                    const auto saved = std::get<0>(opened)->save(
-                        history::StoredSweep::of(result.header, {}, started), result.points);
-                    if (auto* error = std::get_if<history::Error>(&saved)) {
-                        storeError = QString::fromStdString(*error);
-                    } else {
-                        result.id = std::get<long long>(saved);
-                    }
-                }
-            }
+        bool cancelled = false;
+        // What this thread throws (out of memory, on the pool's threads too) ends the sweep
+        // with nothing kept, said in the window, never the program.
+        try {
+            cancelled = play(jobs, database, result, storeError);
+        } catch (const std::bad_alloc&) {
+            result = {};
+            cancelled = true;
+            storeError = tr("there was not enough memory for this sweep");
         }
-        const bool cancelled = outcome.cancelled;
         done_ = true;
         QMetaObject::invokeMethod(
             this,
@@ -49,6 +36,32 @@ SweepJob::SweepJob(analysis::SweepSpec spec, int jobs, QString database, QObject
             },
             Qt::QueuedConnection);
     });
+}
+
+bool SweepJob::play(int jobs, const QString& database, LabResult& result, QString& storeError) {
+    const std::string started = history::utcNow();
+    analysis::SweepOutcome outcome = analysis::runSweep(spec_, jobs, &progress_, &cancel_);
+    if (!outcome.cancelled) {
+        result.header = analysis::SweepHeader::of(
+            spec_, "marrowick " + QCoreApplication::applicationVersion().toStdString());
+        result.points = std::move(outcome.points);
+        result.name = axesText(result.header.grid);
+        if (!database.isEmpty()) {
+            auto opened = history::Store::open(database.toStdString());
+            if (auto* why = std::get_if<history::Error>(&opened)) {
+                storeError = QString::fromStdString(*why);
+            } else {
+                const auto saved = std::get<0>(opened)->save(
+                    history::StoredSweep::of(result.header, {}, started), result.points);
+                if (auto* error = std::get_if<history::Error>(&saved)) {
+                    storeError = QString::fromStdString(*error);
+                } else {
+                    result.id = std::get<long long>(saved);
+                }
+            }
+        }
+    }
+    return outcome.cancelled;
 }
 
 SweepJob::~SweepJob() {

@@ -40,6 +40,10 @@ class SweepJob final : public QObject {
                   const QString& storeError);
 
   private:
+    // The sweep, on the worker thread: true when it was cancelled; otherwise `result`, and
+    // why it is not kept in the history, if it is not.
+    bool play(int jobs, const QString& database, LabResult& result, QString& storeError);
+
     analysis::SweepSpec spec_;
     analysis::SweepProgress progress_;
     std::atomic<bool> cancel_{false};

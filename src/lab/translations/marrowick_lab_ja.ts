@@ -444,6 +444,10 @@ not reached</source>
         <source>Export chart</source>
         <translation>グラフを書き出す</translation>
     </message>
+    <message>
+        <source>Stopped, nothing was kept: %1.</source>
+        <translation>止まりました。何も保存されていません: %1。</translation>
+    </message>
 </context>
 <context>
     <name>marrowick::lab::SettingsForm</name>
@@ -522,6 +526,13 @@ not reached</source>
     <message>
         <source>about %1</source>
         <translation>約 %1</translation>
+    </message>
+</context>
+<context>
+    <name>marrowick::lab::SweepJob</name>
+    <message>
+        <source>there was not enough memory for this sweep</source>
+        <translation>このスイープにはメモリーが足りませんでした</translation>
     </message>
 </context>
 </TS>
