@@ -174,6 +174,9 @@ int main(int argc, char** argv) {
     }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Marrowick"));
+    // Where QSettings keeps the windows' settings: ~/.config/Marrowick/Marrowick.conf.
+    QApplication::setOrganizationName(QStringLiteral("Marrowick"));
+    QApplication::setOrganizationDomain(QStringLiteral("marrowick.github.io"));
     QApplication::setApplicationVersion(QStringLiteral(MARROWICK_VERSION));
     QApplication::setDesktopFileName(QStringLiteral("io.github.marrowick.Marrowick"));
 

@@ -74,8 +74,10 @@ HistoryPanel::HistoryPanel(QWidget* parent)
     layout->addLayout(buttons);
 
     confirm = [this](const QString& question) {
-        return QMessageBox::question(this, tr("Balance lab — Marrowick"), question) ==
-               QMessageBox::Yes;
+        // Enter answers No: deleting asks for a deliberate Yes.
+        return QMessageBox::question(this, tr("Balance lab — Marrowick"), question,
+                                     QMessageBox::Yes | QMessageBox::No,
+                                     QMessageBox::No) == QMessageBox::Yes;
     };
     askName = [this](const QString& current) -> std::optional<QString> {
         bool ok = false;
@@ -197,9 +199,19 @@ void HistoryPanel::renameSelected() {
 void HistoryPanel::deleteSelected() {
     const auto ids = selectedIds();
     if (ids.empty() || !store_) return;
-    if (!confirm(tr("Delete %n stored run(s)? This cannot be undone.", nullptr,
-                    static_cast<int>(ids.size()))))
-        return;
+    // The question names what goes: each sweep as the list shows it, the first few of many.
+    QStringList names;
+    const auto rows = table_->selectionModel()->selectedRows(kName);
+    for (int i = 0; i < rows.size() && i < 5; ++i)
+        names << proxy_->data(rows[i], Qt::DisplayRole).toString();
+    if (rows.size() > 5) names << tr("and %1 more").arg(rows.size() - 5);
+    const QString question =
+        ids.size() == 1
+            ? tr("Delete the stored sweep %1? This cannot be undone.").arg(names.join(QString()))
+            : tr("Delete these %1 stored sweeps: %2? This cannot be undone.")
+                  .arg(ids.size())
+                  .arg(names.join(QStringLiteral(", ")));
+    if (!confirm(question)) return;
     for (long long id : ids)
         store_->remove(id);
     refresh();

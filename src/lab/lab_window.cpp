@@ -268,6 +268,7 @@ void LabWindow::run() {
                                      .arg(kMostPoints));
         return;
     }
+    statusBar()->clearMessage();  // what the last run ended with is not this one's
     job_ = std::make_unique<SweepJob>(std::get<analysis::SweepSpec>(spec), labThreads(),
                                       history_->available() ? history_->databasePath() : QString());
     connect(job_.get(), &SweepJob::finished, this, &LabWindow::onFinished);

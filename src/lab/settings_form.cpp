@@ -80,6 +80,7 @@ SettingsForm::SettingsForm(QWidget* parent) : QWidget(parent), stepsPerSecond_(m
         r.from = spin(1, 301, 1);
         r.to = spin(1, 301, 30);
         r.step = spin(1, 300, 1);
+        fitToSetting(r);  // the setting was chosen before its handler below was there
         row->addWidget(r.setting, 1);
         row->addWidget(new QLabel(tr("from")));
         row->addWidget(r.from);
@@ -90,9 +91,7 @@ SettingsForm::SettingsForm(QWidget* parent) : QWidget(parent), stepsPerSecond_(m
         axisBoxes_[a] = box;
         sweepLayout->addWidget(box);
         connect(r.setting, &QComboBox::currentIndexChanged, this, [this, a] {
-            const PanelEntry& e = kPanelEntries[axes_[a].setting->currentData().toInt()];
-            for (QSpinBox* s : {axes_[a].from, axes_[a].to})
-                s->setRange(e.minimum, e.maximum);
+            fitToSetting(axes_[a]);
             emit changed();
         });
     }
@@ -120,6 +119,12 @@ SettingsForm::SettingsForm(QWidget* parent) : QWidget(parent), stepsPerSecond_(m
         updateEstimate();
     });
     emit changed();
+}
+
+void SettingsForm::fitToSetting(AxisRow& r) {
+    const PanelEntry& e = kPanelEntries[r.setting->currentData().toInt()];
+    for (QSpinBox* s : {r.from, r.to})
+        s->setRange(e.minimum, e.maximum);  // clamps the value into the setting's range
 }
 
 void SettingsForm::updateAxisRows() {
@@ -180,8 +185,10 @@ void SettingsForm::updateEstimate() {
     }
     const auto& sweep = std::get<analysis::SweepSpec>(s);
     const double steps = static_cast<double>(sweep.grid.size()) * sweep.runs * sweep.steps;
-    estimate_->setText(tr("%1 points × %2 runs × %3 steps: %4 on %5 threads")
-                           .arg(sweep.grid.size())
+    const long long points = sweep.grid.size();
+    const QString pointsText = points == 1 ? tr("1 point") : tr("%1 points").arg(points);
+    estimate_->setText(tr("%1 × %2 runs × %3 steps: %4 on %5 threads")
+                           .arg(pointsText)
                            .arg(sweep.runs)
                            .arg(sweep.steps)
                            .arg(duration(steps / (stepsPerSecond_ * labThreads())))

@@ -48,6 +48,8 @@ class SettingsForm final : public QWidget {
   private:
     void updateEstimate();
     void updateAxisRows();
+    // The row's from and to take the range of the setting it names.
+    static void fitToSetting(AxisRow& r);
 
     std::array<QSpinBox*, kPanelEntryCount> settings_{};
     QSpinBox *runs_, *steps_, *seed_, *sampleEvery_;

@@ -135,6 +135,22 @@ class LabWindowTest : public QObject {
         QVERIFY(window.shown().empty());
         window.history()->refresh();
         QCOMPARE(window.history()->table()->model()->rowCount(), 0);
+        // What the cancelled run ended with is not said of the next one.
+        QVERIFY(window.statusBar()->currentMessage().contains(QStringLiteral("Cancelled")));
+        window.run();
+        QVERIFY(!window.statusBar()->currentMessage().contains(QStringLiteral("Cancelled")));
+        window.cancel();
+        QVERIFY(finished.wait(2000));
+    }
+
+    // Each axis row starts within its setting's range: 逃亡 from 2, not 1.
+    void theTwoSettingsGridStartsWithinEachRange() {
+        LabWindow window(db());
+        window.form()->sweepMode()->setCurrentIndex(2);
+        QCOMPARE(window.form()->axis(1).setting->currentData().toInt(), kEntryEscape);
+        QCOMPARE(window.form()->axis(1).from->minimum(), kPanelEntries[kEntryEscape].minimum);
+        QCOMPARE(window.form()->axis(1).from->value(), kPanelEntries[kEntryEscape].minimum);
+        QVERIFY(std::holds_alternative<analysis::SweepSpec>(window.form()->spec()));
     }
 
     void aGridTooLargeToKeepIsRefusedBeforeItRuns() {
@@ -177,10 +193,17 @@ class LabWindowTest : public QObject {
         const double b = window.shown()[1].points[0].milestones[0].battles.median;
         QCOMPARE(table->item(0, table->columnCount() - 1)->text(), QString::number(b - a, 'g', 6));
 
-        window.history()->confirm = [](const QString&) { return true; };
-        window.history()->select({window.shown()[0].id});
+        QString asked;
+        window.history()->confirm = [&](const QString& question) {
+            asked = question;
+            return true;
+        };
+        const long long deleted = window.shown()[0].id;
+        window.history()->select({deleted});
         window.history()->deleteSelected();
         QCOMPARE(rows->rowCount(), 1);
+        // It names the sweep it deletes, as the list shows it.
+        QVERIFY2(asked.contains(QStringLiteral("#%1").arg(deleted)), qPrintable(asked));
     }
 
     void anUnusableHistoryIsSaidAndTheLabStillRuns() {

@@ -259,12 +259,6 @@ not reached</source>
         <source>The history cannot be used, so runs are not kept until this is fixed: %1. The file is left as it is.</source>
         <translation>履歴を使えないため、直るまで実行は保存されません：%1。ファイルはそのままです。</translation>
     </message>
-    <message numerus="yes">
-        <source>Delete %n stored run(s)? This cannot be undone.</source>
-        <translation>
-            <numerusform>保存された実行を%n件削除しますか？元に戻せません。</numerusform>
-        </translation>
-    </message>
     <message>
         <source>Select two stored runs to compare.</source>
         <translation>比較する保存済みの実行を2つ選んでください。</translation>
@@ -276,6 +270,18 @@ not reached</source>
     <message>
         <source>The history can only be read here, so runs are not kept: %1.</source>
         <translation>この履歴はここでは読むことしかできないため、実行は保存されません: %1。</translation>
+    </message>
+    <message>
+        <source>and %1 more</source>
+        <translation>ほか%1件</translation>
+    </message>
+    <message>
+        <source>Delete the stored sweep %1? This cannot be undone.</source>
+        <translation>保存されたスイープ %1 を削除しますか？元に戻せません。</translation>
+    </message>
+    <message>
+        <source>Delete these %1 stored sweeps: %2? This cannot be undone.</source>
+        <translation>保存されたスイープ%1件（%2）を削除しますか？元に戻せません。</translation>
     </message>
 </context>
 <context>
@@ -520,12 +526,20 @@ not reached</source>
         <translation>%1：%2</translation>
     </message>
     <message>
-        <source>%1 points × %2 runs × %3 steps: %4 on %5 threads</source>
-        <translation>%1点 × %2回 × %3ステップ：%5スレッドで%4</translation>
-    </message>
-    <message>
         <source>about %1</source>
         <translation>約 %1</translation>
+    </message>
+    <message>
+        <source>1 point</source>
+        <translation>1点</translation>
+    </message>
+    <message>
+        <source>%1 points</source>
+        <translation>%1点</translation>
+    </message>
+    <message>
+        <source>%1 × %2 runs × %3 steps: %4 on %5 threads</source>
+        <translation>%1 × %2回 × %3ステップ：%5スレッドで%4</translation>
     </message>
 </context>
 <context>
