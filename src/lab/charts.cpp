@@ -285,14 +285,17 @@ QChart* milestonesChart(const std::vector<Drawn>& drawn, int point, const QPalet
         std::vector<Column> columns;
         for (const analysis::MilestoneSummary& ms : p->milestones)
             columns.push_back({static_cast<double>(ms.level), ms.battles});
-        QString label = drawn[i].label;
-        const auto& last = p->milestones.back();
-        const QString reached = QObject::tr("レベル %1 reached in %2 of %3 runs")
-                                    .arg(last.level)
-                                    .arg(last.reached)
-                                    .arg(last.runs);
-        if (label.isEmpty()) label = reached;  // two results: their table says it
-        addBands(chart, columns, label, colourOf(i), i > 0, x, y);
+        // One result: its bands are named by themselves, and how many runs got to the top
+        // goes in the title; two results: their table says it.
+        if (drawn[i].label.isEmpty()) {
+            const auto& last = p->milestones.back();
+            chart->setTitle(QObject::tr("%1 (レベル %2 reached in %3 of %4 runs)")
+                                .arg(chart->title())
+                                .arg(last.level)
+                                .arg(last.reached)
+                                .arg(last.runs));
+        }
+        addBands(chart, columns, drawn[i].label, colourOf(i), i > 0, x, y);
     }
     fitAxes(chart, x, y);
     x->setRange(0, kMilestoneLevels.back() + 1);

@@ -87,9 +87,20 @@ class LabWindowTest : public QObject {
         QCOMPARE(sweep->count(), 3);
         for (int i = 0; i < 3; ++i) {
             const analysis::PointResult& p = headless.points[i];
-            QCOMPARE(sweep->at(i), QPointF(p.settings[kEntryEnemyPower],
-                                           p.milestones[3].battles.median));  // level 10
+            QCOMPARE(sweep->at(i),
+                     QPointF(p.settings[kEntryEnemyPower],
+                             p.milestones[analysis::milestoneIndex(10)].battles.median));
         }
+        // One result's legend names its bands, whole; the runs that got to the top are in the
+        // title.
+        QStringList names;
+        for (const QAbstractSeries* series : window.chartOfTab(LabWindow::kMilestonesTab)->series())
+            names << series->name();
+        QCOMPARE(names, (QStringList{QStringLiteral("p5–p95"), QStringLiteral("p25–p75"),
+                                     QStringLiteral("median")}));
+        QVERIFY(window.chartOfTab(LabWindow::kMilestonesTab)
+                    ->title()
+                    .contains(QStringLiteral("reached in")));
         QLineSeries* trajectory = medianOf(window.chartOfTab(LabWindow::kTrajectoryTab));
         QCOMPARE(trajectory->count(), static_cast<int>(headless.points[0].series.size()));
         for (int i = 0; i < trajectory->count(); ++i) {

@@ -68,10 +68,6 @@
         <translation>各レベルに達するまでの戦闘回数</translation>
     </message>
     <message>
-        <source>レベル %1 reached in %2 of %3 runs</source>
-        <translation>レベル%1に達したのは%3回中%2回</translation>
-    </message>
-    <message>
         <source>%1 over %2 and %3</source>
         <translation>%2と%3ごとの%1</translation>
     </message>
@@ -112,6 +108,10 @@ not reached</source>
     <message>
         <source>the chart could not be drawn</source>
         <translation>グラフを描けませんでした</translation>
+    </message>
+    <message>
+        <source>%1 (レベル %2 reached in %3 of %4 runs)</source>
+        <translation>%1（レベル%2に達したのは%4回中%3回）</translation>
     </message>
 </context>
 <context>
