@@ -25,6 +25,17 @@ double quantile(std::span<const double> sorted, double p, QuantileMethod) {
     return low + g * (high - low);
 }
 
+Ticks niceTicks(double low, double high, int most, bool whole) {
+    if (!std::isfinite(low) || !std::isfinite(high) || high < low) return {};
+    if (high == low) high = low + 1;
+    const double rough = (high - low) / std::max(1, most - 1);
+    const double magnitude = std::pow(10.0, std::floor(std::log10(rough)));
+    const double residual = rough / magnitude;
+    double step = (residual <= 1 ? 1 : residual <= 2 ? 2 : residual <= 5 ? 5 : 10) * magnitude;
+    if (whole) step = std::max(1.0, std::round(step));
+    return {std::floor(low / step) * step, std::ceil(high / step) * step, step};
+}
+
 Difference difference(double a, double b) {
     Difference d;
     if (std::isnan(a) || std::isnan(b) || std::isinf(a) || std::isinf(b)) return d;

@@ -47,6 +47,15 @@ struct Difference {
 };
 Difference difference(double a, double b);
 
+// An axis's ticks in round numbers: from `first` to `last` every `step`, a step of 1, 2 or 5
+// times a power of ten.
+struct Ticks {
+    double first = 0, last = 1, step = 1;
+};
+// Ticks over [low, high] (low <= high), at most about `most` (>= 2) of them; with `whole` (a
+// setting, a level, a count) every tick is a whole number.
+Ticks niceTicks(double low, double high, int most, bool whole);
+
 inline constexpr std::array<std::string_view, Distribution::kCount> kStatisticNames{
     "mean", "min", "p5", "p25", "median", "p75", "p95", "max"};
 

@@ -117,8 +117,20 @@ void addBands(QChart* chart, const std::vector<Column>& columns, const QString& 
     attach(chart, median, x, y);
 }
 
-// Both axes over every point of every series, in round numbers.
-void fitAxes(QChart* chart, QValueAxis* x, QValueAxis* y) {
+// `axis` over [low, high] with round ticks, whole ones (and whole labels) for a setting, a
+// level or a count.
+void applyTicks(QValueAxis* axis, double low, double high, bool whole) {
+    const analysis::Ticks t = analysis::niceTicks(low, high, 8, whole);
+    axis->setRange(t.first, t.last);
+    axis->setTickType(QValueAxis::TicksDynamic);
+    axis->setTickAnchor(t.first);
+    axis->setTickInterval(t.step);
+    axis->setLabelFormat(whole ? QStringLiteral("%d") : QStringLiteral("%g"));
+}
+
+// Both axes over every point of every series, in round numbers; the x axis (steps, battles,
+// levels, settings) and, with `yWhole`, the y axis tick at whole numbers.
+void fitAxes(QChart* chart, QValueAxis* x, QValueAxis* y, bool yWhole) {
     double x0 = qInf(), x1 = -qInf(), y0 = qInf(), y1 = -qInf();
     auto take = [&](const QXYSeries* s) {
         for (const QPointF& p : s->points()) {
@@ -137,11 +149,8 @@ void fitAxes(QChart* chart, QValueAxis* x, QValueAxis* y) {
         }
     }
     if (x0 > x1) return;  // nothing drawn
-    if (x0 == x1) x1 = x0 + 1;
-    if (y0 == y1) y1 = y0 + 1;
-    x->setRange(x0, x1);
-    y->setRange(std::min(0.0, y0), y1);
-    y->applyNiceNumbers();
+    applyTicks(x, x0, x1, true);
+    applyTicks(y, std::min(0.0, y0), y1, yWhole);
 }
 
 // "A: name, B: name" for a chart's title when it shows more than one result.
@@ -269,7 +278,7 @@ QChart* trajectoryChart(const std::vector<Drawn>& drawn, int point, TrajectoryMe
         }
         addBands(chart, columns, drawn[i].label, colourOf(i), i > 0, x, y);
     }
-    fitAxes(chart, x, y);
+    fitAxes(chart, x, y, metric != TrajectoryMetric::DeathsPer1000);
     chart->setTitle(chart->title() + whoIsWho(drawn));
     return chart;
 }
@@ -297,8 +306,8 @@ QChart* milestonesChart(const std::vector<Drawn>& drawn, int point, const QPalet
         }
         addBands(chart, columns, drawn[i].label, colourOf(i), i > 0, x, y);
     }
-    fitAxes(chart, x, y);
-    x->setRange(0, kMilestoneLevels.back() + 1);
+    fitAxes(chart, x, y, true);
+    applyTicks(x, 0, kMilestoneLevels.back() + 1, true);
     chart->setTitle(chart->title() + whoIsWho(drawn));
     return chart;
 }
@@ -318,7 +327,7 @@ QChart* sweepChart(const std::vector<Drawn>& drawn, SweepMetric metric, const QP
             columns.push_back({static_cast<double>(p.settings[entry]), sweepValue(p, metric)});
         addBands(chart, columns, drawn[i].label, colourOf(i), i > 0, x, y);
     }
-    fitAxes(chart, x, y);
+    fitAxes(chart, x, y, metric.kind != SweepMetric::DeathsPer1000);
     chart->setTitle(chart->title() + whoIsWho(drawn));
     return chart;
 }

@@ -25,6 +25,24 @@ TEST(Quantile, LinearBetweenTheNearestOrderStatistics) {
     EXPECT_TRUE(std::isnan(quantile(four, -0.1)));
 }
 
+// Round steps, whole ones for whole quantities: never 8.25 for an enemy strength.
+TEST(Ticks, RoundAndWholeWhereAsked) {
+    struct Row {
+        double low, high;
+        bool whole;
+        double first, last, step;
+    };
+    for (const Row& r :
+         {Row{1, 30, true, 0, 30, 5}, Row{0, 25, true, 0, 25, 5},
+          Row{0, 6183.63, true, 0, 7000, 1000}, Row{1, 3, true, 1, 3, 1}, Row{2, 2, true, 2, 3, 1},
+          Row{0, 0.37, false, 0, 0.4, 0.1}, Row{0, 100000, true, 0, 100000, 20000}}) {
+        const Ticks t = niceTicks(r.low, r.high, 8, r.whole);
+        EXPECT_DOUBLE_EQ(t.first, r.first) << r.low << ".." << r.high;
+        EXPECT_DOUBLE_EQ(t.last, r.last) << r.low << ".." << r.high;
+        EXPECT_DOUBLE_EQ(t.step, r.step) << r.low << ".." << r.high;
+    }
+}
+
 TEST(Difference, BMinusAAndItsShareOfA) {
     struct Row {
         double a, b, absolute, percent;

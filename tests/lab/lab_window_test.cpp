@@ -9,6 +9,7 @@
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QTemporaryDir>
+#include <QValueAxis>
 #include <QXmlStreamReader>
 #include <QtTest>
 
@@ -84,6 +85,14 @@ class LabWindowTest : public QObject {
 
         QLineSeries* sweep = medianOf(window.chartOfTab(LabWindow::kSweepTab));
         QVERIFY(sweep != nullptr);
+        // A setting and a count tick at whole numbers.
+        for (QAbstractAxis* axis : window.chartOfTab(LabWindow::kSweepTab)->axes()) {
+            const auto* values = qobject_cast<QValueAxis*>(axis);
+            QVERIFY(values != nullptr);
+            QCOMPARE(values->tickType(), QValueAxis::TicksDynamic);
+            QCOMPARE(values->tickInterval(), std::round(values->tickInterval()));
+            QCOMPARE(values->min(), std::round(values->min()));
+        }
         QCOMPARE(sweep->count(), 3);
         for (int i = 0; i < 3; ++i) {
             const analysis::PointResult& p = headless.points[i];
