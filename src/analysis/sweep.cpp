@@ -36,8 +36,8 @@ std::optional<long long> sampleBytes(long long runsHeld, long long steps, long l
 
 namespace {
 
-// What runSweep keeps for each point of its shard: the result, the work, their indexes.
-struct PointWork;
+// What runSweep keeps for each point of its shard: the result, its index, its work (a
+// pointer to about a hundred bytes, and their allocation).
 constexpr long long kBytesPerPoint =
     static_cast<long long>(sizeof(PointResult) + sizeof(long long) + sizeof(void*)) + 128;
 

@@ -49,6 +49,11 @@ std::string spillFolder() {
     return dir != nullptr && *dir != '\0' ? dir : "/tmp";
 }
 
+// The template of a spill file's name, for mkstemp.
+std::string spillName() {
+    return spillFolder() + "/marrowick-sim-rows-XXXXXX";
+}
+
 // The CSV rows of several runs, written in run order. The earliest run still playing writes
 // straight to the output; a later one's rows go to a spill file of its own (unnamed, in
 // $TMPDIR or /tmp) until its turn comes, and a run starts only while fewer than `window`
@@ -109,7 +114,7 @@ class RowsInOrder final : public RowSink {
     std::fstream* spillOf(int run) {
         auto found = spills_.find(run);
         if (found != spills_.end()) return found->second.get();
-        std::string name = spillFolder() + "/marrowick-sim-rows-XXXXXX";
+        std::string name = spillName();
         const int fd = mkstemp(name.data());
         if (fd < 0) return nullptr;
         auto spill = std::make_unique<std::fstream>(
@@ -145,18 +150,18 @@ class RowsInOrder final : public RowSink {
 // Why the spill files of several runs' rows cannot be made, before any run starts: the
 // folder is missing, not a folder, full or not writable.
 std::optional<std::string> whySpillsFail() {
-    std::string name = spillFolder() + "/marrowick-sim-rows-XXXXXX";
-    const int fd = mkstemp(name.data());
-    if (fd < 0)
+    const auto cannot = [](const char* what, int error) {
         return "the rows of several runs wait in files in " + spillFolder() +
-               " ($TMPDIR), which cannot be made: " + std::strerror(errno);
+               " ($TMPDIR), which cannot be " + what + ": " + std::strerror(error);
+    };
+    std::string name = spillName();
+    const int fd = mkstemp(name.data());
+    if (fd < 0) return cannot("made", errno);
     ::unlink(name.c_str());
     const bool written = ::write(fd, "x", 1) == 1;
     const int error = errno;
     ::close(fd);
-    if (!written)
-        return "the rows of several runs wait in files in " + spillFolder() +
-               " ($TMPDIR), which cannot be written: " + std::strerror(error);
+    if (!written) return cannot("written", error);
     return std::nullopt;
 }
 
@@ -233,21 +238,18 @@ Played play(const SimOptions& o, std::vector<std::unique_ptr<OutputFile>>& out,
 void writeTrajectories(const SimOptions& o, const Played& p, const analysis::PointResult& point,
                        std::vector<std::unique_ptr<OutputFile>>& out) {
     std::string text;
-    if (out[kSeries]) {
-        if (o.aggregate) {
-            text = analysis::seriesHeader();
-            analysis::appendSeriesRows(text, point);
-        } else {
-            // A run's rows at a time: the text of every run's samples is never held at once.
-            out[kSeries]->stream() << analysis::runSeriesHeader();
-            for (const analysis::RunRecord& r : p.records) {
-                text.clear();
-                analysis::appendRunSeriesRows(text, r);
-                out[kSeries]->stream() << text;
-            }
-            text.clear();
-        }
+    if (out[kSeries] && o.aggregate) {
+        text = analysis::seriesHeader();
+        analysis::appendSeriesRows(text, point);
         out[kSeries]->stream() << text;
+    } else if (out[kSeries]) {
+        // A run's rows at a time: the text of every run's samples is never held at once.
+        out[kSeries]->stream() << analysis::runSeriesHeader();
+        for (const analysis::RunRecord& r : p.records) {
+            text.clear();
+            analysis::appendRunSeriesRows(text, r);
+            out[kSeries]->stream() << text;
+        }
     }
     if (out[kMilestones]) {
         if (o.aggregate) {
@@ -385,16 +387,15 @@ std::optional<std::unique_ptr<history::Store>> openHistory(const std::optional<s
 std::optional<std::string> whyTooManySamples(long long runsHeld, long long steps, long long every) {
     const auto bytes = analysis::sampleBytes(runsHeld, steps, every);
     if (bytes && *bytes <= analysis::kMaxSampleBytes) return std::nullopt;
-    char line[320];
     const double gib = 1024.0 * 1024 * 1024;
+    char held[48] = "more bytes than can be counted";
+    if (bytes) std::snprintf(held, sizeof held, "%.3f GiB", static_cast<double>(*bytes) / gib);
+    char line[320];
     std::snprintf(line, sizeof line,
                   "a sample every %lld steps would hold %s of samples at once (%lld runs of %lld "
                   "steps), more than the %.0f GiB allowed; sample every %lld steps or more "
                   "(--sample-every), or ask for fewer runs or steps",
-                  every,
-                  bytes ? (std::to_string(*bytes / gib).substr(0, 5) + " GiB").c_str()
-                        : "more bytes than can be counted",
-                  runsHeld, steps, analysis::kMaxSampleBytes / gib,
+                  every, held, runsHeld, steps, analysis::kMaxSampleBytes / gib,
                   analysis::smallestSampleEvery(runsHeld, steps));
     return std::string(line);
 }

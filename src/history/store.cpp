@@ -189,9 +189,6 @@ bool migrate(sqlite3* db, long long from) {
                         ";PRAGMA application_id=" + std::to_string(kApplicationId));
 }
 
-// "host:pid:start", naming this process among every process that shares the file.
-std::string writerTag(pid_t pid = getpid());
-
 // The process's start time in clock ticks since boot (field 22 of /proc/PID/stat); "" when
 // there is no such process.
 std::string startOf(pid_t pid) {
@@ -212,7 +209,8 @@ std::string hostName() {
     return host;
 }
 
-std::string writerTag(pid_t pid) {
+// "host:pid:start", naming this process among every process that shares the file.
+std::string writerTag(pid_t pid = getpid()) {
     return hostName() + ":" + std::to_string(pid) + ":" + startOf(pid);
 }
 
@@ -404,7 +402,7 @@ StoredSweep StoredSweep::of(const analysis::SweepHeader& header, std::string nam
     return s;
 }
 
-std::optional<Error> Store::discardUnfinished(long long id) {
+Error Store::discardUnfinished(long long id) {
     Error e = failure(db_, path_, "write");
     exec(db_, "ROLLBACK");
     if (id != kNoSweep) {
@@ -429,23 +427,23 @@ std::variant<long long, Error> Store::save(const StoredSweep& sweep,
     head.bind(4, h.runs).bind(5, h.steps).bind(6, static_cast<long long>(h.seed.value_or(0)));
     head.bind(7, static_cast<long long>(points.size())).bind(8, h.program);
     head.bind(9, sweep.started).bind(10, sweep.finished).bind(11, writerTag());
-    if (head.step() != SQLITE_DONE) return *discardUnfinished(kNoSweep);
+    if (head.step() != SQLITE_DONE) return discardUnfinished(kNoSweep);
     const long long id = sqlite3_last_insert_rowid(db_);
 
     Statement insert(db_, "INSERT INTO points(sweep, point, settings, result) VALUES(?,?,?,?)");
     for (std::size_t i = 0; i < points.size(); ++i) {
-        if (i % kBatchPoints == 0 && !exec(db_, "BEGIN IMMEDIATE")) return *discardUnfinished(id);
+        if (i % kBatchPoints == 0 && !exec(db_, "BEGIN IMMEDIATE")) return discardUnfinished(id);
         insert.reset();
         insert.bind(1, id).bind(2, points[i].point);
         insert.bind(3, analysis::settingsObject(points[i].settings));
         insert.bindBlob(4, encodePoint(points[i]));
-        if (insert.step() != SQLITE_DONE) return *discardUnfinished(id);
+        if (insert.step() != SQLITE_DONE) return discardUnfinished(id);
         if (afterPoint) afterPoint(i);
         const bool batchEnds = (i + 1) % kBatchPoints == 0 || i + 1 == points.size();
-        if (batchEnds && !exec(db_, "COMMIT")) return *discardUnfinished(id);
+        if (batchEnds && !exec(db_, "COMMIT")) return discardUnfinished(id);
     }
     Statement finish(db_, "UPDATE sweeps SET writer = '' WHERE id = ?");
-    if (finish.bind(1, id).step() != SQLITE_DONE) return *discardUnfinished(id);
+    if (finish.bind(1, id).step() != SQLITE_DONE) return discardUnfinished(id);
     return id;
 }
 

@@ -84,7 +84,9 @@ class Store {
   private:
     Store(sqlite3* db, std::string path, int version)
         : db_(db), path_(std::move(path)), version_(version) {}
-    std::optional<Error> discardUnfinished(long long id);
+    // Why writing failed, once the open transaction is rolled back and sweep `id` (if any)
+    // removed.
+    Error discardUnfinished(long long id);
     sqlite3* db_;
     std::string path_;
     int version_;  // the schema read: older ones only when opened to read
