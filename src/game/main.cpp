@@ -162,7 +162,8 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
     const CommandLine options;
-    if (const std::string why = marrowick::whyNoWindowCanOpen(); !why.empty()) {
+    marrowick::WindowCheck windowCheck;
+    if (const std::string& why = windowCheck.why(); !why.empty()) {
         // The options are still checked, so that a mistyped one is said as such; then no
         // window can open.
         QCoreApplication core(argc, argv);
@@ -173,6 +174,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     QApplication app(argc, argv);
+    windowCheck.release();  // the window's own connection is up
     QApplication::setApplicationName(QStringLiteral("Marrowick"));
     // Where QSettings keeps the windows' settings: ~/.config/Marrowick/Marrowick.conf.
     QApplication::setOrganizationName(QStringLiteral("Marrowick"));

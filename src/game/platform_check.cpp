@@ -8,16 +8,15 @@
 #include <QDir>
 #include <QLibraryInfo>
 #include <QStringList>
-#include <cstdlib>
 #include <cstring>
 
 namespace marrowick {
 
 namespace {
 
+// A variable of the environment, "" when unset.
 std::string environment(const char* name) {
-    const char* value = std::getenv(name);
-    return value == nullptr ? std::string() : std::string(value);
+    return qEnvironmentVariable(name).toStdString();
 }
 
 // The platform plugins installed, as Qt names them ("xcb", "offscreen").
@@ -34,31 +33,6 @@ QStringList installedPlatforms() {
         }
     }
     return names;
-}
-
-// Whether an X server answers at $DISPLAY, asked of libxcb itself (the library the xcb
-// plugin uses), loaded for the question only.
-std::string whyNoX() {
-    const std::string display = environment("DISPLAY");
-    if (display.empty()) return "DISPLAY is not set";
-    void* xcb = dlopen("libxcb.so.1", RTLD_NOW | RTLD_LOCAL);
-    if (xcb == nullptr) return "libxcb cannot be loaded";
-    using Connect = void* (*)(const char*, int*);
-    using HasError = int (*)(void*);
-    using Disconnect = void (*)(void*);
-    const auto connect = reinterpret_cast<Connect>(dlsym(xcb, "xcb_connect"));
-    const auto hasError = reinterpret_cast<HasError>(dlsym(xcb, "xcb_connection_has_error"));
-    const auto disconnect = reinterpret_cast<Disconnect>(dlsym(xcb, "xcb_disconnect"));
-    std::string why;
-    if (connect == nullptr || hasError == nullptr || disconnect == nullptr) {
-        why = "libxcb lacks its functions";
-    } else {
-        void* c = connect(display.c_str(), nullptr);
-        if (hasError(c) != 0) why = "no X server answers at DISPLAY=" + display;
-        disconnect(c);
-    }
-    dlclose(xcb);
-    return why;
 }
 
 // Whether a Wayland compositor listens at $WAYLAND_DISPLAY (by default wayland-0), a socket
@@ -80,7 +54,29 @@ std::string whyNoWayland() {
     return reached ? std::string() : "no Wayland compositor at WAYLAND_DISPLAY=" + name;
 }
 
-std::string whyNot(const QString& platform, const QStringList& installed) {
+}  // namespace
+
+// Whether an X server answers at $DISPLAY, asked of libxcb itself (the library the xcb
+// plugin uses), loaded for the question; the connection is held until release().
+std::string WindowCheck::whyNoX() {
+    const std::string display = environment("DISPLAY");
+    if (display.empty()) return "DISPLAY is not set";
+    if (xcb_ == nullptr) xcb_ = dlopen("libxcb.so.1", RTLD_NOW | RTLD_LOCAL);
+    if (xcb_ == nullptr) return "libxcb cannot be loaded";
+    using Connect = void* (*)(const char*, int*);
+    using HasError = int (*)(void*);
+    const auto connect = reinterpret_cast<Connect>(dlsym(xcb_, "xcb_connect"));
+    const auto hasError = reinterpret_cast<HasError>(dlsym(xcb_, "xcb_connection_has_error"));
+    disconnect_ = reinterpret_cast<void (*)(void*)>(dlsym(xcb_, "xcb_disconnect"));
+    if (connect == nullptr || hasError == nullptr || disconnect_ == nullptr)
+        return "libxcb lacks its functions";
+    connection_ = connect(display.c_str(), nullptr);
+    if (hasError(connection_) == 0) return {};
+    release();
+    return "no X server answers at DISPLAY=" + display;
+}
+
+std::string WindowCheck::whyNot(const QString& platform, const QStringList& installed) {
     if (!installed.contains(platform)) {
         return "the Qt platform \"" + platform.toStdString() + "\" is not installed (there are " +
                installed.join(QStringLiteral(", ")).toStdString() + ")";
@@ -90,9 +86,7 @@ std::string whyNot(const QString& platform, const QStringList& installed) {
     return {};
 }
 
-}  // namespace
-
-std::string whyNoWindowCanOpen() {
+WindowCheck::WindowCheck() {
     QStringList tried;
     const QString chosen = qEnvironmentVariable("QT_QPA_PLATFORM");
     if (chosen.isEmpty()) {
@@ -106,13 +100,22 @@ std::string whyNoWindowCanOpen() {
     std::string reasons;
     for (const QString& platform : tried) {
         const std::string why = whyNot(platform, installed);
-        if (why.empty()) return {};
+        if (why.empty()) return;
         reasons += (reasons.empty() ? "" : "; ") + why;
     }
     if (chosen.isEmpty() && environment("DISPLAY").empty() &&
-        environment("WAYLAND_DISPLAY").empty())
-        return "needs a graphical desktop, and neither DISPLAY nor WAYLAND_DISPLAY is set";
-    return "cannot open a window: " + reasons;
+        environment("WAYLAND_DISPLAY").empty()) {
+        why_ = "needs a graphical desktop, and neither DISPLAY nor WAYLAND_DISPLAY is set";
+    } else {
+        why_ = "cannot open a window: " + reasons;
+    }
+}
+
+void WindowCheck::release() {
+    if (connection_ != nullptr) disconnect_(connection_);
+    connection_ = nullptr;
+    if (xcb_ != nullptr) dlclose(xcb_);
+    xcb_ = nullptr;
 }
 
 }  // namespace marrowick
