@@ -126,8 +126,10 @@ QWidget* LabWindow::buildCharts() {
         return page;
     };
     pointChoice_ = new QSpinBox();
+    pointChoice_->setObjectName(QStringLiteral("pointChoice"));
     pointChoice_->setPrefix(tr("point "));
     trajectoryMetric_ = new QComboBox();
+    trajectoryMetric_->setObjectName(QStringLiteral("trajectoryMetric"));
     for (auto m : {TrajectoryMetric::Level, TrajectoryMetric::Money, TrajectoryMetric::HpMax,
                    TrajectoryMetric::DeathsPer1000})
         trajectoryMetric_->addItem(trajectoryMetricName(m), static_cast<int>(m));
@@ -143,6 +145,7 @@ QWidget* LabWindow::buildCharts() {
     tabs_->addTab(holder(kMilestonesTab, nullptr, milestoneTable_), tr("Milestones"));
 
     sweepMetric_ = new QComboBox();
+    sweepMetric_->setObjectName(QStringLiteral("sweepMetric"));
     for (auto kind : {SweepMetric::BattlesToLevel, SweepMetric::DeathsToLevel,
                       SweepMetric::DeathsPer1000, SweepMetric::FinalMoney, SweepMetric::FinalLevel})
         sweepMetric_->addItem(metricName({kind}, QStringLiteral("N")), static_cast<int>(kind));
