@@ -105,11 +105,11 @@ std::vector<int> Grid::varying() const {
     return entries;
 }
 
-std::string gridText(const Grid& grid) {
+std::string gridText(const Grid& grid, const std::function<std::string(int entry)>& name) {
     std::string s;
     auto add = [&](int e, const std::string& values) {
         if (!s.empty()) s += ", ";
-        s += std::string(kPanelEntries[e].key) + " " + values;
+        s += (name ? name(e) : std::string(kPanelEntries[e].key)) + " " + values;
     };
     for (int e : grid.varying()) {
         const auto& v = grid.axes[e];

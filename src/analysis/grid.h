@@ -3,6 +3,7 @@
 // points being every combination of them.
 
 #include <array>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -36,7 +37,8 @@ struct Grid {
 
 // What a grid varies and sets, by the entries' keys: "enemy_power 1..30 (30), escape 20..40
 // (2)" for the axes of more than one value, then ", inn 40" for each single value that is not
-// the panel's default; "" when it is the default point.
-std::string gridText(const Grid& grid);
+// the panel's default; "" when it is the default point. `name`, when given, names an entry in
+// place of its key (a caption in the user's language).
+std::string gridText(const Grid& grid, const std::function<std::string(int entry)>& name = {});
 
 }  // namespace marrowick::analysis

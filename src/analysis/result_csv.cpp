@@ -108,6 +108,19 @@ void appendSeriesRows(std::string& out, const PointResult& p) {
     }
 }
 
+std::string metricHeader(const std::string& name) {
+    std::string out = pointColumns();
+    distributionColumns(out, name);
+    return out + ",runs_counted\n";
+}
+
+void appendMetricRow(std::string& out, const PointResult& p, const Distribution& d, int runs) {
+    pointFields(out, p);
+    distributionFields(out, d);
+    field(out, static_cast<long long>(runs));
+    out.push_back('\n');
+}
+
 std::string runSeriesHeader() {
     std::string out = "run,seed,step";
     for (std::string_view m : kMetricNames) {

@@ -22,6 +22,11 @@ void appendMilestoneRows(std::string& out, const PointResult& p);
 std::string seriesHeader();
 void appendSeriesRows(std::string& out, const PointResult& p);
 
+// One row per point: one metric's distribution (its columns `name`_mean ...) and the runs it
+// stands on.
+std::string metricHeader(const std::string& name);
+void appendMetricRow(std::string& out, const PointResult& p, const Distribution& d, int runs);
+
 // Per run, before aggregation: one row per sample, and one row per milestone level.
 std::string runSeriesHeader();
 void appendRunSeriesRows(std::string& out, const RunRecord& r);
