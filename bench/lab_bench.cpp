@@ -7,7 +7,6 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
-#include <QSpinBox>
 #include <filesystem>
 
 #include "analysis/sweep.h"
@@ -112,10 +111,11 @@ void BM_TrajectoryMetric(benchmark::State& state) {
     });
 }
 
+// The next value of the grid's faster setting in the point picker, as a designer steps
+// through points with the arrow keys.
 void BM_NextPoint(benchmark::State& state) {
-    timeChange(state, LabWindow::kTrajectoryTab, [](LabWindow& w, int i) {
-        w.findChild<QSpinBox*>(QStringLiteral("pointChoice"))->setValue(i % 2000);
-    });
+    timeChange(state, LabWindow::kTrajectoryTab,
+               [](LabWindow& w, int i) { w.picker(0)->valueBox(1)->setCurrentIndex(i % 80); });
 }
 
 void BM_SweepMetric(benchmark::State& state) {
@@ -124,10 +124,17 @@ void BM_SweepMetric(benchmark::State& state) {
     });
 }
 
+void BM_HeatMapScale(benchmark::State& state) {
+    timeChange(state, LabWindow::kSweepTab, [](LabWindow& w, int i) {
+        w.findChild<QComboBox*>(QStringLiteral("heatScale"))->setCurrentIndex(i % 3);
+    });
+}
+
 BENCHMARK(BM_OpenGrid2000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_TrajectoryMetric)->Unit(benchmark::kMillisecond)->Iterations(8);
 BENCHMARK(BM_NextPoint)->Unit(benchmark::kMillisecond)->Iterations(8);
 BENCHMARK(BM_SweepMetric)->Unit(benchmark::kMillisecond)->Iterations(8);
+BENCHMARK(BM_HeatMapScale)->Unit(benchmark::kMillisecond)->Iterations(8);
 
 }  // namespace
 }  // namespace marrowick::lab

@@ -11,6 +11,7 @@
 #include <string_view>
 #include "game/platform_check.h"
 
+#include "analysis/metric.h"
 #include "battle/world.h"
 #include "game/frm_main.h"
 #include "history/store.h"
@@ -131,6 +132,20 @@ struct CommandLine {
     QCommandLineOption size{QStringLiteral("size"),
                             QStringLiteral("The chart's size in pixels (default 1200x800)."),
                             QStringLiteral("WIDTHxHEIGHT"), QStringLiteral("1200x800")};
+    QCommandLineOption metric{
+        QStringLiteral("metric"),
+        QStringLiteral("What sweep and heatmap draw (default battles_to_level_10): %1.")
+            .arg(QString::fromStdString(marrowick::analysis::pointMetricKeys())),
+        QStringLiteral("METRIC")};
+    QCommandLineOption level{
+        QStringLiteral("level"),
+        QStringLiteral("The level of a metric named without one (battles_to_level)."),
+        QStringLiteral("N")};
+    QCommandLineOption point{
+        QStringLiteral("point"),
+        QStringLiteral("The point of a sweep a trajectory or milestones chart draws, by each "
+                       "swept setting's value (enemy-power=30; once per setting)."),
+        QStringLiteral("SETTING=VALUE")};
 };
 
 void describe(QCommandLineParser& parser, const CommandLine& options) {
@@ -140,7 +155,8 @@ void describe(QCommandLineParser& parser, const CommandLine& options) {
     parser.addHelpOption();
     parser.addVersionOption();
     parser.addOptions({options.simulator, options.dataPaths, options.lab, options.chart,
-                       options.input, options.output, options.size});
+                       options.input, options.output, options.size, options.metric, options.level,
+                       options.point});
 }
 
 // QCommandLineParser::process, but a bad command line exits with 2, as marrowick-sim's does,
@@ -195,8 +211,9 @@ int main(int argc, char** argv) {
             return 2;
         }
         return marrowick::lab::drawChartCommand(
-            parser.value(options.chart), parser.value(options.input), parser.value(options.output),
-            parser.value(options.size));
+            {parser.value(options.chart), parser.value(options.input), parser.value(options.output),
+             parser.value(options.size), parser.value(options.metric), parser.value(options.level),
+             parser.values(options.point)});
     }
     if (parser.isSet(options.lab)) return runLab();
     marrowick::World world;

@@ -12,24 +12,128 @@ namespace lab {
 
 namespace {
 
+enum class Shape { Trajectory, Milestones, Sweep, Heat };
+
 struct Kind {
     const char* name;
     const char* what;
+    Shape shape;
+    TrajectoryMetric metric;
 };
 
 constexpr Kind kKinds[] = {
-    {"level", "レベル against steps: median, p25–p75 and p5–p95"},
-    {"money", "金 against steps"},
-    {"hp-max", "maximum HP against steps"},
-    {"deaths", "deaths per 1000 battles against steps"},
-    {"milestones", "battles to each level milestone"},
-    {"sweep", "battles to level 10 against the swept setting"},
-    {"heatmap", "battles to level 10 over a two-setting grid"},
+    {"level", "レベル against steps: median, p25–p75 and p5–p95", Shape::Trajectory,
+     TrajectoryMetric::Level},
+    {"money", "金 against steps", Shape::Trajectory, TrajectoryMetric::Money},
+    {"hp-max", "maximum HP against steps", Shape::Trajectory, TrajectoryMetric::HpMax},
+    {"deaths", "deaths per 1000 battles against steps", Shape::Trajectory,
+     TrajectoryMetric::DeathsPer1000},
+    {"milestones", "battles to each level milestone", Shape::Milestones, {}},
+    {"sweep", "a metric against the one swept setting", Shape::Sweep, {}},
+    {"heatmap", "a metric over a two-setting grid", Shape::Heat, {}},
 };
 
 int refuse(const QString& why) {
     std::fprintf(stderr, "marrowick: --chart: %s\n", qUtf8Printable(why));
     return 2;
+}
+
+const Kind* kindNamed(const QString& name) {
+    for (const Kind& k : kKinds) {
+        if (name == QLatin1String(k.name)) return &k;
+    }
+    return nullptr;
+}
+
+// The entry a command line names: "enemy-power" or "enemy_power".
+int entryNamed(QString name) {
+    name.replace('-', '_');
+    for (int e = 0; e < kPanelEntryCount; ++e) {
+        if (name.toStdString() == kPanelEntries[e].key) return e;
+    }
+    return -1;
+}
+
+// The index of the point --point chooses, or why none is.
+std::variant<std::size_t, QString> chosenPoint(const LabResult& result, const QStringList& wanted) {
+    const std::vector<int> varying = result.header.grid.varying();
+    PanelValues values = result.points.front().settings;
+    std::vector<bool> named(kPanelEntryCount, false);
+    for (const QString& w : wanted) {
+        const auto parts = w.split('=');
+        const int entry = parts.size() == 2 ? entryNamed(parts[0]) : -1;
+        bool number = false;
+        const int value = parts.value(1).toInt(&number);
+        if (entry < 0 || !number)
+            return QStringLiteral("--point takes SETTING=VALUE (enemy-power=30), not \"%1\"")
+                .arg(w);
+        values[entry] = value;
+        named[entry] = true;
+    }
+    if (varying.empty()) return std::size_t{0};
+    QStringList missing;
+    for (int e : varying) {
+        if (!named[e])
+            missing << QString::fromUtf8(kPanelEntries[e].key.data(),
+                                         static_cast<qsizetype>(kPanelEntries[e].key.size()));
+    }
+    if (!missing.isEmpty())
+        return QStringLiteral("the result holds %1 points: choose one with --point for %2")
+            .arg(result.points.size())
+            .arg(missing.join(QStringLiteral(" and ")));
+    for (std::size_t i = 0; i < result.points.size(); ++i) {
+        bool same = true;
+        for (int e : varying)
+            same = same && result.points[i].settings[e] == values[e];
+        if (same) return i;
+    }
+    return QStringLiteral("the result has no point %1").arg(wanted.join(QStringLiteral(", ")));
+}
+
+std::variant<SweepMetric, QString> chosenMetric(const ChartRequest& r) {
+    bool number = true;
+    const int level = r.level.isEmpty() ? 10 : r.level.toInt(&number);
+    const QString name = r.metric.isEmpty() ? QStringLiteral("battles_to_level") : r.metric;
+    const auto metric = analysis::parsePointMetric(name.toStdString(), number ? level : -1);
+    if (!metric)
+        return QStringLiteral("no metric \"%1\"%2; one of: %3")
+            .arg(name, r.level.isEmpty() ? QString() : QStringLiteral(" at level %1").arg(r.level),
+                 QString::fromStdString(analysis::pointMetricKeys()));
+    return *metric;
+}
+
+std::variant<QSize, QString> sizeOf(const QString& size) {
+    const QStringList wh = size.split('x');
+    const QSize pixels(wh.value(0).toInt(), wh.value(1).toInt());
+    if (wh.size() != 2 || pixels.width() < 100 || pixels.height() < 100 || pixels.width() > 10000 ||
+        pixels.height() > 10000)
+        return QStringLiteral("--size must be WIDTHxHEIGHT from 100 to 10000, not \"%1\"")
+            .arg(size);
+    return pixels;
+}
+
+// Whether the kind fits what the result varies and what was asked of it; "" when it does.
+QString whyNot(const Kind& kind, const LabResult& result, const ChartRequest& r) {
+    const std::size_t varying = result.header.grid.varying().size();
+    const bool perPoint = kind.shape == Shape::Trajectory || kind.shape == Shape::Milestones;
+    if (perPoint && (!r.metric.isEmpty() || !r.level.isEmpty()))
+        return QStringLiteral("--metric and --level are for sweep and heatmap; %1 draws one point")
+            .arg(QLatin1String(kind.name));
+    if (!perPoint && !r.point.isEmpty())
+        return QStringLiteral("--point is for one point's charts; %1 draws every point")
+            .arg(QLatin1String(kind.name));
+    if (kind.shape == Shape::Sweep && varying != 1)
+        return varying == 0 ? QStringLiteral(
+                                  "the result varies no setting: there is no sweep to "
+                                  "draw (level or milestones draw its one point)")
+                            : QStringLiteral(
+                                  "the result varies %1 settings: a sweep chart draws "
+                                  "one (heatmap draws two)")
+                                  .arg(varying);
+    if (kind.shape == Shape::Heat && varying != 2)
+        return QStringLiteral("a heat map needs a sweep over two settings; the result varies %1")
+            .arg(varying);
+    return {};
 }
 
 }  // namespace
@@ -41,62 +145,64 @@ QStringList chartKinds() {
     return kinds;
 }
 
-int drawChartCommand(const QString& kind, const QString& input, const QString& output,
-                     const QString& size) {
-    if (const QString why = whyNotExportable(output); !why.isEmpty())
-        return refuse(QStringLiteral("cannot write \"%1\": %2").arg(output, why));
-    const auto read = analysis::readResultFile(input.toStdString());
+int drawChartCommand(const ChartRequest& r) {
+    const Kind* kind = kindNamed(r.kind);
+    if (kind == nullptr) {
+        QStringList names;
+        for (const Kind& k : kKinds)
+            names << QLatin1String(k.name);
+        return refuse(QStringLiteral("no chart \"%1\"; one of: %2")
+                          .arg(r.kind, names.join(QStringLiteral(", "))));
+    }
+    if (const QString why = whyNotExportable(r.output); !why.isEmpty())
+        return refuse(QStringLiteral("cannot write \"%1\": %2").arg(r.output, why));
+    if (!r.output.endsWith(QStringLiteral(".svg"), Qt::CaseInsensitive) &&
+        !r.output.endsWith(QStringLiteral(".png"), Qt::CaseInsensitive))
+        return refuse(
+            QStringLiteral("the output must end in .svg or .png, not \"%1\"").arg(r.output));
+    const auto pixels = sizeOf(r.size);
+    if (const auto* why = std::get_if<QString>(&pixels)) return refuse(*why);
+    const auto metric = chosenMetric(r);
+    if (const auto* why = std::get_if<QString>(&metric)) return refuse(*why);
+    const auto read = analysis::readResultFile(r.input.toStdString());
     if (const auto* why = std::get_if<std::string>(&read))
         return refuse(QString::fromStdString(*why));
-    LabResult result;
-    result.header = std::get<analysis::ReadResult>(read).header;
-    result.points = std::get<analysis::ReadResult>(read).points;
-    if (result.points.empty()) return refuse(QStringLiteral("\"%1\" holds no point").arg(input));
-    if (!output.endsWith(QStringLiteral(".svg"), Qt::CaseInsensitive) &&
-        !output.endsWith(QStringLiteral(".png"), Qt::CaseInsensitive))
-        return refuse(
-            QStringLiteral("the output must end in .svg or .png, not \"%1\"").arg(output));
-    const QStringList wh = size.split('x');
-    const QSize pixels(wh.value(0).toInt(), wh.value(1).toInt());
-    if (wh.size() != 2 || pixels.width() < 100 || pixels.height() < 100 || pixels.width() > 10000 ||
-        pixels.height() > 10000)
-        return refuse(
-            QStringLiteral("--size must be WIDTHxHEIGHT from 100 to 10000, not \"%1\"").arg(size));
+    auto result = std::make_shared<LabResult>();
+    result->header = std::get<analysis::ReadResult>(read).header;
+    result->points = std::get<analysis::ReadResult>(read).points;
+    if (result->points.empty()) return refuse(QStringLiteral("\"%1\" holds no point").arg(r.input));
+    if (const QString why = whyNot(*kind, *result, r); !why.isEmpty()) return refuse(why);
+    std::size_t point = 0;
+    if (kind->shape == Shape::Trajectory || kind->shape == Shape::Milestones) {
+        const auto chosen = chosenPoint(*result, r.point);
+        if (const auto* why = std::get_if<QString>(&chosen)) return refuse(*why);
+        point = std::get<std::size_t>(chosen);
+    }
 
     const QPalette palette = QApplication::palette();
-    const std::vector<Drawn> drawn{{&result, QString()}};
-    const SweepMetric toLevel10{SweepMetric::BattlesToLevel, 10};
+    const std::vector<Drawn> drawn{{result.get(), QString(), point}};
+    const SweepMetric m = std::get<SweepMetric>(metric);
     std::unique_ptr<QWidget> view;
-    if (kind == QLatin1String("heatmap")) {
-        if (result.header.grid.varying().size() < 2)
-            return refuse(QStringLiteral("a heat map needs a sweep over two settings"));
-        view = std::make_unique<HeatMap>(result, toLevel10);
-    } else if (kind == QLatin1String("sweep")) {
-        view = std::make_unique<HoverView>(sweepChart(drawn, toLevel10, palette));
-    } else if (kind == QLatin1String("milestones")) {
-        view = std::make_unique<HoverView>(milestonesChart(drawn, 0, palette));
-    } else {
-        TrajectoryMetric metric;
-        if (kind == QLatin1String("level")) {
-            metric = TrajectoryMetric::Level;
-        } else if (kind == QLatin1String("money")) {
-            metric = TrajectoryMetric::Money;
-        } else if (kind == QLatin1String("hp-max")) {
-            metric = TrajectoryMetric::HpMax;
-        } else if (kind == QLatin1String("deaths")) {
-            metric = TrajectoryMetric::DeathsPer1000;
-        } else {
-            return refuse(QStringLiteral("no chart \"%1\"; one of: level, money, hp-max, deaths, "
-                                         "milestones, sweep, heatmap")
-                              .arg(kind));
-        }
-        view = std::make_unique<HoverView>(
-            trajectoryChart(drawn, 0, metric, TrajectoryAxis::Steps, palette));
+    switch (kind->shape) {
+        case Shape::Heat:
+            view = std::make_unique<HeatMap>(result, m);
+            break;
+        case Shape::Sweep:
+            view = std::make_unique<HoverView>(sweepChart(drawn, m, palette));
+            break;
+        case Shape::Milestones:
+            view = std::make_unique<HoverView>(milestonesChart(drawn, palette));
+            break;
+        case Shape::Trajectory:
+            view = std::make_unique<HoverView>(
+                trajectoryChart(drawn, kind->metric, TrajectoryAxis::Steps, palette));
+            break;
     }
-    view->resize(pixels);
-    if (const QString why = exportWidget(*view, output, pixels); !why.isEmpty()) {
+    const QSize size = std::get<QSize>(pixels);
+    view->resize(size);
+    if (const QString why = exportWidget(*view, r.output, size); !why.isEmpty()) {
         std::fprintf(stderr, "marrowick: --chart: cannot write \"%s\": %s\n",
-                     qUtf8Printable(output), qUtf8Printable(why));
+                     qUtf8Printable(r.output), qUtf8Printable(why));
         return 1;
     }
     return 0;

@@ -1,5 +1,9 @@
 #include "lab/charts.h"
 
+#include <QGraphicsLayout>
+
+#include "lab/outline_painter.h"
+
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -14,14 +18,19 @@
 #include <QGraphicsScene>
 #include <QGraphicsSimpleTextItem>
 #include <QLineSeries>
+#include <QLogValueAxis>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScatterSeries>
+#include <QStandardItemModel>
 #include <QSvgGenerator>
+#include <QTextDocumentFragment>
 #include <QToolTip>
 #include <QVBoxLayout>
 #include <QValueAxis>
+#include <QWheelEvent>
 #include <cmath>
+#include <map>
 
 namespace marrowick {
 namespace lab {
@@ -153,6 +162,26 @@ void fitAxes(QChart* chart, QValueAxis* x, QValueAxis* y, bool yWhole) {
     applyTicks(y, std::min(0.0, y0), y1, yWhole);
 }
 
+// Swaps the chart's x axis for a logarithmic one over the same range.
+void useLogX(QChart* chart, QValueAxis* linear, const QPalette& palette) {
+    auto* log = new QLogValueAxis();
+    log->setTitleText(linear->titleText());
+    log->setTitleBrush(palette.color(QPalette::Text));
+    log->setLabelsBrush(palette.color(QPalette::Text));
+    log->setLabelFormat(QStringLiteral("%g"));
+    log->setBase(10);
+    chart->addAxis(log, Qt::AlignBottom);
+    const double low = std::max(1.0, linear->min());
+    const double high = std::max(low * 10, linear->max());
+    for (QAbstractSeries* s : chart->series()) {
+        s->detachAxis(linear);
+        s->attachAxis(log);
+    }
+    chart->removeAxis(linear);
+    delete linear;
+    log->setRange(low, high);
+}
+
 // "A: name, B: name" for a chart's title when it shows more than one result.
 QString whoIsWho(const std::vector<Drawn>& drawn) {
     QStringList names;
@@ -164,10 +193,18 @@ QString whoIsWho(const std::vector<Drawn>& drawn) {
                : QStringLiteral("<br><small>%1</small>").arg(names.join(QStringLiteral(", ")));
 }
 
-const PointResult* pointOf(const Drawn& d, int point) {
+const PointResult* pointOf(const Drawn& d) {
     if (d.result == nullptr || d.result->points.empty()) return nullptr;
-    const auto index = static_cast<std::size_t>(point);
-    return &d.result->points[index < d.result->points.size() ? index : 0];
+    return &d.result->points[d.point < d.result->points.size() ? d.point : 0];
+}
+
+// The point a one-result chart draws, by its settings, under the title: "" for a result of
+// one point, or when two are drawn (their names are said below the title).
+QString pointLine(const std::vector<Drawn>& drawn) {
+    if (drawn.size() != 1 || pointOf(drawn.front()) == nullptr) return {};
+    const QString text =
+        pointText(drawn.front().result->header.grid, pointOf(drawn.front())->settings);
+    return text.isEmpty() ? QString() : QStringLiteral("<br><small>%1</small>").arg(text);
 }
 
 int metricIndex(TrajectoryMetric m) {
@@ -198,42 +235,7 @@ QString unitOf(TrajectoryMetric m) {
     return {};
 }
 
-const Distribution& sweepValue(const PointResult& p, SweepMetric m) {
-    switch (m.kind) {
-        case SweepMetric::BattlesToLevel:
-            return p.milestones[m.milestone()].battles;
-        case SweepMetric::DeathsToLevel:
-            return p.milestones[m.milestone()].deaths;
-        case SweepMetric::FinalLevel:
-            return p.finals[analysis::kFinalLevel];
-        case SweepMetric::FinalMoney:
-            return p.finals[analysis::kFinalMoney];
-        case SweepMetric::DeathsPer1000:
-            return p.finals[analysis::kFinalDeathsPer1000];
-    }
-    return p.finals[analysis::kFinalLevel];
-}
-
 }  // namespace
-
-QString axesText(const analysis::Grid& grid) {
-    const std::string text = analysis::gridText(grid);
-    return text.empty() ? QObject::tr("the default settings") : QString::fromStdString(text);
-}
-
-QString settingCaption(int entry) {
-    return QCoreApplication::translate("marrowick::Settings", kPanelEntries[entry].label);
-}
-
-QString settingDescription(int entry) {
-    const PanelEntry& e = kPanelEntries[entry];
-    QString text = QCoreApplication::translate("marrowick::Settings", e.description);
-    if (*e.unit != '\0')
-        text +=
-            QStringLiteral(" (%1)").arg(QCoreApplication::translate("marrowick::Settings", e.unit));
-    return text +
-           QObject::tr("; %1 to %2, by default %3").arg(e.minimum).arg(e.maximum).arg(e.initial);
-}
 
 QString trajectoryMetricName(TrajectoryMetric m) {
     return unitOf(m);
@@ -256,8 +258,8 @@ QString metricName(SweepMetric m, const QString& levelText) {
     return {};
 }
 
-QChart* trajectoryChart(const std::vector<Drawn>& drawn, int point, TrajectoryMetric metric,
-                        TrajectoryAxis axis, const QPalette& palette) {
+QChart* trajectoryChart(const std::vector<Drawn>& drawn, TrajectoryMetric metric,
+                        TrajectoryAxis axis, const QPalette& palette, bool logSteps) {
     const QString what = unitOf(metric);
     const QString against =
         axis == TrajectoryAxis::Steps ? QObject::tr("steps") : QObject::tr("battles (median)");
@@ -268,28 +270,30 @@ QChart* trajectoryChart(const std::vector<Drawn>& drawn, int point, TrajectoryMe
     auto* y = valueAxis(chart, what, Qt::AlignLeft, palette);
     const int m = metricIndex(metric);
     for (std::size_t i = 0; i < drawn.size(); ++i) {
-        const PointResult* p = pointOf(drawn[i], point);
+        const PointResult* p = pointOf(drawn[i]);
         if (p == nullptr) continue;
         std::vector<Column> columns;
         for (const analysis::SeriesPoint& s : p->series) {
             const double at = axis == TrajectoryAxis::Steps ? static_cast<double>(s.step)
                                                             : s.metrics[analysis::kBattles].median;
+            if (logSteps && !(at > 0)) continue;  // a log axis has no 0
             columns.push_back({at, s.metrics[m]});
         }
         addBands(chart, columns, drawn[i].label, colourOf(i), i > 0, x, y);
     }
     fitAxes(chart, x, y, metric != TrajectoryMetric::DeathsPer1000);
-    chart->setTitle(chart->title() + whoIsWho(drawn));
+    if (logSteps) useLogX(chart, x, palette);
+    chart->setTitle(chart->title() + pointLine(drawn) + whoIsWho(drawn));
     return chart;
 }
 
-QChart* milestonesChart(const std::vector<Drawn>& drawn, int point, const QPalette& palette) {
+QChart* milestonesChart(const std::vector<Drawn>& drawn, const QPalette& palette) {
     QChart* chart = newChart(QObject::tr("Battles to reach each レベル"), palette);
     auto* x = valueAxis(chart, QObject::tr("レベル"), Qt::AlignBottom, palette);
     x->setRange(0, kMilestoneLevels.back() + 1);
     auto* y = valueAxis(chart, QObject::tr("battles"), Qt::AlignLeft, palette);
     for (std::size_t i = 0; i < drawn.size(); ++i) {
-        const PointResult* p = pointOf(drawn[i], point);
+        const PointResult* p = pointOf(drawn[i]);
         if (p == nullptr) continue;
         std::vector<Column> columns;
         for (const analysis::MilestoneSummary& ms : p->milestones)
@@ -308,7 +312,7 @@ QChart* milestonesChart(const std::vector<Drawn>& drawn, int point, const QPalet
     }
     fitAxes(chart, x, y, true);
     applyTicks(x, 0, kMilestoneLevels.back() + 1, true);
-    chart->setTitle(chart->title() + whoIsWho(drawn));
+    chart->setTitle(chart->title() + pointLine(drawn) + whoIsWho(drawn));
     return chart;
 }
 
@@ -324,7 +328,8 @@ QChart* sweepChart(const std::vector<Drawn>& drawn, SweepMetric metric, const QP
         if (drawn[i].result == nullptr) continue;
         std::vector<Column> columns;
         for (const PointResult& p : drawn[i].result->points)
-            columns.push_back({static_cast<double>(p.settings[entry]), sweepValue(p, metric)});
+            columns.push_back(
+                {static_cast<double>(p.settings[entry]), analysis::valueOf(p, metric)});
         addBands(chart, columns, drawn[i].label, colourOf(i), i > 0, x, y);
     }
     fitAxes(chart, x, y, metric.kind != SweepMetric::DeathsPer1000);
@@ -338,109 +343,135 @@ class HeatMap::View final : public QChartView {
   public:
     // The chart is made with the view: a view made without one makes a chart of its own that
     // a later setChart would leave unowned.
-    View(const LabResult& result, SweepMetric metric, QWidget* parent)
+    View(ResultPtr result, SweepMetric metric, HeatOptions options, QWidget* parent)
         : QChartView(newChart(QString(), parent ? parent->palette() : QApplication::palette()),
                      parent),
-          result_(result),
-          metric_(metric) {
-        const std::vector<int> varying = result.header.grid.varying();
+          result_(std::move(result)),
+          metric_(metric),
+          scale_(analysis::ColourScale::Linear, {}) {
+        const std::vector<int> varying = result_->header.grid.varying();
         xEntry_ = varying.size() > 0 ? varying[0] : kEntryEnemyPower;
         yEntry_ = varying.size() > 1 ? varying[1] : kEntryEscape;
-        const auto& xs = result.header.grid.axes[xEntry_];
-        const auto& ys = result.header.grid.axes[yEntry_];
+        const auto& xs = xs_();
+        const auto& ys = ys_();
         QChart* c = chart();
         c->setTitle(QObject::tr("%1 over %2 and %3")
                         .arg(metricName(metric), settingCaption(xEntry_), settingCaption(yEntry_)));
         auto* x = categoryAxis(c, settingCaption(xEntry_), xs, Qt::AlignBottom);
         auto* y = categoryAxis(c, settingCaption(yEntry_), ys, Qt::AlignLeft);
-        auto* cells = new QScatterSeries();
-        cells->setName(metricName(metric));
-        cells->setMarkerSize(1);
-        cells->setColor(Qt::transparent);
-        cells->setBorderColor(Qt::transparent);
-        attach(c, cells, x, y);
+        // Two invisible corners give the axes their series and the pointer its mapping; the
+        // cells themselves are one image.
+        auto* corners = new QLineSeries();
+        corners->append(-0.5, -0.5);
+        corners->append(static_cast<double>(xs.size()) - 0.5, static_cast<double>(ys.size()) - 0.5);
+        corners->setPen(Qt::NoPen);
+        attach(c, corners, x, y);
         c->legend()->hide();
-        c->setMargins(QMargins(8, 8, 96, 8));
-        values_.assign(xs.size() * ys.size(), analysis::kUnknown);
-        for (const PointResult& p : result.points) {
-            const auto xi = indexOf(xs, p.settings[xEntry_]);
-            const auto yi = indexOf(ys, p.settings[yEntry_]);
-            values_[yi * xs.size() + xi] = sweepValue(p, metric).median;
-            cells->append(static_cast<double>(xi), static_cast<double>(yi));
+        c->setMargins(QMargins(8, 8, 110, 8));
+        cells_.assign(xs.size() * ys.size(), nullptr);
+        std::vector<double> medians;
+        for (const PointResult& p : result_->points) {
+            const std::size_t at =
+                indexOf(ys, p.settings[yEntry_]) * xs.size() + indexOf(xs, p.settings[xEntry_]);
+            if (at < cells_.size()) cells_[at] = &p;
+            medians.push_back(analysis::valueOf(p, metric).median);
         }
-        low_ = high_ = analysis::kUnknown;
-        for (double v : values_) {
-            if (std::isnan(v)) continue;
-            low_ = std::isnan(low_) ? v : std::min(low_, v);
-            high_ = std::isnan(high_) ? v : std::max(high_, v);
-        }
-        pixmap_ = new QGraphicsPixmapItem(c);
-        scale_ = new QGraphicsPixmapItem(c);
-        lowText_ = new QGraphicsSimpleTextItem(c);
-        highText_ = new QGraphicsSimpleTextItem(c);
-        greyText_ = new QGraphicsSimpleTextItem(QObject::tr("grey:\nnot reached"), c);
-        for (auto* t : {lowText_, highText_, greyText_})
+        scale_ = analysis::ColourScale(options.scale, medians, options.low, options.high);
+        image_ = new QGraphicsPixmapItem(c);
+        bar_ = new QGraphicsPixmapItem(c);
+        for (auto*& t : barTexts_) {
+            t = new QGraphicsSimpleTextItem(c);
             t->setBrush(palette().color(QPalette::Text));
-        lowText_->setText(std::isnan(low_) ? QStringLiteral("-") : QString::number(low_, 'g', 6));
-        highText_->setText(std::isnan(high_) ? QStringLiteral("-")
-                                             : QString::number(high_, 'g', 6));
+        }
+        barTexts_[3]->setText(QObject::tr("grey:\nnot reached"));
         connect(c, &QChart::plotAreaChanged, this, [this](const QRectF& r) { place(r); });
         setMouseTracking(true);
+    }
+
+    QString cellText(std::size_t xi, std::size_t yi) const {
+        const auto& xs = xs_();
+        const auto& ys = ys_();
+        if (xi >= xs.size() || yi >= ys.size()) return {};
+        const QString where = QStringLiteral("%1 = %2, %3 = %4")
+                                  .arg(settingCaption(xEntry_))
+                                  .arg(xs[xi])
+                                  .arg(settingCaption(yEntry_))
+                                  .arg(ys[yi]);
+        const PointResult* p = cells_[yi * xs.size() + xi];
+        if (p == nullptr) return QObject::tr("%1: not in this result").arg(where);
+        const analysis::Distribution& d = analysis::valueOf(*p, metric_);
+        QString text = QObject::tr("%1\n%2: median %3, p5 to p95 %4 to %5")
+                           .arg(where, metricName(metric_), valueText(d.median), valueText(d.p5),
+                                valueText(d.p95));
+        if (metric_.toLevel())
+            text += QObject::tr("\nレベル %1 reached in %2 of %3 runs")
+                        .arg(metric_.level)
+                        .arg(analysis::runsCounted(*p, metric_))
+                        .arg(p->runs);
+        return text;
     }
 
   protected:
     void mouseMoveEvent(QMouseEvent* event) override {
         const QPointF at = chart()->mapToValue(event->position());
-        const auto& xs = result_.header.grid.axes[xEntry_];
-        const auto& ys = result_.header.grid.axes[yEntry_];
         const long xi = std::lround(at.x()), yi = std::lround(at.y());
-        if (xi >= 0 && yi >= 0 && xi < static_cast<long>(xs.size()) &&
-            yi < static_cast<long>(ys.size())) {
-            const double v = values_[static_cast<std::size_t>(yi) * xs.size() + xi];
-            QToolTip::showText(
-                event->globalPosition().toPoint(),
-                QStringLiteral("%1 %2, %3 %4: %5 %6")
-                    .arg(settingCaption(xEntry_))
-                    .arg(xs[xi])
-                    .arg(settingCaption(yEntry_))
-                    .arg(ys[yi])
-                    .arg(metricName(metric_))
-                    .arg(std::isnan(v) ? QObject::tr("not reached") : QString::number(v, 'g', 6)),
-                this);
+        if (xi >= 0 && yi >= 0) {
+            const QString text =
+                cellText(static_cast<std::size_t>(xi), static_cast<std::size_t>(yi));
+            if (!text.isEmpty()) QToolTip::showText(event->globalPosition().toPoint(), text, this);
         }
         QChartView::mouseMoveEvent(event);
     }
 
   private:
+    const std::vector<int>& xs_() const { return result_->header.grid.axes[xEntry_]; }
+    const std::vector<int>& ys_() const { return result_->header.grid.axes[yEntry_]; }
+
+    static QString valueText(double v) {
+        return std::isnan(v) ? QObject::tr("not reached") : QString::number(v, 'g', 6);
+    }
+
     static std::size_t indexOf(const std::vector<int>& axis, int value) {
         return static_cast<std::size_t>(std::find(axis.begin(), axis.end(), value) - axis.begin());
     }
 
+    // Labels on cells, never run together: every cell's value when they fit, otherwise every
+    // k-th (k a round step), the last cell's always.
     QCategoryAxis* categoryAxis(QChart* c, const QString& title, const std::vector<int>& values,
                                 Qt::Alignment side) {
         auto* axis = new QCategoryAxis();
         axis->setTitleText(title);
         axis->setTitleBrush(palette().color(QPalette::Text));
         axis->setLabelsBrush(palette().color(QPalette::Text));
-        axis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionCenter);
-        axis->setMin(-0.5);
-        axis->setStartValue(-0.5);
+        axis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
         axis->setTruncateLabels(false);
-        for (std::size_t i = 0; i < values.size(); ++i)
-            axis->append(QString::number(values[i]), static_cast<double>(i) + 0.5);
-        axis->setMax(static_cast<double>(values.size()) - 0.5);
+        axis->setGridLineVisible(false);
+        const std::size_t most = side == Qt::AlignBottom ? 12 : 16;
+        std::size_t every = 1;
+        for (std::size_t step : {1, 2, 5, 10, 20, 25, 50, 100, 200, 500}) {
+            every = step;
+            if (values.size() <= most * step) break;
+        }
+        axis->setStartValue(-0.5);
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            const bool last = i + 1 == values.size();
+            // A step's label just before the last one's would run into it.
+            const bool crowdsLast = !last && every > 1 && values.size() - 1 - i < (every + 1) / 2;
+            if (last || (i % every == 0 && !crowdsLast))
+                axis->append(QString::number(values[i]), static_cast<double>(i));
+        }
+        axis->setRange(-0.5, static_cast<double>(values.size()) - 0.5);
         c->addAxis(axis, side);
         return axis;
     }
 
-    // Light yellow through green to dark blue; grey for a value not known.
-    QColor colourAt(double v) const {
-        if (std::isnan(v)) return QColor(0x9e, 0x9e, 0x9e);
-        const double t = high_ > low_ ? (v - low_) / (high_ - low_) : 0.5;
+    // Light yellow through green to dark blue at position t; grey for a value not known.
+    static QColor colourAt(double t) {
+        if (std::isnan(t)) return QColor(0x9e, 0x9e, 0x9e);
         static const QColor stops[] = {QColor(0xff, 0xff, 0xcc), QColor(0xa1, 0xda, 0xb4),
                                        QColor(0x41, 0xb6, 0xc4), QColor(0x22, 0x5e, 0xa8),
                                        QColor(0x0c, 0x2c, 0x84)};
-        const double at = t * 4;
+        const double at = std::clamp(t, 0.0, 1.0) * 4;
         const int i = std::min(3, static_cast<int>(at));
         const double f = at - i;
         const QColor &a = stops[i], &b = stops[i + 1];
@@ -450,45 +481,53 @@ class HeatMap::View final : public QChartView {
     }
 
     void place(const QRectF& area) {
-        const auto& xs = result_.header.grid.axes[xEntry_];
-        const auto& ys = result_.header.grid.axes[yEntry_];
+        const auto& xs = xs_();
+        const auto& ys = ys_();
         QImage cells(static_cast<int>(xs.size()), static_cast<int>(ys.size()),
                      QImage::Format_RGB32);
         for (std::size_t yi = 0; yi < ys.size(); ++yi) {
             for (std::size_t xi = 0; xi < xs.size(); ++xi) {
+                const PointResult* p = cells_[yi * xs.size() + xi];
+                const double v = p ? analysis::valueOf(*p, metric_).median : analysis::kUnknown;
                 // Rows run upwards, as the y axis does.
                 cells.setPixelColor(static_cast<int>(xi), static_cast<int>(ys.size() - 1 - yi),
-                                    colourAt(values_[yi * xs.size() + xi]));
+                                    colourAt(scale_.position(v)));
             }
         }
-        pixmap_->setPixmap(QPixmap::fromImage(cells.scaled(area.size().toSize())));
-        pixmap_->setPos(area.topLeft());
+        image_->setPixmap(QPixmap::fromImage(cells.scaled(area.size().toSize())));
+        image_->setPos(area.topLeft());
         QImage bar(16, 100, QImage::Format_RGB32);
         for (int row = 0; row < bar.height(); ++row) {
-            const double v = high_ - (high_ - low_) * row / (bar.height() - 1.0);
+            const QColor c = scale_.known() ? colourAt(1.0 - row / (bar.height() - 1.0))
+                                            : colourAt(analysis::kUnknown);
             for (int col = 0; col < bar.width(); ++col)
-                bar.setPixelColor(col, row, colourAt(std::isnan(v) ? low_ : v));
+                bar.setPixelColor(col, row, c);
         }
         const QSize barSize(16, static_cast<int>(area.height() * 0.8));
-        scale_->setPixmap(QPixmap::fromImage(bar.scaled(barSize)));
+        bar_->setPixmap(QPixmap::fromImage(bar.scaled(barSize)));
         const QPointF barAt(area.right() + 16, area.top() + area.height() * 0.1);
-        scale_->setPos(barAt);
-        highText_->setPos(barAt + QPointF(20, -6));
-        lowText_->setPos(barAt + QPointF(20, barSize.height() - 10));
-        greyText_->setPos(barAt + QPointF(0, barSize.height() + 12));
+        bar_->setPos(barAt);
+        // The scale's ends and middle, by its own mapping (the median cell for a quantile one).
+        for (int i = 0; i < 3; ++i) {
+            const double t = 1.0 - i / 2.0;
+            barTexts_[i]->setText(scale_.known() ? QString::number(scale_.valueAt(t), 'g', 5)
+                                                 : QStringLiteral("-"));
+            barTexts_[i]->setPos(barAt + QPointF(20, barSize.height() * i / 2.0 - 7));
+        }
+        barTexts_[3]->setPos(barAt + QPointF(0, barSize.height() + 12));
     }
 
-    const LabResult& result_;
+    ResultPtr result_;
     SweepMetric metric_;
+    analysis::ColourScale scale_;
     int xEntry_, yEntry_;
-    std::vector<double> values_;
-    double low_, high_;
-    QGraphicsPixmapItem *pixmap_, *scale_;
-    QGraphicsSimpleTextItem *lowText_, *highText_, *greyText_;
+    std::vector<const PointResult*> cells_;  // by row (y) then column (x); null: not there
+    QGraphicsPixmapItem *image_, *bar_;
+    std::array<QGraphicsSimpleTextItem*, 4> barTexts_{};  // high, middle, low, the grey key
 };
 
-HeatMap::HeatMap(const LabResult& result, SweepMetric metric, QWidget* parent)
-    : QWidget(parent), view_(new View(result, metric, this)) {
+HeatMap::HeatMap(ResultPtr result, SweepMetric metric, HeatOptions options, QWidget* parent)
+    : QWidget(parent), view_(new View(std::move(result), metric, options, this)) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(view_);
@@ -498,11 +537,35 @@ QChart* HeatMap::chart() const {
     return view_->chart();
 }
 
+QString HeatMap::cellText(std::size_t x, std::size_t y) const {
+    return view_->cellText(x, y);
+}
+
 // --- Hover, CSV, export ---------------------------------------------------------------------
 
-HoverView::HoverView(QChart* chart, QWidget* parent) : QChartView(chart, parent) {
+HoverView::HoverView(QChart* chart, bool zoomable, QWidget* parent) : QChartView(chart, parent) {
     setRenderHint(QPainter::Antialiasing);
     setMouseTracking(true);
+    if (zoomable) setRubberBand(QChartView::RectangleRubberBand);
+}
+
+void HoverView::resetZoom() {
+    chart()->zoomReset();
+}
+
+void HoverView::wheelEvent(QWheelEvent* event) {
+    if (rubberBand() == QChartView::NoRubberBand) {
+        QChartView::wheelEvent(event);
+        return;
+    }
+    // About the pointer: the value under it stays where it is.
+    const double factor = event->angleDelta().y() > 0 ? 1.25 : 0.8;
+    const QRectF area = chart()->plotArea();
+    const QPointF at = event->position();
+    QRectF zoomed(0, 0, area.width() / factor, area.height() / factor);
+    zoomed.moveCenter(at + (area.center() - at) / factor);
+    chart()->zoomIn(zoomed);
+    event->accept();
 }
 
 void HoverView::mouseMoveEvent(QMouseEvent* event) {
@@ -510,7 +573,7 @@ void HoverView::mouseMoveEvent(QMouseEvent* event) {
     QStringList lines;
     for (QAbstractSeries* s : chart()->series()) {
         auto* line = qobject_cast<QLineSeries*>(s);
-        if (line == nullptr || line->count() == 0) continue;
+        if (line == nullptr || line->count() == 0 || line->pen().style() == Qt::NoPen) continue;
         QPointF nearest = line->at(0);
         for (const QPointF& p : line->points()) {
             if (std::abs(p.x() - at.x()) < std::abs(nearest.x() - at.x())) nearest = p;
@@ -524,25 +587,40 @@ void HoverView::mouseMoveEvent(QMouseEvent* event) {
     QChartView::mouseMoveEvent(event);
 }
 
-QString chartCsv(const QChart& chart) {
-    QString csv = QStringLiteral("series,x,y\n");
-    auto rows = [&](const QString& name, const QXYSeries* s) {
-        for (const QPointF& p : s->points()) {
-            csv += QStringLiteral("\"%1\",%2,%3\n")
-                       .arg(QString(name).replace('"', QStringLiteral("\"\"")))
-                       .arg(p.x(), 0, 'g', 17)
-                       .arg(p.y(), 0, 'g', 17);
-        }
-    };
+QAbstractItemModel* chartTableModel(const QChart& chart, QObject* parent) {
+    // Each drawn line, the bands' edges among them, named as the legend names it.
+    std::vector<std::pair<QString, const QXYSeries*>> lines;
     for (QAbstractSeries* s : chart.series()) {
         if (auto* area = qobject_cast<QAreaSeries*>(s)) {
-            rows(area->name() + QStringLiteral(" low"), area->lowerSeries());
-            rows(area->name() + QStringLiteral(" high"), area->upperSeries());
-        } else if (auto* xy = qobject_cast<QXYSeries*>(s)) {
-            rows(xy->name(), xy);
+            lines.emplace_back(QObject::tr("%1 low").arg(area->name()), area->lowerSeries());
+            lines.emplace_back(QObject::tr("%1 high").arg(area->name()), area->upperSeries());
+        } else if (auto* xy = qobject_cast<QXYSeries*>(s); xy && xy->pen().style() != Qt::NoPen) {
+            lines.emplace_back(xy->name(), xy);
         }
     }
-    return csv;
+    std::map<double, int> rows;
+    for (const auto& [name, series] : lines) {
+        for (const QPointF& p : series->points())
+            rows.emplace(p.x(), 0);
+    }
+    auto* model = new QStandardItemModel(static_cast<int>(rows.size()),
+                                         static_cast<int>(lines.size()) + 1, parent);
+    QStringList headers{chart.axes(Qt::Horizontal).isEmpty()
+                            ? QString()
+                            : chart.axes(Qt::Horizontal).front()->titleText()};
+    int row = 0;
+    for (auto& [x, index] : rows) {
+        index = row;
+        model->setItem(row++, 0, new QStandardItem(QString::number(x, 'g', 8)));
+    }
+    for (std::size_t c = 0; c < lines.size(); ++c) {
+        headers << lines[c].first;
+        for (const QPointF& p : lines[c].second->points())
+            model->setItem(rows[p.x()], static_cast<int>(c) + 1,
+                           new QStandardItem(QString::number(p.y(), 'g', 6)));
+    }
+    model->setHorizontalHeaderLabels(headers);
+    return model;
 }
 
 QString whyNotExportable(const QString& path) {
@@ -590,7 +668,7 @@ QString exportWidget(QWidget& widget, const QString& path, QSize size) {
     QChart* chart = view->chart();
     const QSizeF before = chart->size();
     chart->resize(size);
-    QApplication::processEvents();  // lays the chart out at its new size
+    if (chart->layout() != nullptr) chart->layout()->activate();  // laid out at the new size
     bool ok = false;
     const QRectF source(chart->pos(), QSizeF(size));
     QBuffer drawn;  // drawn whole in memory, then written whole
@@ -600,11 +678,15 @@ QString exportWidget(QWidget& widget, const QString& path, QSize size) {
         svg.setOutputDevice(&drawn);
         svg.setSize(size);
         svg.setViewBox(QRect(QPoint(0, 0), size));
-        svg.setTitle(chart->title());
+        svg.setResolution(QImage(1, 1, QImage::Format_ARGB32).logicalDpiX());  // as the PNG's
+        svg.setTitle(QTextDocumentFragment::fromHtml(chart->title()).toPlainText());
         QPainter painter;
         ok = painter.begin(&svg);
         if (ok) {
-            chart->scene()->render(&painter, QRectF(QPointF(0, 0), QSizeF(size)), source);
+            OutlineDevice outlines(painter);
+            QPainter through(&outlines);
+            chart->scene()->render(&through, QRectF(QPointF(0, 0), QSizeF(size)), source);
+            through.end();
             ok = painter.end();
         }
     } else {

@@ -3,63 +3,78 @@
 // computes a statistic. Every chart has a title, axis titles with units, a legend and values
 // on hover, and takes its colours from the window's palette.
 
+#include <QAbstractItemModel>
 #include <QChartView>
 #include <QPalette>
 #include <QString>
 #include <QWidget>
+#include <optional>
 #include <vector>
+
+#include "analysis/colour_scale.h"
+#include "analysis/metric.h"
 
 #include "lab/lab_result.h"
 
 namespace marrowick {
 namespace lab {
 
-// A result drawn in a chart, with the label of its legend entries ("A", "B" or none).
+// A result drawn in a chart, with the label of its legend entries ("A", "B" or none) and
+// the index of its point that the trajectory and milestone charts draw.
 struct Drawn {
     const LabResult* result;
     QString label;
+    std::size_t point = 0;
 };
 
 enum class TrajectoryMetric { Level, Money, HpMax, DeathsPer1000 };
 enum class TrajectoryAxis { Steps, Battles };
 
 // Which number of each point a sweep chart draws.
-struct SweepMetric {
-    enum Kind { BattlesToLevel, DeathsToLevel, FinalLevel, FinalMoney, DeathsPer1000 } kind;
-    int level = 10;  // a milestone level, for the two "to level" kinds
-
-    // Its milestone's index among kMilestoneLevels.
-    int milestone() const { return analysis::milestoneIndex(level); }
-};
+using SweepMetric = analysis::PointMetric;
 
 // Median line with p25–p75 and p5–p95 bands of one point of each result, against steps or
 // the median battles.
-QChart* trajectoryChart(const std::vector<Drawn>& drawn, int point, TrajectoryMetric metric,
-                        TrajectoryAxis axis, const QPalette& palette);
+// `logSteps`: the x axis logarithmic, where the early steps are crowded.
+QChart* trajectoryChart(const std::vector<Drawn>& drawn, TrajectoryMetric metric,
+                        TrajectoryAxis axis, const QPalette& palette, bool logSteps = false);
 // Battles to each milestone level: median and bands, with the runs that reached it.
-QChart* milestonesChart(const std::vector<Drawn>& drawn, int point, const QPalette& palette);
+QChart* milestonesChart(const std::vector<Drawn>& drawn, const QPalette& palette);
 // A one-setting sweep: the metric against the setting, median and band.
 QChart* sweepChart(const std::vector<Drawn>& drawn, SweepMetric metric, const QPalette& palette);
 
-// A two-setting sweep: the metric's median over the grid as coloured cells, with a colour
-// scale; hovering a cell shows its settings and value.
+// How a heat map colours its cells: the scale, and the range when the designer sets one.
+struct HeatOptions {
+    analysis::ColourScale::Kind scale = analysis::ColourScale::Linear;
+    std::optional<double> low, high;
+};
+
+// A two-setting sweep: the metric's median over the grid as one image of coloured cells,
+// with a colour scale; hovering a cell shows its settings, median, p5 to p95 and the runs
+// that reached the level.
 class HeatMap final : public QWidget {
   public:
-    HeatMap(const LabResult& result, SweepMetric metric, QWidget* parent = nullptr);
+    HeatMap(ResultPtr result, SweepMetric metric, HeatOptions options = {},
+            QWidget* parent = nullptr);
     QChart* chart() const;
+    // What the pointer over the cell at grid indices (x, y) is told.
+    QString cellText(std::size_t x, std::size_t y) const;
 
   private:
     class View;
     View* view_;
 };
 
-// A chart view that shows the value under the pointer.
+// A chart view that shows the value under the pointer; with `zoomable`, the wheel and a
+// dragged rectangle zoom in, a right click steps back out, and resetZoom() shows all.
 class HoverView final : public QChartView {
   public:
-    explicit HoverView(QChart* chart, QWidget* parent = nullptr);
+    explicit HoverView(QChart* chart, bool zoomable = false, QWidget* parent = nullptr);
+    void resetZoom();
 
   protected:
     void mouseMoveEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
 };
 
 // Names for menus and the command line, built from the metric's name and its level
@@ -67,8 +82,9 @@ class HoverView final : public QChartView {
 QString metricName(SweepMetric metric, const QString& levelText = {});
 QString trajectoryMetricName(TrajectoryMetric metric);
 
-// The series of a chart as CSV: one row per point of each series, "series,x,y".
-QString chartCsv(const QChart& chart);
+// A chart's drawn series as a table, for keyboard and screen-reader reading: one row per x,
+// a column per series.
+QAbstractItemModel* chartTableModel(const QChart& chart, QObject* parent);
 
 // Why `path` cannot take an export, checked before anything is drawn: anything but a regular
 // file or a new one in a writable folder; "" when it can.

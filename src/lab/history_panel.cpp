@@ -1,11 +1,13 @@
 #include "lab/history_panel.h"
 
-#include <QHBoxLayout>
+#include <QFutureWatcher>
+#include <QGridLayout>
 #include <QHeaderView>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace marrowick {
 namespace lab {
@@ -15,6 +17,44 @@ namespace {
 enum Column { kName, kWhen, kSettings, kPoints, kRuns, kSteps, kColumnCount };
 constexpr int kIdRole = Qt::UserRole + 1;
 constexpr int kNameRole = Qt::UserRole + 2;  // the user's name, "" when none
+
+// A stored sweep read whole, or why it could not be.
+using Loaded = std::variant<std::vector<ResultPtr>, QString>;
+
+std::variant<ResultPtr, QString> resultOf(history::Store& store, long long id) {
+    const auto loaded = store.load(id);
+    if (const auto* why = std::get_if<history::Error>(&loaded)) return QString::fromStdString(*why);
+    const auto& found = std::get<0>(loaded);
+    if (!found) return HistoryPanel::tr("Sweep #%1 is no longer in the history.").arg(id);
+    if (found->second.empty())  // stored by an older build, which kept empty shards
+        return HistoryPanel::tr("Sweep #%1 holds no points: there is nothing to show.").arg(id);
+    auto r = std::make_shared<LabResult>();
+    r->header = found->first.header;
+    r->points = found->second;
+    r->id = id;
+    r->name = found->first.name.empty()
+                  ? QStringLiteral("#%1 %2").arg(id).arg(axesText(r->header.grid))
+                  : QString::fromStdString(found->first.name);
+    return ResultPtr(std::move(r));
+}
+
+// On a worker thread, with a connection of its own: the window's stays on its thread.
+Loaded readSweeps(const std::string& path, const std::vector<long long>& ids) {
+    auto opened = history::Store::open(path, history::Store::Mode::Read);
+    if (const auto* why = std::get_if<history::Error>(&opened)) return QString::fromStdString(*why);
+    auto& store = *std::get<std::unique_ptr<history::Store>>(opened);
+    std::vector<ResultPtr> results;
+    try {
+        for (long long id : ids) {
+            auto r = resultOf(store, id);
+            if (const auto* why = std::get_if<QString>(&r)) return *why;
+            results.push_back(std::get<ResultPtr>(std::move(r)));
+        }
+    } catch (const std::bad_alloc&) {
+        return HistoryPanel::tr("there was not enough memory to open it");
+    }
+    return results;
+}
 
 QStandardItem* numberItem(long long value) {
     auto* item = new QStandardItem();
@@ -44,8 +84,10 @@ HistoryPanel::HistoryPanel(QWidget* parent)
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table_->horizontalHeader()->setStretchLastSection(true);
     table_->verticalHeader()->hide();
+    table_->setTabKeyNavigation(false);  // Tab leaves the table; the arrows move in it
     table_->setAccessibleName(tr("Stored runs"));
     search_->setPlaceholderText(tr("Search the stored runs"));
+    search_->setAccessibleName(tr("Search the stored runs"));
     search_->setClearButtonEnabled(true);
     connect(search_, &QLineEdit::textChanged, proxy_, &QSortFilterProxyModel::setFilterFixedString);
     problem_->setWordWrap(true);
@@ -54,11 +96,13 @@ HistoryPanel::HistoryPanel(QWidget* parent)
                        " background: palette(highlight); padding: 6px; }"));
     problem_->hide();
 
-    auto* buttons = new QHBoxLayout();
+    // Two to a row, so the panel stays narrow beside the charts.
+    auto* buttons = new QGridLayout();
     auto button = [&](const QString& text, void (HistoryPanel::*slot)()) {
         auto* b = new QPushButton(text);
         connect(b, &QPushButton::clicked, this, slot);
-        buttons->addWidget(b);
+        const int at = buttons->count();
+        buttons->addWidget(b, at / 2, at % 2);
     };
     button(tr("Open"), &HistoryPanel::openSelected);
     button(tr("Rename…"), &HistoryPanel::renameSelected);
@@ -87,7 +131,9 @@ HistoryPanel::HistoryPanel(QWidget* parent)
     };
 }
 
-HistoryPanel::~HistoryPanel() = default;
+HistoryPanel::~HistoryPanel() {
+    if (watcher_ != nullptr) watcher_->waitForFinished();
+}
 
 void HistoryPanel::showProblem(const QString& text) {
     problem_->setText(text);
@@ -122,13 +168,15 @@ bool HistoryPanel::openDatabase(const QString& path) {
 
 void HistoryPanel::refresh() {
     model_->removeRows(0, model_->rowCount());
+    listed_.clear();
     if (!store_) return;
     const auto listed = store_->list();
     if (const auto* why = std::get_if<history::Error>(&listed)) {
         showProblem(QString::fromStdString(*why));
         return;
     }
-    for (const history::StoredSweep& s : std::get<0>(listed)) {
+    listed_ = std::get<0>(listed);
+    for (const history::StoredSweep& s : listed_) {
         auto* name = new QStandardItem(s.name.empty() ? QStringLiteral("#%1").arg(s.id)
                                                       : QString::fromStdString(s.name));
         name->setData(QVariant::fromValue(s.id), kIdRole);
@@ -141,25 +189,43 @@ void HistoryPanel::refresh() {
 
 std::optional<LabResult> HistoryPanel::load(long long id) {
     if (!store_) return std::nullopt;
-    const auto loaded = store_->load(id);
-    if (const auto* why = std::get_if<history::Error>(&loaded)) {
-        showProblem(QString::fromStdString(*why));
+    auto r = resultOf(*store_, id);
+    if (const auto* why = std::get_if<QString>(&r)) {
+        showProblem(*why);
         return std::nullopt;
     }
-    const auto& found = std::get<0>(loaded);
-    if (!found) return std::nullopt;
-    if (found->second.empty()) {  // stored by an older build, which kept empty shards
-        showProblem(tr("Sweep #%1 holds no points: there is nothing to show.").arg(id));
-        return std::nullopt;
+    return *std::get<ResultPtr>(r);
+}
+
+const history::StoredSweep* HistoryPanel::listed(long long id) const {
+    for (const history::StoredSweep& s : listed_) {
+        if (s.id == id) return &s;
     }
-    LabResult r;
-    r.header = found->first.header;
-    r.points = found->second;
-    r.id = id;
-    r.name = found->first.name.empty()
-                 ? QStringLiteral("#%1 %2").arg(id).arg(axesText(r.header.grid))
-                 : QString::fromStdString(found->first.name);
-    return r;
+    return nullptr;
+}
+
+void HistoryPanel::loadInBackground(std::vector<long long> ids,
+                                    std::function<void(std::vector<ResultPtr>)> done) {
+    if (!store_ || watcher_ != nullptr) return;  // one read at a time
+    QStringList names;
+    for (long long id : ids)
+        names << QStringLiteral("#%1").arg(id);
+    emit busy(tr("Opening %1…").arg(names.join(QStringLiteral(", "))));
+    auto* watcher = new QFutureWatcher<Loaded>(this);
+    watcher_ = watcher;
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, done] {
+        watcher_ = nullptr;
+        watcher->deleteLater();
+        emit busy({});
+        const Loaded loaded = watcher->result();
+        if (const auto* why = std::get_if<QString>(&loaded)) {
+            showProblem(*why);
+            return;
+        }
+        showProblem({});
+        done(std::get<0>(loaded));
+    });
+    watcher->setFuture(QtConcurrent::run(readSweeps, path_.toStdString(), std::move(ids)));
 }
 
 std::vector<long long> HistoryPanel::selectedIds() const {
@@ -183,7 +249,7 @@ void HistoryPanel::select(const std::vector<long long>& ids) {
 void HistoryPanel::openSelected() {
     const auto ids = selectedIds();
     if (ids.empty()) return;
-    if (auto r = load(ids.front())) emit opened(*r);
+    loadInBackground({ids.front()}, [this](std::vector<ResultPtr> r) { emit opened(r.front()); });
 }
 
 void HistoryPanel::renameSelected() {
@@ -215,23 +281,25 @@ void HistoryPanel::deleteSelected() {
     for (long long id : ids)
         store_->remove(id);
     refresh();
+    emit removed(ids);
 }
 
 void HistoryPanel::duplicateSelected() {
     const auto ids = selectedIds();
     if (ids.empty()) return;
-    if (auto r = load(ids.front())) emit duplicated(r->header.spec());
+    // The listed header holds the settings whole: no point need be read.
+    if (const history::StoredSweep* s = listed(ids.front())) emit duplicated(s->header.spec());
 }
 
 void HistoryPanel::compareSelected() {
-    const auto ids = selectedIds();
+    auto ids = selectedIds();
     if (ids.size() != 2) {
         showProblem(tr("Select two stored runs to compare."));
         return;
     }
     showProblem({});
-    auto a = load(ids[0]), b = load(ids[1]);
-    if (a && b) emit compared(*a, *b);
+    std::sort(ids.begin(), ids.end());  // A is the earlier
+    loadInBackground(ids, [this](std::vector<ResultPtr> r) { emit compared(r[0], r[1]); });
 }
 
 }  // namespace lab

@@ -3,6 +3,7 @@
 // delete (asking first), duplicate the settings, compare two. A database that cannot be
 // opened is said here in plain words, and the lab goes on keeping nothing.
 
+#include <QFutureWatcherBase>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSortFilterProxyModel>
@@ -34,6 +35,8 @@ class HistoryPanel final : public QWidget {
 
     // What a sweep stored as `id` holds; nullopt (and the reason shown) when it cannot be read.
     std::optional<LabResult> load(long long id);
+    // Whether a sweep is being read for Open or Compare, off the user-interface thread.
+    bool loading() const { return watcher_ != nullptr; }
     std::vector<long long> selectedIds() const;
     void select(const std::vector<long long>& ids);
 
@@ -52,12 +55,21 @@ class HistoryPanel final : public QWidget {
     void compareSelected();
 
   signals:
-    void opened(const marrowick::lab::LabResult& result);
+    // On the user-interface thread, once the sweeps are read.
+    void opened(marrowick::lab::ResultPtr result);
+    void compared(marrowick::lab::ResultPtr a, marrowick::lab::ResultPtr b);
     void duplicated(const marrowick::analysis::SweepSpec& spec);
-    void compared(const marrowick::lab::LabResult& a, const marrowick::lab::LabResult& b);
+    // Sweeps are being read (`what` names them), or (empty) reading ended.
+    void busy(const QString& what);
+    // These sweeps were deleted.
+    void removed(const std::vector<long long>& ids);
 
   private:
     void showProblem(const QString& text);
+    // Reads `ids` from the history on a worker thread, then hands them to `done` here.
+    void loadInBackground(std::vector<long long> ids,
+                          std::function<void(std::vector<ResultPtr>)> done);
+    const history::StoredSweep* listed(long long id) const;
 
     std::unique_ptr<history::Store> store_;
     QString path_;
@@ -66,6 +78,8 @@ class HistoryPanel final : public QWidget {
     QTableView* table_;
     QLineEdit* search_;
     QLabel* problem_;
+    std::vector<history::StoredSweep> listed_;  // as the table shows them
+    QFutureWatcherBase* watcher_ = nullptr;
 };
 
 }  // namespace lab

@@ -1,8 +1,11 @@
 #pragma once
 // What the lab shows: a sweep's header and its points as the analysis layer computed them,
-// with where it is kept in the history, if it is.
+// with where it is kept in the history, if it is; and the words the lab names settings and
+// points with.
 
+#include <QMetaType>
 #include <QString>
+#include <memory>
 #include <vector>
 
 #include "analysis/result_json.h"
@@ -19,9 +22,17 @@ struct LabResult {
     bool empty() const { return points.empty(); }
 };
 
-// "enemy_power 1..30 (30), escape 20..40 (2)", or "the default settings": what a result
-// varies and sets.
+// A result as the windows hand it around: shared, never copied (a 2000-point result holds
+// some hundred megabytes of trajectories), and never changed once made.
+using ResultPtr = std::shared_ptr<const LabResult>;
+
+// "敵の強さ 1..30 (30), 逃亡 20..40 (2)", or "the default settings": what a result varies and
+// sets, by the settings' captions.
 QString axesText(const analysis::Grid& grid);
+
+// A point by the values of the settings its sweep varies: "敵の強さ = 30, 逃亡 = 20"; "" for
+// the one point of a result that varies nothing.
+QString pointText(const analysis::Grid& grid, const PanelValues& settings);
 
 // A setting's caption, and what it does with its unit and range, in the lab's language.
 QString settingCaption(int entry);
@@ -29,3 +40,5 @@ QString settingDescription(int entry);
 
 }  // namespace lab
 }  // namespace marrowick
+
+Q_DECLARE_METATYPE(marrowick::lab::ResultPtr)

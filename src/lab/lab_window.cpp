@@ -2,18 +2,24 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QLabel>
 #include <QMenuBar>
+#include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSettings>
 #include <QSplitter>
+#include <QStandardPaths>
 #include <QStatusBar>
 #include <QVBoxLayout>
 #include <cmath>
+
+#include "analysis/result_csv.h"
+#include "widgets/accessibility.h"
 
 namespace marrowick {
 namespace lab {
@@ -30,14 +36,43 @@ QWidget* row(std::initializer_list<QWidget*> widgets) {
     return box;
 }
 
-QString number(double v) {
-    return std::isnan(v) ? LabWindow::tr("not reached") : QString::number(v, 'g', 6);
+QComboBox* comboNamed(const QString& name, const QString& accessible) {
+    auto* box = new QComboBox();
+    box->setObjectName(name);
+    box->setAccessibleName(accessible);
+    // As wide as a short item, so the controls fit a small screen; the list shows each whole.
+    box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    box->setMinimumContentsLength(12);
+    return box;
+}
+
+// A colour range's end: "auto" (the cells' own) at its lowest value.
+QDoubleSpinBox* rangeBox(const QString& accessible) {
+    auto* box = new QDoubleSpinBox();
+    box->setRange(-1, 1e9);
+    box->setDecimals(0);
+    box->setValue(-1);
+    box->setSpecialValueText(LabWindow::tr("auto"));
+    box->setAccessibleName(accessible);
+    return box;
+}
+
+std::optional<double> rangeEnd(const QDoubleSpinBox* box) {
+    return box->value() == box->minimum() ? std::nullopt : std::optional(box->value());
+}
+
+// What a result varies, as its sweep chart's x axis: the settings, in order.
+bool shareAxes(const LabResult& a, const LabResult& b) {
+    return a.header.grid.varying() == b.header.grid.varying();
 }
 
 }  // namespace
 
 LabWindow::LabWindow(const QString& database, QWidget* parent)
-    : QMainWindow(parent), form_(new SettingsForm()), history_(new HistoryPanel()) {
+    : QMainWindow(parent),
+      form_(new SettingsForm()),
+      history_(new HistoryPanel()),
+      voice_(new Narration(this)) {
     setObjectName(QStringLiteral("labWindow"));
     setWindowTitle(tr("Balance lab — Marrowick"));
 
@@ -51,15 +86,19 @@ LabWindow::LabWindow(const QString& database, QWidget* parent)
     auto* scroll = new QScrollArea();
     scroll->setWidget(form_);
     scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);  // the form wraps instead
+    scroll->setMinimumWidth(form_->minimumSizeHint().width() +
+                            scroll->verticalScrollBar()->sizeHint().width() + 4);
     leftLayout->addWidget(scroll, 1);
     leftLayout->addWidget(row({runButton_, cancelButton_}));
 
     auto* splitter = new QSplitter();
     splitter->setObjectName(QStringLiteral("labSplitter"));
     splitter->addWidget(left);
-    splitter->addWidget(buildCharts());
+    splitter->addWidget(buildCentre());
     splitter->addWidget(history_);
     splitter->setStretchFactor(1, 3);
+    splitter->setCollapsible(1, false);
     splitter->setSizes({330, 760, 310});
     setCentralWidget(splitter);
 
@@ -73,19 +112,37 @@ LabWindow::LabWindow(const QString& database, QWidget* parent)
     buildMenus();
     connect(history_, &HistoryPanel::opened, this, &LabWindow::showResult);
     connect(history_, &HistoryPanel::compared, this, &LabWindow::compare);
-    connect(history_, &HistoryPanel::duplicated, form_, &SettingsForm::setSpec);
+    connect(history_, &HistoryPanel::duplicated, this, [this](const analysis::SweepSpec& spec) {
+        const QString lost = form_->setSpec(spec);
+        say(lost.isEmpty() ? tr("The settings are copied into the form.")
+                           : tr("Copied, except: %1").arg(lost));
+    });
+    connect(history_, &HistoryPanel::busy, this, [this](const QString& what) {
+        if (!what.isEmpty()) statusBar()->showMessage(what);
+    });
+    connect(history_, &HistoryPanel::removed, this, &LabWindow::onRemoved);
     if (!history_->openDatabase(database))
         statusBar()->showMessage(tr("The history cannot be used: runs are not kept."));
 
     QSettings settings;
-    restoreGeometry(settings.value(QStringLiteral("lab/geometry")).toByteArray());
+    restoreGeometryWithin();
     splitter->restoreState(settings.value(QStringLiteral("lab/splitter")).toByteArray());
+    showHistory_->setChecked(!history_->isHidden() && splitter->sizes().value(2) > 0);
     form_->restore(settings);
-    if (settings.value(QStringLiteral("lab/geometry")).isNull()) resize(1400, 820);
-    redraw();
+    showNothing();
 }
 
 LabWindow::~LabWindow() = default;
+
+void LabWindow::restoreGeometryWithin() {
+    const QByteArray saved = QSettings().value(QStringLiteral("lab/geometry")).toByteArray();
+    const QRect room = screen() ? screen()->availableGeometry() : QRect(0, 0, 1400, 820);
+    // A geometry saved on a larger screen, or one no longer there, is not brought back: the
+    // window opens whole on this one.
+    if (!saved.isEmpty() && restoreGeometry(saved) && room.contains(frameGeometry())) return;
+    resize(QSize(1400, 820).boundedTo(room.size() - QSize(16, 48)));
+    move(room.center() - rect().center());
+}
 
 void LabWindow::buildMenus() {
     QMenu* file = menuBar()->addMenu(tr("&File"));
@@ -93,72 +150,172 @@ void LabWindow::buildMenus() {
                     [this] { exportChartAs(tr("PNG images (*.png)"), QStringLiteral(".png")); });
     file->addAction(tr("Export chart as &SVG…"), this,
                     [this] { exportChartAs(tr("SVG drawings (*.svg)"), QStringLiteral(".svg")); });
-    file->addAction(tr("Export chart data as &CSV…"), this, [this] {
-        const QString path =
-            QFileDialog::getSaveFileName(this, tr("Export chart data"), {}, tr("CSV (*.csv)"));
-        if (!path.isEmpty() && !exportData(path))
-            statusBar()->showMessage(tr("Could not write %1").arg(path));
-    });
+    file->addAction(tr("Export chart data as &CSV…"), this, &LabWindow::exportDataAs);
     file->addSeparator();
     file->addAction(tr("&Close"), QKeySequence::Close, this, &QWidget::close);
+
     QMenu* runMenu = menuBar()->addMenu(tr("&Run"));
     QAction* runAction = runMenu->addAction(tr("&Run"), this, &LabWindow::run);
     runAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
     QAction* cancelAction = runMenu->addAction(tr("&Cancel"), this, &LabWindow::cancel);
     cancelAction->setShortcut(QKeySequence(Qt::Key_Escape));
+
+    QMenu* view = menuBar()->addMenu(tr("&View"));
+    const QString tabNames[] = {tr("&Trajectory"), tr("&Milestones"), tr("&Sweep")};
+    for (int t = 0; t < kTabCount; ++t) {
+        QAction* a = view->addAction(tabNames[t], this, [this, t] {
+            tabs_->setCurrentIndex(t);
+            tabs_->setFocus();
+        });
+        a->setShortcut(QKeySequence(Qt::CTRL | (Qt::Key_1 + t)));
+    }
+    view->addSeparator();
+    asTable_ = view->addAction(tr("Show the chart as a &table"));
+    asTable_->setCheckable(true);
+    asTable_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
+    connect(asTable_, &QAction::toggled, this, [this] { touch({tabs_->currentIndex()}); });
+    QAction* reset = view->addAction(tr("&Reset zoom"), this, [this] {
+        if (auto* v = dynamic_cast<HoverView*>(chartViews_[tabs_->currentIndex()])) v->resetZoom();
+    });
+    reset->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_0));
+    showHistory_ = view->addAction(tr("Show the &history"));
+    showHistory_->setCheckable(true);
+    showHistory_->setChecked(true);
+    showHistory_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_H));
+    connect(showHistory_, &QAction::toggled, history_, &QWidget::setVisible);
+
+    // Enter, F2 and Delete act on the history's selection only while focus is in it: Delete
+    // in a number box deletes a digit, never a sweep.
     QMenu* historyMenu = menuBar()->addMenu(tr("&History"));
-    historyMenu->addAction(tr("&Open"), history_, &HistoryPanel::openSelected);
-    historyMenu->addAction(tr("&Compare two"), history_, &HistoryPanel::compareSelected);
-    historyMenu->addAction(tr("&Duplicate settings"), history_, &HistoryPanel::duplicateSelected);
+    auto add = [&](const QString& text, void (HistoryPanel::*slot)(), QList<QKeySequence> keys) {
+        QAction* a = historyMenu->addAction(text, history_, slot);
+        a->setShortcuts(keys);
+        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        history_->addAction(a);
+    };
+    add(tr("&Open"), &HistoryPanel::openSelected,
+        {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
+    add(tr("&Rename…"), &HistoryPanel::renameSelected, {QKeySequence(Qt::Key_F2)});
+    add(tr("&Delete…"), &HistoryPanel::deleteSelected, {QKeySequence(QKeySequence::Delete)});
+    add(tr("&Compare two"), &HistoryPanel::compareSelected, {});
+    add(tr("D&uplicate settings"), &HistoryPanel::duplicateSelected, {});
+    QAction* search = historyMenu->addAction(tr("&Search"), this, [this] {
+        showHistory_->setChecked(true);
+        history_->search()->setFocus();
+        history_->search()->selectAll();
+    });
+    search->setShortcut(QKeySequence::Find);
 }
 
-QWidget* LabWindow::buildCharts() {
-    tabs_ = new QTabWidget();
-    auto holder = [&](int tab, QWidget* controls, QWidget* below = nullptr) {
-        auto* page = new QWidget();
-        auto* layout = new QVBoxLayout(page);
-        if (controls != nullptr) layout->addWidget(controls);
-        chartHolders_[tab] = new QWidget();
-        auto* chartLayout = new QVBoxLayout(chartHolders_[tab]);
-        chartLayout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(chartHolders_[tab], 1);
-        if (below != nullptr) layout->addWidget(below);
-        return page;
-    };
-    pointChoice_ = new QSpinBox();
-    pointChoice_->setObjectName(QStringLiteral("pointChoice"));
-    pointChoice_->setPrefix(tr("point "));
-    trajectoryMetric_ = new QComboBox();
-    trajectoryMetric_->setObjectName(QStringLiteral("trajectoryMetric"));
+QWidget* LabWindow::buildTrajectoryControls() {
+    trajectoryMetric_ = comboNamed(QStringLiteral("trajectoryMetric"), tr("Metric"));
     for (auto m : {TrajectoryMetric::Level, TrajectoryMetric::Money, TrajectoryMetric::HpMax,
                    TrajectoryMetric::DeathsPer1000})
         trajectoryMetric_->addItem(trajectoryMetricName(m), static_cast<int>(m));
-    trajectoryAxis_ = new QComboBox();
+    trajectoryAxis_ = comboNamed(QStringLiteral("trajectoryAxis"), tr("Against"));
     trajectoryAxis_->addItems({tr("against steps"), tr("against battles")});
-    tabs_->addTab(holder(kTrajectoryTab, row({trajectoryMetric_, trajectoryAxis_, pointChoice_})),
-                  tr("Trajectory"));
+    logSteps_ = new QCheckBox(tr("Logarithmic axis"));
+    logSteps_->setObjectName(QStringLiteral("logSteps"));
+    for (QComboBox* c : {trajectoryMetric_, trajectoryAxis_})
+        connect(c, &QComboBox::currentIndexChanged, this, [this] { touch({kTrajectoryTab}); });
+    connect(logSteps_, &QCheckBox::toggled, this, [this] { touch({kTrajectoryTab}); });
+    auto* box = new QWidget();
+    auto* layout = new QVBoxLayout(box);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(row({trajectoryMetric_, trajectoryAxis_}));
+    layout->addWidget(row({logSteps_}));
+    return box;
+}
 
-    milestoneTable_ = new QTableWidget();
-    milestoneTable_->setMaximumHeight(230);
-    milestoneTable_->verticalHeader()->hide();
-    milestoneTable_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    tabs_->addTab(holder(kMilestonesTab, nullptr, milestoneTable_), tr("Milestones"));
-
-    sweepMetric_ = new QComboBox();
-    sweepMetric_->setObjectName(QStringLiteral("sweepMetric"));
+QWidget* LabWindow::buildSweepControls() {
+    sweepMetric_ = comboNamed(QStringLiteral("sweepMetric"), tr("Metric"));
     for (auto kind : {SweepMetric::BattlesToLevel, SweepMetric::DeathsToLevel,
                       SweepMetric::DeathsPer1000, SweepMetric::FinalMoney, SweepMetric::FinalLevel})
         sweepMetric_->addItem(metricName({kind}, QStringLiteral("N")), static_cast<int>(kind));
-    sweepLevel_ = new QComboBox();
+    sweepLevel_ = comboNamed(QStringLiteral("sweepLevel"), tr("Level N"));
     for (int level : analysis::kMilestoneLevels)
         sweepLevel_->addItem(tr("N = %1").arg(level), level);
     sweepLevel_->setCurrentIndex(sweepLevel_->findData(SweepMetric{}.level));
-    tabs_->addTab(holder(kSweepTab, row({sweepMetric_, sweepLevel_})), tr("Sweep"));
+    heatScale_ = comboNamed(QStringLiteral("heatScale"), tr("Colour scale"));
+    heatScale_->addItem(tr("linear colours"), analysis::ColourScale::Linear);
+    heatScale_->addItem(tr("logarithmic colours"), analysis::ColourScale::Log);
+    heatScale_->addItem(tr("colours by rank"), analysis::ColourScale::Quantile);
+    heatLow_ = rangeBox(tr("Colour range from"));
+    heatHigh_ = rangeBox(tr("Colour range to"));
+    heatControls_ = new QWidget();
+    auto* heatLayout = new QVBoxLayout(heatControls_);
+    heatLayout->setContentsMargins(0, 0, 0, 0);
+    heatLayout->addWidget(row({heatScale_}));
+    heatLayout->addWidget(row({new QLabel(tr("from")), heatLow_, new QLabel(tr("to")), heatHigh_}));
+    for (QComboBox* c : {sweepMetric_, sweepLevel_, heatScale_})
+        connect(c, &QComboBox::currentIndexChanged, this, [this] { touch({kSweepTab}); });
+    for (QDoubleSpinBox* b : {heatLow_, heatHigh_})
+        connect(b, &QDoubleSpinBox::valueChanged, this, [this] { touch({kSweepTab}); });
+    connect(sweepMetric_, &QComboBox::currentIndexChanged, this, [this] {
+        sweepLevel_->setEnabled(
+            SweepMetric{static_cast<SweepMetric::Kind>(sweepMetric_->currentData().toInt())}
+                .toLevel());
+    });
+    auto* box = new QWidget();
+    auto* layout = new QVBoxLayout(box);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(row({sweepMetric_, sweepLevel_}));
+    layout->addWidget(heatControls_);
+    return box;
+}
 
-    for (QComboBox* c : {trajectoryMetric_, trajectoryAxis_, sweepMetric_, sweepLevel_})
-        connect(c, &QComboBox::currentIndexChanged, this, &LabWindow::redraw);
-    connect(pointChoice_, &QSpinBox::valueChanged, this, &LabWindow::redraw);
-    return tabs_;
+QWidget* LabWindow::buildCentre() {
+    tabs_ = new QTabWidget();
+    auto page = [&](int tab, QWidget* controls, QWidget* below = nullptr) {
+        auto* p = new QWidget();
+        auto* layout = new QVBoxLayout(p);
+        if (controls != nullptr) layout->addWidget(controls);
+        stacks_[tab] = new QStackedWidget();
+        chartHolders_[tab] = new QWidget();
+        auto* chartLayout = new QVBoxLayout(chartHolders_[tab]);
+        chartLayout->setContentsMargins(0, 0, 0, 0);
+        dataTables_[tab] = new QTableView();
+        dataTables_[tab]->setTabKeyNavigation(false);
+        dataTables_[tab]->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        dataTables_[tab]->verticalHeader()->hide();
+        stacks_[tab]->addWidget(chartHolders_[tab]);
+        stacks_[tab]->addWidget(dataTables_[tab]);
+        layout->addWidget(stacks_[tab], 1);
+        if (below != nullptr) layout->addWidget(below);
+        return p;
+    };
+    tabs_->addTab(page(kTrajectoryTab, buildTrajectoryControls()), tr("Trajectory"));
+
+    milestoneTable_ = new QTableView();
+    milestoneTable_->setObjectName(QStringLiteral("milestoneTable"));
+    milestoneTable_->setModel(&milestoneModel_);
+    milestoneTable_->setMaximumHeight(230);
+    milestoneTable_->verticalHeader()->hide();
+    milestoneTable_->setTabKeyNavigation(false);  // Tab leaves the table; the arrows move in it
+    milestoneTable_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    milestoneTable_->setAccessibleName(tr("Milestones"));
+    tabs_->addTab(page(kMilestonesTab, nullptr, milestoneTable_), tr("Milestones"));
+    tabs_->addTab(page(kSweepTab, buildSweepControls()), tr("Sweep"));
+    connect(tabs_, &QTabWidget::currentChanged, this, [this](int tab) {
+        if (tab >= 0 && stale_[tab]) drawTab(tab);
+    });
+
+    auto* centre = new QWidget();
+    auto* layout = new QVBoxLayout(centre);
+    layout->setContentsMargins(0, 0, 0, 0);
+    for (int i = 0; i < 2; ++i) {
+        pickers_[i] = new PointPicker();
+        pickers_[i]->hide();
+        connect(pickers_[i], &PointPicker::changed, this, [this, i] { onPointChanged(i); });
+        layout->addWidget(pickers_[i]);
+    }
+    compareNote_ = new QLabel();
+    compareNote_->setWordWrap(true);
+    compareNote_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    compareNote_->hide();
+    layout->addWidget(compareNote_);
+    layout->addWidget(tabs_, 1);
+    return centre;
 }
 
 void LabWindow::setChart(int tab, QWidget* view) {
@@ -168,7 +325,7 @@ void LabWindow::setChart(int tab, QWidget* view) {
         chartViews_[tab]->deleteLater();
     }
     chartViews_[tab] = view;
-    layout->addWidget(view);
+    if (view != nullptr) layout->addWidget(view);
 }
 
 std::vector<Drawn> LabWindow::drawn() const {
@@ -176,84 +333,170 @@ std::vector<Drawn> LabWindow::drawn() const {
     for (std::size_t i = 0; i < shown_.size(); ++i) {
         const QString label =
             shown_.size() > 1 ? QString(QChar('A' + static_cast<int>(i))) : QString();
-        d.push_back({&shown_[i], label});
+        d.push_back({shown_[i].get(), label, pickers_[i]->point()});
     }
     return d;
 }
 
-void LabWindow::redraw() {
-    const QPalette pal = palette();
-    const std::vector<Drawn> d = drawn();
-    const int points = shown_.empty() ? 1 : static_cast<int>(shown_.front().points.size());
-    pointChoice_->setRange(0, std::max(0, points - 1));
-    pointChoice_->setVisible(points > 1);
-    const int point = pointChoice_->value();
-    setChart(
-        kTrajectoryTab,
-        new HoverView(trajectoryChart(
-            d, point, static_cast<TrajectoryMetric>(trajectoryMetric_->currentData().toInt()),
-            trajectoryAxis_->currentIndex() == 0 ? TrajectoryAxis::Steps : TrajectoryAxis::Battles,
-            pal)));
-    setChart(kMilestonesTab, new HoverView(milestonesChart(d, point, pal)));
-    const SweepMetric metric{static_cast<SweepMetric::Kind>(sweepMetric_->currentData().toInt()),
-                             sweepLevel_->currentData().toInt()};
-    const bool grid = !shown_.empty() && shown_.front().header.grid.varying().size() >= 2;
-    if (grid) {
-        setChart(kSweepTab, new HeatMap(shown_.front(), metric));
-    } else {
-        setChart(kSweepTab, new HoverView(sweepChart(d, metric, pal)));
-    }
-    fillMilestoneTable();
+void LabWindow::touch(std::initializer_list<int> tabs) {
+    for (int t : tabs)
+        stale_[t] = true;
+    if (stale_[tabs_->currentIndex()]) drawTab(tabs_->currentIndex());
 }
 
-void LabWindow::fillMilestoneTable() {
-    QStringList headers{tr("レベル")};
-    const bool two = shown_.size() == 2;
-    for (const Drawn& d : drawn()) {
-        const QString who = d.label.isEmpty() ? QString() : d.label.left(1) + ' ';
-        headers << who + tr("battles (median)") << who + tr("deaths on the way")
-                << who + tr("reached");
+void LabWindow::drawTab(int tab) {
+    stale_[tab] = false;
+    const QPalette pal = palette();
+    const std::vector<Drawn> d = drawn();
+    QWidget* view = nullptr;
+    switch (tab) {
+        case kTrajectoryTab:
+            view = new HoverView(
+                trajectoryChart(
+                    d, static_cast<TrajectoryMetric>(trajectoryMetric_->currentData().toInt()),
+                    trajectoryAxis_->currentIndex() == 0 ? TrajectoryAxis::Steps
+                                                         : TrajectoryAxis::Battles,
+                    pal, logSteps_->isChecked()),
+                true);
+            break;
+        case kMilestonesTab:
+            view = new HoverView(milestonesChart(d, pal));
+            break;
+        default:
+            view = drawSweepTab(d);
+            break;
     }
-    if (two) headers << tr("B − A battles");
-    milestoneTable_->clear();
-    milestoneTable_->setColumnCount(static_cast<int>(headers.size()));
-    milestoneTable_->setHorizontalHeaderLabels(headers);
-    milestoneTable_->setRowCount(analysis::kMilestoneCount);
-    const int point = pointChoice_->value();
-    for (int m = 0; m < analysis::kMilestoneCount; ++m) {
-        int column = 0;
-        auto put = [&](const QString& text) {
-            milestoneTable_->setItem(m, column++, new QTableWidgetItem(text));
-        };
-        put(QString::number(analysis::kMilestoneLevels[m]));
-        std::vector<double> medians;
-        for (const LabResult& r : shown_) {
-            const auto& p = r.points[std::min<std::size_t>(point, r.points.size() - 1)];
-            const analysis::MilestoneSummary& ms = p.milestones[m];
-            medians.push_back(ms.battles.median);
-            put(number(ms.battles.median));
-            put(number(ms.deaths.median));
-            put(tr("%1 of %2").arg(ms.reached).arg(ms.runs));
-        }
-        if (two) put(number(analysis::difference(medians[0], medians[1]).absolute));
+    view->setAccessibleName(tabs_->tabText(tab));
+    setChart(tab, view);
+    const bool table = asTable_->isChecked();
+    if (table) {
+        QAbstractItemModel* old = dataTables_[tab]->model();
+        dataTables_[tab]->setModel(chartOfTab(tab) ? chartTableModel(*chartOfTab(tab), this)
+                                                   : nullptr);
+        delete old;
+        dataTables_[tab]->setAccessibleName(tr("%1, as a table").arg(tabs_->tabText(tab)));
     }
+    stacks_[tab]->setCurrentIndex(table ? 1 : 0);
+}
+
+QWidget* LabWindow::drawSweepTab(const std::vector<Drawn>& d) {
+    const SweepMetric metric{static_cast<SweepMetric::Kind>(sweepMetric_->currentData().toInt()),
+                             sweepLevel_->currentData().toInt()};
+    const bool grid = !shown_.empty() && shown_.front()->header.grid.varying().size() >= 2;
+    heatControls_->setVisible(grid);
+    if (shown_.size() == 2 && !shareAxes(*shown_[0], *shown_[1])) {
+        auto* why = new QLabel(
+            tr("A and B vary different settings (A: %1; B: %2), so their "
+               "sweeps share no axis to draw them on. The Trajectory and "
+               "Milestones tabs compare the points chosen above.")
+                .arg(axesText(shown_[0]->header.grid), axesText(shown_[1]->header.grid)));
+        why->setWordWrap(true);
+        why->setAlignment(Qt::AlignCenter);
+        return why;
+    }
+    if (grid) {
+        HeatOptions options;
+        options.scale = static_cast<analysis::ColourScale::Kind>(heatScale_->currentData().toInt());
+        options.low = rangeEnd(heatLow_);
+        options.high = rangeEnd(heatHigh_);
+        return new HeatMap(shown_.front(), metric, options);
+    }
+    return new HoverView(sweepChart(d, metric, palette()));
+}
+
+void LabWindow::onPointChanged(int picker) {
+    // B follows A where both vary the same settings and B has A's point.
+    if (picker == 0 && shown_.size() == 2 && shareAxes(*shown_[0], *shown_[1]))
+        pickers_[1]->choose(shown_[0]->points[pickers_[0]->point()].settings);
+    updateMilestoneTable();
+    updateCompareNote();
+    touch({kTrajectoryTab, kMilestonesTab});
+    const QString where = pointText(shown_.front()->header.grid,
+                                    shown_.front()->points[pickers_[0]->point()].settings);
+    if (!where.isEmpty()) statusBar()->showMessage(tr("Showing %1").arg(where));
+}
+
+void LabWindow::updateMilestoneTable() {
+    std::vector<MilestoneModel::Shown> points;
+    for (const Drawn& d : drawn())
+        points.push_back({d.label, &d.result->points[d.point]});
+    milestoneModel_.setPoints(std::move(points));
     milestoneTable_->resizeColumnsToContents();
 }
 
-void LabWindow::showResult(const LabResult& result) {
-    if (result.points.empty()) return;  // nothing to draw; whoever opened it said why
-    shown_ = {result};
-    setWindowTitle(tr("Balance lab — Marrowick"));
-    redraw();
-    statusBar()->showMessage(tr("Showing %1").arg(result.name));
+// Comparing: what differs between the two points shown, settings and runs alike.
+void LabWindow::updateCompareNote() {
+    if (shown_.size() != 2) {
+        compareNote_->hide();
+        return;
+    }
+    const LabResult &a = *shown_[0], &b = *shown_[1];
+    const PanelValues& sa = a.points[pickers_[0]->point()].settings;
+    const PanelValues& sb = b.points[pickers_[1]->point()].settings;
+    QStringList differ;
+    for (int e = 0; e < kPanelEntryCount; ++e) {
+        if (sa[e] != sb[e])
+            differ << QStringLiteral("%1 %2 → %3").arg(settingCaption(e)).arg(sa[e]).arg(sb[e]);
+    }
+    if (a.header.runs != b.header.runs)
+        differ << tr("runs %1 → %2").arg(a.header.runs).arg(b.header.runs);
+    if (a.header.steps != b.header.steps)
+        differ << tr("steps %1 → %2").arg(a.header.steps).arg(b.header.steps);
+    if (a.header.seed != b.header.seed)
+        differ << tr("seed %1 → %2")
+                      .arg(a.header.seed ? QString::number(*a.header.seed) : tr("none"))
+                      .arg(b.header.seed ? QString::number(*b.header.seed) : tr("none"));
+    compareNote_->setText(differ.isEmpty()
+                              ? tr("A and B: the points shown have the same settings and runs.")
+                              : tr("From A to B: %1.").arg(differ.join(QStringLiteral("; "))));
+    compareNote_->show();
 }
 
-void LabWindow::compare(const LabResult& a, const LabResult& b) {
-    if (a.points.empty() || b.points.empty()) return;
+void LabWindow::showNothing() {
+    shown_.clear();
+    for (PointPicker* p : pickers_) {
+        p->setResult(nullptr);
+        p->hide();
+    }
+    milestoneModel_.setPoints({});
+    compareNote_->hide();
+    touch({kTrajectoryTab, kMilestonesTab, kSweepTab});
+}
+
+void LabWindow::showResult(ResultPtr result) {
+    if (!result || result->points.empty()) return;  // nothing to draw; whoever opened it said why
+    shown_ = {result};
+    pickers_[0]->setResult(result);
+    pickers_[1]->setResult(nullptr);
+    pickers_[1]->hide();
+    updateMilestoneTable();
+    updateCompareNote();
+    touch({kTrajectoryTab, kMilestonesTab, kSweepTab});
+    statusBar()->showMessage(tr("Showing %1").arg(result->name));
+    emit resultShown();
+}
+
+void LabWindow::compare(ResultPtr a, ResultPtr b) {
+    if (!a || !b || a->points.empty() || b->points.empty()) return;
     shown_ = {a, b};
-    redraw();
+    pickers_[0]->setResult(a, QStringLiteral("A"));
+    pickers_[1]->setResult(b, QStringLiteral("B"));
+    if (shareAxes(*a, *b)) pickers_[1]->choose(a->points.front().settings);
+    updateMilestoneTable();
+    updateCompareNote();
+    touch({kTrajectoryTab, kMilestonesTab, kSweepTab});
     tabs_->setCurrentIndex(kMilestonesTab);
-    statusBar()->showMessage(tr("Comparing A %1 with B %2").arg(a.name, b.name));
+    statusBar()->showMessage(tr("Comparing A %1 with B %2").arg(a->name, b->name));
+    emit resultShown();
+}
+
+void LabWindow::onRemoved(const std::vector<long long>& ids) {
+    for (const ResultPtr& r : shown_) {
+        if (r->id != 0 && std::find(ids.begin(), ids.end(), r->id) != ids.end()) {
+            showNothing();  // what is gone is neither shown nor exported
+            return;
+        }
+    }
 }
 
 void LabWindow::run() {
@@ -301,28 +544,37 @@ void LabWindow::onProgress() {
                              .arg(qRound(left)));
 }
 
-void LabWindow::onFinished(const LabResult& result, bool cancelled, const QString& storeError) {
+void LabWindow::say(const QString& message) {
+    statusBar()->showMessage(message);
+    voice_->say(message);
+}
+
+void LabWindow::onFinished(ResultPtr result, bool cancelled, const QString& storeError) {
     progressTimer_.stop();
     progress_->hide();
     runButton_->setEnabled(true);
     cancelButton_->setEnabled(false);
+    runButton_->setFocus();  // where the next run starts
     if (cancelled) {
-        statusBar()->showMessage(storeError.isEmpty()
-                                     ? tr("Cancelled: nothing was kept.")
-                                     : tr("Stopped, nothing was kept: %1.").arg(storeError));
+        say(storeError.isEmpty() ? tr("Cancelled: nothing was kept.")
+                                 : tr("Stopped, nothing was kept: %1.").arg(storeError));
     } else {
         showResult(result);
         if (!storeError.isEmpty()) {
-            statusBar()->showMessage(tr("Not kept in the history: %1").arg(storeError));
-        } else if (result.id != 0) {
-            history_->refresh();
-            history_->select({result.id});
+            say(tr("Done, but not kept in the history: %1").arg(storeError));
+        } else {
+            if (result->id != 0) {
+                history_->refresh();
+                history_->select({result->id});
+            }
+            say(tr("Done: showing %1").arg(result->name));
         }
     }
     emit runFinished(cancelled);
 }
 
-QChart* LabWindow::chartOfTab(int tab) const {
+QChart* LabWindow::chartOfTab(int tab) {
+    if (stale_[tab]) drawTab(tab);
     QWidget* view = chartViews_[tab];
     if (view == nullptr) return nullptr;
     if (auto* chartView = qobject_cast<QChartView*>(view)) return chartView->chart();
@@ -330,26 +582,91 @@ QChart* LabWindow::chartOfTab(int tab) const {
     return nullptr;
 }
 
-QChart* LabWindow::currentChart() const {
-    return chartOfTab(tabs_->currentIndex());
+QString LabWindow::exportChart(const QString& path, QSize size) {
+    if (shown_.empty()) return tr("there is no result to export");
+    QWidget* view = chartView(tabs_->currentIndex());
+    return view == nullptr ? tr("this tab has no chart") : exportWidget(*view, path, size);
 }
 
-bool LabWindow::exportChart(const QString& path, QSize size) {
-    QWidget* view = chartViews_[tabs_->currentIndex()];
-    return view != nullptr && exportWidget(*view, path, size).isEmpty();
+std::string LabWindow::dataCsv() const {
+    std::string csv;
+    const std::vector<Drawn> d = drawn();
+    // Comparing, each row says whose it is: a first column "result", A or B.
+    auto rows = [&](const std::string& header, auto append) {
+        csv = (d.size() > 1 ? "result," : "") + header;
+        for (const Drawn& one : d) {
+            std::string part;
+            append(part, one);
+            if (d.size() > 1) {
+                std::string labelled;
+                std::size_t start = 0;
+                while (start < part.size()) {
+                    const std::size_t end = part.find('\n', start);
+                    labelled += one.label.toStdString() + "," + part.substr(start, end - start + 1);
+                    start = end + 1;
+                }
+                part = labelled;
+            }
+            csv += part;
+        }
+    };
+    switch (tabs_->currentIndex()) {
+        case kTrajectoryTab:
+            rows(analysis::seriesHeader(), [](std::string& out, const Drawn& one) {
+                analysis::appendSeriesRows(out, one.result->points[one.point]);
+            });
+            break;
+        case kMilestonesTab:
+            rows(analysis::milestonesHeader(), [](std::string& out, const Drawn& one) {
+                analysis::appendMilestoneRows(out, one.result->points[one.point]);
+            });
+            break;
+        default: {
+            const SweepMetric metric{
+                static_cast<SweepMetric::Kind>(sweepMetric_->currentData().toInt()),
+                sweepLevel_->currentData().toInt()};
+            for (const Drawn& one : d) {
+                if (d.size() > 1) csv += "# " + one.label.toStdString() + "\n";
+                csv += analysis::metricTable(one.result->header.spec(), metric, one.result->points);
+            }
+        }
+    }
+    return csv;
 }
 
-bool LabWindow::exportData(const QString& path) {
-    const QChart* chart = currentChart();
-    return chart != nullptr && writeWhole(path, chartCsv(*chart).toUtf8()).isEmpty();
+QString LabWindow::exportData(const QString& path) {
+    if (shown_.empty()) return tr("there is no result to export");
+    const std::string csv = dataCsv();
+    return writeWhole(path, QByteArray(csv.data(), static_cast<qsizetype>(csv.size())));
+}
+
+QString LabWindow::defaultFileName(const QString& suffix) const {
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const char* kinds[] = {"trajectory", "milestones", "sweep"};
+    const long long id = shown_.empty() ? 0 : shown_.front()->id;
+    const QString name = id != 0 ? QStringLiteral("marrowick-%1-%2%3")
+                                       .arg(id)
+                                       .arg(QLatin1String(kinds[tabs_->currentIndex()]), suffix)
+                                 : QStringLiteral("marrowick-%1%2")
+                                       .arg(QLatin1String(kinds[tabs_->currentIndex()]), suffix);
+    return QDir(folder).filePath(name);
 }
 
 void LabWindow::exportChartAs(const QString& filter, const QString& suffix) {
-    QString path = QFileDialog::getSaveFileName(this, tr("Export chart"), {}, filter);
+    QString path =
+        QFileDialog::getSaveFileName(this, tr("Export chart"), defaultFileName(suffix), filter);
     if (path.isEmpty()) return;
     if (!path.endsWith(suffix, Qt::CaseInsensitive)) path += suffix;
-    if (!exportChart(path, QSize(1200, 800)))
-        statusBar()->showMessage(tr("Could not write %1").arg(path));
+    if (const QString why = exportChart(path, QSize(1200, 800)); !why.isEmpty())
+        say(tr("Could not write %1: %2").arg(path, why));
+}
+
+void LabWindow::exportDataAs() {
+    const QString path = QFileDialog::getSaveFileName(
+        this, tr("Export chart data"), defaultFileName(QStringLiteral(".csv")), tr("CSV (*.csv)"));
+    if (path.isEmpty()) return;
+    if (const QString why = exportData(path); !why.isEmpty())
+        say(tr("Could not write %1: %2").arg(path, why));
 }
 
 void LabWindow::closeEvent(QCloseEvent* event) {

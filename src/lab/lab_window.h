@@ -1,24 +1,32 @@
 #pragma once
 // The balance lab: choose settings, run many seeded runs or a sweep on the analysis layer's
 // pool, see the answer as charts, keep every run in the history, reopen one, and lay two
-// side by side. A thin window: it shows what the analysis layer and the history hand it.
+// side by side. A thin window: it shows what the analysis layer and the history hand it,
+// and draws only the chart a change touches, when its tab is shown.
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QLabel>
 #include <QMainWindow>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QSpinBox>
+#include <QStackedWidget>
 #include <QTabWidget>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTimer>
+#include <array>
 #include <memory>
 
 #include "lab/charts.h"
 #include "lab/history_panel.h"
+#include "lab/milestone_model.h"
+#include "lab/point_picker.h"
 #include "lab/settings_form.h"
 #include "lab/sweep_job.h"
 
 namespace marrowick {
+class Narration;
 namespace lab {
 
 class LabWindow final : public QMainWindow {
@@ -32,55 +40,90 @@ class LabWindow final : public QMainWindow {
     void run();
     void cancel();
     // Shows a result, or two laid over each other.
-    void showResult(const LabResult& result);
-    void compare(const LabResult& a, const LabResult& b);
+    void showResult(ResultPtr result);
+    void compare(ResultPtr a, ResultPtr b);
 
     SettingsForm* form() const { return form_; }
     HistoryPanel* history() const { return history_; }
     const SweepJob* job() const { return job_.get(); }
-    const std::vector<LabResult>& shown() const { return shown_; }
+    const std::vector<ResultPtr>& shown() const { return shown_; }
     QTabWidget* tabs() const { return tabs_; }
-    // The chart of the tab showing now; null when it shows none.
-    QChart* currentChart() const;
-    QChart* chartOfTab(int tab) const;
-    QTableWidget* milestoneTable() const { return milestoneTable_; }
-    bool exportChart(const QString& path, QSize size);
-    bool exportData(const QString& path);
+    // The chart of a tab (drawn now if a change left it to be drawn); null when it has none.
+    QChart* chartOfTab(int tab);
+    QChart* currentChart() { return chartOfTab(tabs_->currentIndex()); }
+    QWidget* chartView(int tab) { return chartOfTab(tab) ? chartViews_[tab] : nullptr; }
+    QTableView* milestoneTable() const { return milestoneTable_; }
+    const MilestoneModel& milestones() const { return milestoneModel_; }
+    PointPicker* picker(int i) const { return pickers_[i]; }
+    QLabel* compareNote() const { return compareNote_; }
+    // Exports the chart shown: as a picture (PNG or SVG by the suffix), or its numbers as CSV
+    // by the analysis layer's writer. Why it could not, or "".
+    QString exportChart(const QString& path, QSize size);
+    QString exportData(const QString& path);
+    // The CSV exportData writes for the tab shown.
+    std::string dataCsv() const;
 
-    enum Tab { kTrajectoryTab, kMilestonesTab, kSweepTab };
+    enum Tab { kTrajectoryTab, kMilestonesTab, kSweepTab, kTabCount };
     // The most points a run of the lab may have: each keeps its trajectory for the charts.
     static constexpr long long kMostPoints = 2000;
 
   signals:
     void runFinished(bool cancelled);
+    // A result (or two) is on screen: the charts of the tab shown are drawn.
+    void resultShown();
 
   protected:
     void closeEvent(QCloseEvent* event) override;
 
   private:
     void buildMenus();
-    QWidget* buildCharts();
-    void redraw();
+    QWidget* buildCentre();
+    QWidget* buildTrajectoryControls();
+    QWidget* buildSweepControls();
+    void restoreGeometryWithin();
+    // Marks tabs to be drawn again, and draws the one shown.
+    void touch(std::initializer_list<int> tabs);
+    void drawTab(int tab);
+    QWidget* drawSweepTab(const std::vector<Drawn>& d);
+    void updateMilestoneTable();
+    void updateCompareNote();
+    void onPointChanged(int picker);
     void onProgress();
-    void onFinished(const LabResult& result, bool cancelled, const QString& storeError);
-    void fillMilestoneTable();
+    void onFinished(ResultPtr result, bool cancelled, const QString& storeError);
+    void onRemoved(const std::vector<long long>& ids);
+    void showNothing();
     std::vector<Drawn> drawn() const;
     void exportChartAs(const QString& filter, const QString& suffix);
+    void exportDataAs();
+    QString defaultFileName(const QString& suffix) const;
     void setChart(int tab, QWidget* view);
+    void say(const QString& message);
 
     SettingsForm* form_;
     HistoryPanel* history_;
-    QTabWidget* tabs_;
-    std::array<QWidget*, 3> chartHolders_{};
-    std::array<QWidget*, 3> chartViews_{};
-    QSpinBox* pointChoice_;
-    QComboBox *trajectoryMetric_, *trajectoryAxis_, *sweepMetric_, *sweepLevel_;
-    QTableWidget* milestoneTable_;
+    QTabWidget* tabs_ = nullptr;
+    std::array<QStackedWidget*, kTabCount> stacks_{};
+    std::array<QWidget*, kTabCount> chartHolders_{};
+    std::array<QWidget*, kTabCount> chartViews_{};
+    std::array<QTableView*, kTabCount> dataTables_{};
+    std::array<bool, kTabCount> stale_{true, true, true};
+    std::array<PointPicker*, 2> pickers_{};
+    QLabel* compareNote_ = nullptr;
+    QComboBox *trajectoryMetric_ = nullptr, *trajectoryAxis_ = nullptr;
+    QCheckBox* logSteps_ = nullptr;
+    QComboBox *sweepMetric_ = nullptr, *sweepLevel_ = nullptr, *heatScale_ = nullptr;
+    QDoubleSpinBox *heatLow_ = nullptr, *heatHigh_ = nullptr;
+    QWidget* heatControls_ = nullptr;
+    QTableView* milestoneTable_ = nullptr;
+    MilestoneModel milestoneModel_;
+    QAction* asTable_ = nullptr;
+    QAction* showHistory_ = nullptr;
     QPushButton *runButton_, *cancelButton_;
     QProgressBar* progress_;
     QTimer progressTimer_;
+    Narration* voice_;
     std::unique_ptr<SweepJob> job_;
-    std::vector<LabResult> shown_;  // one, or two when comparing
+    std::vector<ResultPtr> shown_;  // one, or two when comparing
 };
 
 }  // namespace lab

@@ -5,7 +5,10 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
+#include <cmath>
+#include <optional>
 
+#include "analysis/trajectory.h"
 #include "common/duration.h"
 #include "lab/sweep_job.h"
 
@@ -20,6 +23,30 @@ QSpinBox* spin(int low, int high, int value) {
     box->setValue(value);
     box->setAccelerated(true);
     return box;
+}
+
+// A box of whole numbers from `low` to `high`, exact up to 2^53.
+QDoubleSpinBox* wholeSpin(double low, double high, double value) {
+    auto* box = new QDoubleSpinBox();
+    box->setDecimals(0);
+    box->setRange(low, high);
+    box->setValue(value);
+    box->setAccelerated(true);
+    box->setGroupSeparatorShown(true);
+    return box;
+}
+
+constexpr double kMostSteps = 1e12;
+constexpr double kMostSeed = 9007199254740991.0;  // 2^53 - 1
+
+// The values from..to by step, when `values` is exactly that.
+std::optional<std::array<int, 3>> asRange(const std::vector<int>& values) {
+    const int step = values.size() > 1 ? values[1] - values[0] : 1;
+    if (step <= 0) return std::nullopt;
+    for (std::size_t i = 1; i < values.size(); ++i) {
+        if (values[i] - values[i - 1] != step) return std::nullopt;
+    }
+    return std::array<int, 3>{values.front(), values.back(), step};
 }
 
 QString duration(double seconds) {
@@ -42,6 +69,7 @@ double measureSpeed() {
 SettingsForm::SettingsForm(QWidget* parent) : QWidget(parent), stepsPerSecond_(measureSpeed()) {
     auto* settingsBox = new QGroupBox(tr("Settings"));
     auto* settingsLayout = new QFormLayout(settingsBox);
+    settingsLayout->setRowWrapPolicy(QFormLayout::WrapLongRows);
     for (int i = 0; i < kPanelEntryCount; ++i) {
         const PanelEntry& e = kPanelEntries[i];
         settings_[i] = spin(e.minimum, e.maximum, e.initial);
@@ -53,25 +81,32 @@ SettingsForm::SettingsForm(QWidget* parent) : QWidget(parent), stepsPerSecond_(m
     auto* runBox = new QGroupBox(tr("Runs"));
     auto* runLayout = new QFormLayout(runBox);
     runs_ = spin(1, 100000, 64);
-    steps_ = spin(1, 1'000'000'000, 100000);
+    steps_ = wholeSpin(1, kMostSteps, 100000);
     steps_->setSingleStep(10000);
-    seed_ = spin(0, 2'000'000'000, 0);
-    sampleEvery_ = spin(0, 1'000'000'000, 0);
+    seed_ = wholeSpin(0, kMostSeed, 0);
+    sampleEvery_ = wholeSpin(0, kMostSteps, 0);
     sampleEvery_->setSpecialValueText(tr("about 200 a run"));
+    runLayout->setRowWrapPolicy(QFormLayout::WrapLongRows);
     runLayout->addRow(tr("Runs at each point"), runs_);
     runLayout->addRow(tr("Turn steps per run"), steps_);
     runLayout->addRow(tr("Seed of the first run"), seed_);
     runLayout->addRow(tr("A sample every (steps)"), sampleEvery_);
+    runs_->setToolTip(tr("How many seeded runs play at each point: run k from the seed + k"));
+    steps_->setToolTip(tr("How many turn steps each run plays"));
+    seed_->setToolTip(tr("The seed of run 0 at every point; run k plays from this seed + k"));
+    sampleEvery_->setToolTip(tr("How often a run's trajectory is sampled, in steps"));
 
     auto* sweepBox = new QGroupBox(tr("Sweep"));
     auto* sweepLayout = new QVBoxLayout(sweepBox);
     mode_ = new QComboBox();
     mode_->addItems({tr("No sweep: one point"), tr("One setting"), tr("Two settings (a grid)")});
     sweepLayout->addWidget(mode_);
+    // An axis in two lines, the setting over its range, so the form stays narrow.
     for (int a = 0; a < 2; ++a) {
         auto* box = new QWidget();
-        auto* row = new QHBoxLayout(box);
-        row->setContentsMargins(0, 0, 0, 0);
+        auto* lines = new QVBoxLayout(box);
+        lines->setContentsMargins(0, 0, 0, 0);
+        auto* row = new QHBoxLayout();
         AxisRow& r = axes_[a];
         r.setting = new QComboBox();
         for (int i = 0; i < kPanelEntryCount; ++i)
@@ -81,13 +116,18 @@ SettingsForm::SettingsForm(QWidget* parent) : QWidget(parent), stepsPerSecond_(m
         r.to = spin(1, 301, 30);
         r.step = spin(1, 300, 1);
         fitToSetting(r);  // the setting was chosen before its handler below was there
-        row->addWidget(r.setting, 1);
-        row->addWidget(new QLabel(tr("from")));
-        row->addWidget(r.from);
-        row->addWidget(new QLabel(tr("to")));
-        row->addWidget(r.to);
-        row->addWidget(new QLabel(tr("by")));
-        row->addWidget(r.step);
+        r.setting->setAccessibleName(tr("Setting swept, axis %1").arg(a + 1));
+        lines->addWidget(r.setting);
+        const QString words[] = {tr("from"), tr("to"), tr("by")};
+        QSpinBox* boxes[] = {r.from, r.to, r.step};
+        for (int i = 0; i < 3; ++i) {
+            auto* label = new QLabel(words[i]);
+            label->setBuddy(boxes[i]);
+            boxes[i]->setAccessibleName(tr("Axis %1 %2").arg(a + 1).arg(words[i]));
+            row->addWidget(label);
+            row->addWidget(boxes[i], 1);
+        }
+        lines->addLayout(row);
         axisBoxes_[a] = box;
         sweepLayout->addWidget(box);
         connect(r.setting, &QComboBox::currentIndexChanged, this, [this, a] {
@@ -107,8 +147,9 @@ SettingsForm::SettingsForm(QWidget* parent) : QWidget(parent), stepsPerSecond_(m
 
     for (QSpinBox* s : settings_)
         connect(s, &QSpinBox::valueChanged, this, &SettingsForm::changed);
-    for (QSpinBox* s : {runs_, steps_, seed_, sampleEvery_})
-        connect(s, &QSpinBox::valueChanged, this, &SettingsForm::changed);
+    connect(runs_, &QSpinBox::valueChanged, this, &SettingsForm::changed);
+    for (QDoubleSpinBox* s : {steps_, seed_, sampleEvery_})
+        connect(s, &QDoubleSpinBox::valueChanged, this, &SettingsForm::changed);
     for (const AxisRow& r : axes_) {
         for (QSpinBox* s : {r.from, r.to, r.step})
             connect(s, &QSpinBox::valueChanged, this, &SettingsForm::changed);
@@ -153,28 +194,54 @@ std::variant<analysis::SweepSpec, QString> SettingsForm::spec() const {
         spec.grid.axes[entry] = std::get<std::vector<int>>(axis);
     }
     spec.runs = runs_->value();
-    spec.steps = steps_->value();
-    spec.seed = static_cast<std::uint64_t>(seed_->value());
-    spec.sampleEvery = sampleEvery_->value();
+    spec.steps = std::llround(steps_->value());
+    spec.seed = static_cast<std::uint64_t>(std::llround(seed_->value()));
+    spec.sampleEvery = std::llround(sampleEvery_->value());
     return spec;
 }
 
-void SettingsForm::setSpec(const analysis::SweepSpec& spec) {
+QString SettingsForm::setSpec(const analysis::SweepSpec& spec) {
+    QStringList lost;
     const std::vector<int> varying = spec.grid.varying();
     for (int i = 0; i < kPanelEntryCount; ++i)
         settings_[i]->setValue(spec.grid.axes[i].front());
     runs_->setValue(spec.runs);
-    steps_->setValue(static_cast<int>(std::min<long long>(spec.steps, steps_->maximum())));
-    seed_->setValue(static_cast<int>(spec.seed));
-    sampleEvery_->setValue(static_cast<int>(spec.sampleEvery));
+    auto put = [&](QDoubleSpinBox* box, double value, const QString& what) {
+        if (value > box->maximum())
+            lost << tr("%1 %2 is more than the form holds (%3)")
+                        .arg(what)
+                        .arg(value, 0, 'f', 0)
+                        .arg(box->maximum(), 0, 'f', 0);
+        box->setValue(value);
+    };
+    put(steps_, static_cast<double>(spec.steps), tr("steps"));
+    put(seed_, static_cast<double>(spec.seed), tr("seed"));
+    // A stored sweep keeps the interval it played with; the one it chose by itself is
+    // copied as that choice, so a new length of run chooses again.
+    const bool chosen = spec.sampleEvery == analysis::defaultSampleEvery(spec.steps);
+    put(sampleEvery_, chosen ? 0.0 : static_cast<double>(spec.sampleEvery), tr("sample interval"));
     mode_->setCurrentIndex(static_cast<int>(std::min<std::size_t>(varying.size(), 2)));
-    for (std::size_t a = 0; a < varying.size() && a < 2; ++a) {
+    for (std::size_t a = 0; a < varying.size(); ++a) {
         const auto& values = spec.grid.axes[varying[a]];
+        if (a >= 2) {
+            lost << tr("the axis over %1, as the form sweeps two settings at most")
+                        .arg(settingCaption(varying[a]));
+            continue;
+        }
         axes_[a].setting->setCurrentIndex(varying[a]);
+        const auto range = asRange(values);
+        if (!range) {
+            QStringList list;
+            for (int v : values)
+                list << QString::number(v);
+            lost << tr("%1 takes %2, which is no even range from, to and by")
+                        .arg(settingCaption(varying[a]), list.join(QStringLiteral(", ")));
+        }
         axes_[a].from->setValue(values.front());
         axes_[a].to->setValue(values.back());
-        axes_[a].step->setValue(values.size() > 1 ? values[1] - values[0] : 1);
+        axes_[a].step->setValue(range ? (*range)[2] : 1);
     }
+    return lost.join(QStringLiteral("; "));
 }
 
 void SettingsForm::updateEstimate() {
@@ -216,8 +283,9 @@ void SettingsForm::save(QSettings& s) const {
 }
 
 void SettingsForm::restore(const QSettings& s) {
-    auto load = [&](QSpinBox* box, const QString& key) {
-        box->setValue(s.value(key, box->value()).toInt());  // a spin box clamps to its range
+    auto load = [&](auto* box, const QString& key) {
+        // A spin box clamps to its range.
+        box->setValue(s.value(key, box->value()).template value<decltype(box->value())>());
     };
     for (int i = 0; i < kPanelEntryCount; ++i)
         load(settings_[i],

@@ -4,6 +4,7 @@
 // the run will cost is shown before it starts.
 
 #include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QLabel>
 #include <QSettings>
 #include <QSpinBox>
@@ -23,8 +24,10 @@ class SettingsForm final : public QWidget {
 
     // What the form asks for; nullopt, with the reason, when an axis is not a range.
     std::variant<analysis::SweepSpec, QString> spec() const;
-    // Fills the form from a stored sweep's settings and axes (at most two axes are kept).
-    void setSpec(const analysis::SweepSpec& spec);
+    // Fills the form from a stored sweep's settings and axes, exactly; what the form cannot
+    // hold (a third axis, a list of values that is no even range, a number past a box's
+    // range) is said in the returned text, "" when everything was copied.
+    QString setSpec(const analysis::SweepSpec& spec);
 
     void save(QSettings& settings) const;
     void restore(const QSettings& settings);
@@ -33,7 +36,9 @@ class SettingsForm final : public QWidget {
     double stepsPerSecond() const { return stepsPerSecond_; }
     QSpinBox* setting(int entry) const { return settings_[entry]; }
     QSpinBox* runs() const { return runs_; }
-    QSpinBox* steps() const { return steps_; }
+    QDoubleSpinBox* steps() const { return steps_; }
+    QDoubleSpinBox* seed() const { return seed_; }
+    QDoubleSpinBox* sampleEvery() const { return sampleEvery_; }
     QComboBox* sweepMode() const { return mode_; }
 
     struct AxisRow {
@@ -52,7 +57,10 @@ class SettingsForm final : public QWidget {
     static void fitToSetting(AxisRow& r);
 
     std::array<QSpinBox*, kPanelEntryCount> settings_{};
-    QSpinBox *runs_, *steps_, *seed_, *sampleEvery_;
+    QSpinBox* runs_;
+    // Whole numbers past an int's range (steps and seeds are 64-bit): a double holds every
+    // integer up to 2^53 exactly.
+    QDoubleSpinBox *steps_, *seed_, *sampleEvery_;
     QComboBox* mode_;
     std::array<AxisRow, 2> axes_{};
     std::array<QWidget*, 2> axisBoxes_{};

@@ -16,22 +16,22 @@ int labThreads() {
 SweepJob::SweepJob(analysis::SweepSpec spec, int jobs, QString database, QObject* parent)
     : QObject(parent), spec_(std::move(spec)) {
     worker_ = std::thread([this, jobs, database] {
-        LabResult result;
+        auto result = std::make_shared<LabResult>();
         QString storeError;
         bool cancelled = false;
         // What this thread throws (out of memory, on the pool's threads too) ends the sweep
         // with nothing kept, said in the window, never the program.
         try {
-            cancelled = play(jobs, database, result, storeError);
+            cancelled = play(jobs, database, *result, storeError);
         } catch (const std::bad_alloc&) {
-            result = {};
+            result = std::make_shared<LabResult>();
             cancelled = true;
             storeError = tr("there was not enough memory for this sweep");
         }
         done_ = true;
         QMetaObject::invokeMethod(
             this,
-            [this, result = std::move(result), cancelled, storeError] {
+            [this, result = ResultPtr(std::move(result)), cancelled, storeError] {
                 emit finished(result, cancelled, storeError);
             },
             Qt::QueuedConnection);

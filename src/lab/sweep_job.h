@@ -36,8 +36,7 @@ class SweepJob final : public QObject {
   signals:
     // On the user-interface thread. `result` is empty when cancelled; `storeError` says why
     // it could not be kept, if it could not.
-    void finished(const marrowick::lab::LabResult& result, bool cancelled,
-                  const QString& storeError);
+    void finished(marrowick::lab::ResultPtr result, bool cancelled, const QString& storeError);
 
   private:
     // The sweep, on the worker thread: true when it was cancelled; otherwise `result`, and

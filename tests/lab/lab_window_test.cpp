@@ -4,6 +4,7 @@
 
 #include <sqlite3.h>
 #include <QAreaSeries>
+#include <QCategoryAxis>
 #include <QElapsedTimer>
 #include <QLineSeries>
 #include <QSignalSpy>
@@ -14,6 +15,11 @@
 #include <QtTest>
 
 #include <fstream>
+#include <functional>
+#include <numeric>
+
+#include "analysis/result_csv.h"
+#include "history/store.h"
 
 #include "lab/chart_command.h"
 
@@ -55,6 +61,53 @@ bool runAndWait(LabWindow& window, int timeoutMs = 30000) {
     return finished.wait(timeoutMs) && !finished.first().first().toBool();
 }
 
+// Opening and comparing read the history on a worker thread: until the result is shown.
+bool shownAfter(LabWindow& window, const std::function<void()>& ask) {
+    QSignalSpy shown(&window, &LabWindow::resultShown);
+    ask();
+    return shown.wait(10000);
+}
+
+analysis::SweepSpec sweepSpec(std::initializer_list<std::pair<int, std::vector<int>>> axes,
+                              int runs = 3, long long steps = 2000) {
+    analysis::SweepSpec spec;
+    spec.grid = analysis::Grid::single(kDefaultPanelValues);
+    for (const auto& [entry, values] : axes)
+        spec.grid.axes[entry] = values;
+    spec.runs = runs;
+    spec.steps = steps;
+    return spec;
+}
+
+// The sweep played and stored in the history at `db`; its id.
+long long stored(const QString& db, const analysis::SweepSpec& spec) {
+    auto store = std::get<0>(history::Store::open(db.toStdString()));
+    const auto points = analysis::runSweep(spec, 2).points;
+    return std::get<long long>(store->save(
+        history::StoredSweep::of(analysis::SweepHeader::of(spec, "test"), "", "x"), points));
+}
+
+ResultPtr resultOf(const analysis::SweepSpec& spec) {
+    auto r = std::make_shared<LabResult>();
+    r->header = analysis::SweepHeader::of(spec, "test");
+    r->points = analysis::runSweep(spec, 2).points;
+    r->name = axesText(spec.grid);
+    return r;
+}
+
+ChartRequest request(const QString& kind, const QString& input, const QString& output) {
+    ChartRequest r;
+    r.kind = kind;
+    r.input = input;
+    r.output = output;
+    return r;
+}
+
+QString fileText(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
 }  // namespace
 
 class LabWindowTest : public QObject {
@@ -81,7 +134,7 @@ class LabWindowTest : public QObject {
         const auto spec = std::get<analysis::SweepSpec>(window.form()->spec());
         const analysis::SweepOutcome headless = analysis::runSweep(spec, 2);
         QCOMPARE(window.shown().size(), std::size_t{1});
-        QVERIFY(window.shown().front().points == headless.points);
+        QVERIFY(window.shown().front()->points == headless.points);
 
         QLineSeries* sweep = medianOf(window.chartOfTab(LabWindow::kSweepTab));
         QVERIFY(sweep != nullptr);
@@ -199,31 +252,40 @@ class LabWindowTest : public QObject {
         LabWindow window(db());
         QAbstractItemModel* rows = window.history()->table()->model();
         QCOMPARE(rows->rowCount(), 2);
-        window.history()->search()->setText(QStringLiteral("enemy_power"));
+        // The history names settings by their captions, as the form does.
+        window.history()->search()->setText(QStringLiteral("敵の強さ 10..20"));
         QCOMPARE(rows->rowCount(), 1);
         window.history()->search()->clear();
 
         window.history()->table()->selectAll();
-        window.history()->compareSelected();
+        QVERIFY(shownAfter(window, [&] { window.history()->compareSelected(); }));
         QCOMPARE(window.shown().size(), std::size_t{2});
-        QTableWidget* table = window.milestoneTable();
-        QCOMPARE(table->horizontalHeaderItem(table->columnCount() - 1)->text(),
+        const QAbstractItemModel& table = window.milestones();
+        const int columns = table.columnCount();
+        QCOMPARE(table.headerData(columns - 4, Qt::Horizontal).toString(),
                  QStringLiteral("B − A battles"));
-        const double a = window.shown()[0].points[0].milestones[0].battles.median;
-        const double b = window.shown()[1].points[0].milestones[0].battles.median;
-        QCOMPARE(table->item(0, table->columnCount() - 1)->text(), QString::number(b - a, 'g', 6));
+        QCOMPARE(table.headerData(columns - 1, Qt::Horizontal).toString(),
+                 QStringLiteral("B − A deaths %"));
+        const double a = window.shown()[0]->points[0].milestones[0].battles.median;
+        const double b = window.shown()[1]->points[0].milestones[0].battles.median;
+        QCOMPARE(table.index(0, columns - 4).data().toString(), QString::number(b - a, 'g', 6));
+        QCOMPARE(table.index(0, columns - 3).data().toString(),
+                 QStringLiteral("%1 %").arg(100 * (b - a) / a, 0, 'f', 1));
 
         QString asked;
         window.history()->confirm = [&](const QString& question) {
             asked = question;
             return true;
         };
-        const long long deleted = window.shown()[0].id;
+        const long long deleted = window.shown()[0]->id;
         window.history()->select({deleted});
         window.history()->deleteSelected();
         QCOMPARE(rows->rowCount(), 1);
         // It names the sweep it deletes, as the list shows it.
         QVERIFY2(asked.contains(QStringLiteral("#%1").arg(deleted)), qPrintable(asked));
+        // What is deleted is no longer shown, nor exported.
+        QVERIFY(window.shown().empty());
+        QVERIFY(!window.exportData(dir.filePath(QStringLiteral("gone.csv"))).isEmpty());
     }
 
     void anUnusableHistoryIsSaidAndTheLabStillRuns() {
@@ -274,23 +336,28 @@ class LabWindowTest : public QObject {
         window.form()->steps()->setValue(1000);
         QVERIFY(runAndWait(window));
         const QString svg = dir.filePath(QStringLiteral("c.svg"));
-        QVERIFY(window.exportChart(svg, QSize(900, 600)));
-        QFile file(svg);
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        const QByteArray text = file.readAll();
+        QCOMPARE(window.exportChart(svg, QSize(900, 600)), QString());
+        const QString text = fileText(svg);
         QXmlStreamReader xml(text);
-        while (!xml.atEnd())
-            xml.readNext();
+        int paths = 0;
+        while (!xml.atEnd()) {
+            if (xml.readNext() == QXmlStreamReader::StartElement) {
+                // Text comes as outlines: a viewer needs no font, and a caption stays whole.
+                QVERIFY(xml.name() != QLatin1String("text"));
+                paths += xml.name() == QLatin1String("path");
+            }
+        }
         QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
-        QVERIFY(text.contains("turn steps"));
+        QVERIFY(paths > 10);
         const QString png = dir.filePath(QStringLiteral("c.png"));
-        QVERIFY(window.exportChart(png, QSize(640, 480)));
+        QCOMPARE(window.exportChart(png, QSize(640, 480)), QString());
         QCOMPARE(QImage(png).size(), QSize(640, 480));
+        // The numbers come from the analysis layer's own writer, not from what was drawn.
         const QString csv = dir.filePath(QStringLiteral("c.csv"));
-        QVERIFY(window.exportData(csv));
-        QFile data(csv);
-        QVERIFY(data.open(QIODevice::ReadOnly));
-        QVERIFY(data.readLine().startsWith("series,x,y"));
+        QCOMPARE(window.exportData(csv), QString());
+        std::string expected = analysis::seriesHeader();
+        analysis::appendSeriesRows(expected, window.shown().front()->points.front());
+        QCOMPARE(fileText(csv), QString::fromStdString(expected));
     }
 
     // marrowick --chart: a marrowick-sim result drawn without a window.
@@ -309,15 +376,216 @@ class LabWindowTest : public QObject {
             for (const auto& p : outcome.points)
                 out << analysis::pointLine(p) << '\n';
         }
-        for (const char* kind : {"level", "milestones", "sweep", "heatmap"}) {
-            const QString output = dir.filePath(QStringLiteral("%1.png").arg(kind));
-            QCOMPARE(drawChartCommand(kind, input, output, QStringLiteral("800x500")), 0);
-            QCOMPARE(QImage(output).size(), QSize(800, 500));
+        struct Case {
+            const char* kind;
+            QString metric, level;
+            QStringList point;
+            int status;
+        };
+        const QStringList aPoint{QStringLiteral("enemy-power=20"), QStringLiteral("escape=40")};
+        const Case cases[] = {
+            {"heatmap", {}, {}, {}, 0},
+            {"heatmap", QStringLiteral("deaths_before_level_20"), {}, {}, 0},
+            {"heatmap", QStringLiteral("battles_to_level"), QStringLiteral("24"), {}, 0},
+            {"level", {}, {}, aPoint, 0},
+            {"milestones", {}, {}, aPoint, 0},
+            // A grid is no one-setting sweep, and a sweep's points are not one trajectory.
+            {"sweep", {}, {}, {}, 2},
+            {"level", {}, {}, {}, 2},
+            {"milestones", {}, {}, {QStringLiteral("enemy-power=20")}, 2},
+            {"level", {}, {}, {QStringLiteral("enemy-power=21"), QStringLiteral("escape=40")}, 2},
+            {"level", {}, {}, {QStringLiteral("bogus=1")}, 2},
+            {"level", QStringLiteral("final_money"), {}, aPoint, 2},
+            {"heatmap", {}, {}, aPoint, 2},
+            {"heatmap", QStringLiteral("battles_to_level_11"), {}, {}, 2},
+            {"heatmap", QStringLiteral("happiness"), {}, {}, 2},
+            {"bogus", {}, {}, {}, 2},
+        };
+        for (const Case& c : cases) {
+            const QString output = dir.filePath(QStringLiteral("%1.png").arg(c.kind));
+            QFile::remove(output);
+            ChartRequest r = request(c.kind, input, output);
+            r.size = QStringLiteral("800x500");
+            r.metric = c.metric;
+            r.level = c.level;
+            r.point = c.point;
+            const int status = drawChartCommand(r);
+            QVERIFY2(status == c.status, qPrintable(QStringLiteral("%1 %2 %3: %4")
+                                                        .arg(c.kind, c.metric, c.point.join(' '))
+                                                        .arg(status)));
+            QCOMPARE(QFile::exists(output), c.status == 0);
+            if (c.status == 0) QCOMPARE(QImage(output).size(), QSize(800, 500));
         }
-        QCOMPARE(drawChartCommand("bogus", input, dir.filePath("x.svg"), "800x500"), 2);
-        QCOMPARE(
-            drawChartCommand("level", dir.filePath("missing"), dir.filePath("x.svg"), "800x500"),
-            2);
+        QCOMPARE(drawChartCommand(request("level", dir.filePath("missing"), dir.filePath("x.svg"))),
+                 2);
+        // A plain run has no sweep to draw, and its one point needs no --point.
+        const QString plain = dir.filePath(QStringLiteral("plain.jsonl"));
+        {
+            const auto one = sweepSpec({}, 2, 500);
+            std::ofstream out(plain.toStdString());
+            out << analysis::headerLine(analysis::SweepHeader::of(one, "test")) << '\n'
+                << analysis::pointLine(analysis::runSweep(one, 1).points.front()) << '\n';
+        }
+        QCOMPARE(drawChartCommand(request("sweep", plain, dir.filePath("p.png"))), 2);
+        QCOMPARE(drawChartCommand(request("level", plain, dir.filePath("p.png"))), 0);
+    }
+
+    // A point is chosen by its settings' values, and named by them in the charts and the
+    // status bar; B follows A where both sweep the same setting.
+    void pointsAreChosenAndNamedByValue() {
+        const long long a = stored(db(), sweepSpec({{kEntryEnemyPower, {10, 15, 20}}}));
+        auto b = sweepSpec({{kEntryEnemyPower, {15, 20}}});
+        b.runs = 2;
+        const long long bId = stored(db(), b);
+        LabWindow window(db());
+        window.history()->select({a});
+        QVERIFY(shownAfter(window, [&] { window.history()->openSelected(); }));
+        PointPicker& picker = *window.picker(0);
+        QCOMPARE(picker.boxCount(), 1);
+        QCOMPARE(picker.valueBox(0)->count(), 3);
+        picker.valueBox(0)->setCurrentIndex(picker.valueBox(0)->findText(QStringLiteral("15")));
+        QCOMPARE(picker.point(), std::size_t{1});
+        QVERIFY(window.chartOfTab(LabWindow::kTrajectoryTab)
+                    ->title()
+                    .contains(QStringLiteral("敵の強さ = 15")));
+        QVERIFY(window.statusBar()->currentMessage().contains(QStringLiteral("敵の強さ = 15")));
+        const auto& fifteen = window.shown().front()->points[1];
+        QCOMPARE(medianOf(window.chartOfTab(LabWindow::kTrajectoryTab))->at(1).y(),
+                 fifteen.series[1].metrics[analysis::kLevel].median);
+
+        window.history()->select({a, bId});
+        QVERIFY(shownAfter(window, [&] { window.history()->compareSelected(); }));
+        picker.valueBox(0)->setCurrentIndex(picker.valueBox(0)->findText(QStringLiteral("20")));
+        QCOMPARE(window.shown()[1]->points[window.picker(1)->point()].settings[kEntryEnemyPower],
+                 20);
+        // A is the earlier of the two.
+        QVERIFY2(window.compareNote()->text().contains(QStringLiteral("runs 3 → 2")),
+                 qPrintable(window.compareNote()->text()));
+    }
+
+    // Two sweeps over different settings share no axis: the sweep tab says so instead of
+    // stacking B at one value, and the points chosen are still compared.
+    void sweepsOverDifferentSettingsAreComparedOnlyWhereTheyCanBe() {
+        LabWindow window(db());
+        window.compare(resultOf(sweepSpec({{kEntryEnemyPower, {10, 20}}})),
+                       resultOf(sweepSpec({{kEntryEscape, {20, 30, 40}}})));
+        QCOMPARE(window.chartOfTab(LabWindow::kSweepTab), nullptr);
+        window.tabs()->setCurrentIndex(LabWindow::kSweepTab);
+        QVERIFY(window.chartView(LabWindow::kSweepTab) == nullptr);
+        window.picker(1)->valueBox(0)->setCurrentIndex(2);
+        const QString note = window.compareNote()->text();
+        QVERIFY2(note.contains(QStringLiteral("敵の強さ 10 → 17")) &&
+                     note.contains(settingCaption(kEntryEscape) + QStringLiteral(" 30 → 40")),
+                 qPrintable(note));
+        QCOMPARE(window.milestones().columnCount(), 1 + 3 + 3 + 4);
+    }
+
+    // The heat map: labels that never run together and always name the last cell, a cell
+    // that tells its numbers, and an export with the values and the sweep it came from.
+    void theHeatMapReadsRightAndExportsWhole() {
+        std::vector<int> powers(30);
+        std::iota(powers.begin(), powers.end(), 1);
+        const auto spec = sweepSpec({{kEntryEnemyPower, powers}, {kEntryEscape, {20, 40}}}, 2, 800);
+        LabWindow window(db());
+        window.showResult(resultOf(spec));
+        window.tabs()->setCurrentIndex(LabWindow::kSweepTab);
+        QChart* chart = window.currentChart();
+        QVERIFY(chart != nullptr);
+        auto* x = qobject_cast<QCategoryAxis*>(chart->axes(Qt::Horizontal).front());
+        QVERIFY(x->count() <= 12);
+        QCOMPARE(x->categoriesLabels().back(), QStringLiteral("30"));
+        auto* map = dynamic_cast<HeatMap*>(window.chartView(LabWindow::kSweepTab));
+        QVERIFY(map != nullptr);
+        const auto& p = window.shown().front()->points[2 * 2 + 1];  // 敵の強さ 3, 逃亡 40
+        const QString cell = map->cellText(2, 1);
+        QVERIFY2(cell.contains(
+                     QStringLiteral("敵の強さ = 3, %1 = 40").arg(settingCaption(kEntryEscape))) &&
+                     cell.contains(QStringLiteral("of %1 runs").arg(p.runs)),
+                 qPrintable(cell));
+
+        const QString csv = dir.filePath(QStringLiteral("heat.csv"));
+        QCOMPARE(window.exportData(csv), QString());
+        const QStringList lines = fileText(csv).split('\n', Qt::SkipEmptyParts);
+        QVERIFY2(lines[0].startsWith(QStringLiteral("# battles_to_level_10 over enemy_power")) &&
+                     lines[0].contains(QStringLiteral("2 runs of 800 steps")),
+                 qPrintable(lines[0]));
+        QVERIFY(lines[1].startsWith(QStringLiteral("point,speed,enemy_power")));
+        QCOMPARE(lines.size(), 2 + 60);
+        QVERIFY(lines[2 + 5].startsWith(QStringLiteral("5,5,3,")));
+    }
+
+    // "Duplicate settings" copies exactly, or says what it could not.
+    void duplicatingSettingsCopiesExactlyOrSaysWhatItCannot() {
+        LabWindow window(db());
+        SettingsForm& form = *window.form();
+        analysis::SweepSpec spec = sweepSpec({{kEntryExpRate, {2, 4, 6}}}, 7, 5'000'000'000LL);
+        spec.seed = 3'000'000'000ULL;
+        spec.sampleEvery = analysis::defaultSampleEvery(spec.steps);  // as a header keeps it
+        QCOMPARE(form.setSpec(spec), QString());
+        auto copied = std::get<analysis::SweepSpec>(form.spec());
+        QCOMPARE(copied.seed, spec.seed);
+        QCOMPARE(copied.steps, spec.steps);
+        QCOMPARE(copied.sampleEvery, 0LL);  // the interval chosen by itself, chosen again
+        QVERIFY(copied.grid.axes == spec.grid.axes);
+
+        spec.grid.axes[kEntryEnemyPower] = {5, 17, 30};
+        spec.grid.axes[kEntryInn] = {30, 40};
+        const QString lost = form.setSpec(spec);
+        QVERIFY2(lost.contains(QStringLiteral("5, 17, 30")), qPrintable(lost));
+        QVERIFY2(lost.contains(QStringLiteral("宿屋")) || lost.contains(settingCaption(kEntryInn)),
+                 qPrintable(lost));
+    }
+
+    // Keys: Tab leaves the tables, Delete deletes only from the history, Ctrl+2 shows a tab,
+    // and a finished run gives the focus back to Run.
+    void theLabWorksByKeyboard() {
+        stored(db(), sweepSpec({}));
+        LabWindow window(db());
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        int asked = 0;
+        window.history()->confirm = [&](const QString&) {
+            ++asked;
+            return false;
+        };
+        window.form()->setting(kEntryInn)->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
+        QCOMPARE(asked, 0);
+        QTableView* table = window.history()->table();
+        table->setFocus();
+        table->selectRow(0);
+        QTest::keyClick(table, Qt::Key_Delete);
+        QCOMPARE(asked, 1);
+        QTest::keyClick(table, Qt::Key_Tab);
+        QVERIFY(!table->hasFocus());
+        QTest::keyClick(&window, Qt::Key_2, Qt::ControlModifier);
+        QCOMPARE(window.tabs()->currentIndex(), int(LabWindow::kMilestonesTab));
+        window.form()->runs()->setValue(1);
+        window.form()->steps()->setValue(300);
+        QVERIFY(runAndWait(window));
+        QVERIFY(QApplication::focusWidget() != nullptr);
+        QCOMPARE(QApplication::focusWidget()->metaObject()->className(), "QPushButton");
+        QCOMPARE(qobject_cast<QPushButton*>(QApplication::focusWidget())->text(),
+                 QStringLiteral("Run"));
+    }
+
+    // At 2x on a 1600 x 1000 screen the window has 800 x 500 to fill: with a grid open,
+    // every control still fits; a geometry saved on a larger screen is not brought back.
+    void theWindowFitsSmallScreens() {
+        LabWindow window(db());
+        window.showResult(
+            resultOf(sweepSpec({{kEntryEnemyPower, {10, 20}}, {kEntryEscape, {20, 40}}})));
+        window.tabs()->setCurrentIndex(LabWindow::kSweepTab);
+        window.form()->sweepMode()->setCurrentIndex(2);
+        const QSize least = window.minimumSizeHint().expandedTo(window.minimumSize());
+        QVERIFY2(least.width() <= 800 && least.height() <= 500,
+                 qPrintable(QStringLiteral("%1 x %2").arg(least.width()).arg(least.height())));
+        window.setGeometry(0, 0, 1600, 975);
+        window.close();
+        LabWindow again(db());
+        const QRect room = again.screen()->availableGeometry();
+        QVERIFY(again.width() <= room.width() && again.height() <= room.height());
     }
 
     void theWindowRemembersItsSettings() {
@@ -325,13 +593,13 @@ class LabWindowTest : public QObject {
             LabWindow window(db());
             window.form()->setting(kEntryEnemyPower)->setValue(23);
             window.form()->sweepMode()->setCurrentIndex(2);
-            window.resize(1111, 777);
+            window.resize(700, 500);  // within the test's screen
             window.close();
         }
         LabWindow window(db());
         QCOMPARE(window.form()->setting(kEntryEnemyPower)->value(), 23);
         QCOMPARE(window.form()->sweepMode()->currentIndex(), 2);
-        QCOMPARE(window.size(), QSize(1111, 777));
+        QCOMPARE(window.size(), QSize(700, 500));
         QCOMPARE(window.windowTitle(), QStringLiteral("Balance lab — Marrowick"));
     }
 

@@ -113,6 +113,30 @@ not reached</source>
         <source>%1 (レベル %2 reached in %3 of %4 runs)</source>
         <translation>%1（レベル%2に達したのは%4回中%3回）</translation>
     </message>
+    <message>
+        <source>%1: not in this result</source>
+        <translation>%1：この結果にはありません</translation>
+    </message>
+    <message>
+        <source>%1
+%2: median %3, p5 to p95 %4 to %5</source>
+        <translation>%1
+%2：中央値 %3、p5〜p95 %4〜%5</translation>
+    </message>
+    <message>
+        <source>
+レベル %1 reached in %2 of %3 runs</source>
+        <translation>
+レベル%1に達したのは%3回中%2回</translation>
+    </message>
+    <message>
+        <source>%1 low</source>
+        <translation>%1 下限</translation>
+    </message>
+    <message>
+        <source>%1 high</source>
+        <translation>%1 上限</translation>
+    </message>
 </context>
 <context>
     <name>marrowick::Settings</name>
@@ -283,13 +307,21 @@ not reached</source>
         <source>Delete these %1 stored sweeps: %2? This cannot be undone.</source>
         <translation>保存されたスイープ%1件（%2）を削除しますか？元に戻せません。</translation>
     </message>
+    <message>
+        <source>Sweep #%1 is no longer in the history.</source>
+        <translation>スイープ #%1 はもう履歴にありません。</translation>
+    </message>
+    <message>
+        <source>there was not enough memory to open it</source>
+        <translation>開くのに十分なメモリーがありませんでした</translation>
+    </message>
+    <message>
+        <source>Opening %1…</source>
+        <translation>%1を開いています…</translation>
+    </message>
 </context>
 <context>
     <name>marrowick::lab::LabWindow</name>
-    <message>
-        <source>not reached</source>
-        <translation>未到達</translation>
-    </message>
     <message>
         <source>Balance lab — Marrowick</source>
         <translation>バランスラボ — Marrowick</translation>
@@ -339,10 +371,6 @@ not reached</source>
         <translation>CSV (*.csv)</translation>
     </message>
     <message>
-        <source>Could not write %1</source>
-        <translation>%1に書き込めませんでした</translation>
-    </message>
-    <message>
         <source>&amp;Close</source>
         <translation>閉じる(&amp;C)</translation>
     </message>
@@ -365,14 +393,6 @@ not reached</source>
     <message>
         <source>&amp;Compare two</source>
         <translation>2つを比較(&amp;C)</translation>
-    </message>
-    <message>
-        <source>&amp;Duplicate settings</source>
-        <translation>設定を複製(&amp;D)</translation>
-    </message>
-    <message>
-        <source>point </source>
-        <translation>点 </translation>
     </message>
     <message>
         <source>against steps</source>
@@ -399,30 +419,6 @@ not reached</source>
         <translation>スイープ</translation>
     </message>
     <message>
-        <source>レベル</source>
-        <translation>レベル</translation>
-    </message>
-    <message>
-        <source>battles (median)</source>
-        <translation>戦闘回数（中央値）</translation>
-    </message>
-    <message>
-        <source>deaths on the way</source>
-        <translation>途中の死亡回数</translation>
-    </message>
-    <message>
-        <source>reached</source>
-        <translation>到達</translation>
-    </message>
-    <message>
-        <source>B − A battles</source>
-        <translation>戦闘回数の差 B − A</translation>
-    </message>
-    <message>
-        <source>%1 of %2</source>
-        <translation>%2回中%1回</translation>
-    </message>
-    <message>
         <source>Showing %1</source>
         <translation>%1を表示中</translation>
     </message>
@@ -443,16 +439,218 @@ not reached</source>
         <translation>中止しました：何も保存していません。</translation>
     </message>
     <message>
-        <source>Not kept in the history: %1</source>
-        <translation>履歴に保存できませんでした：%1</translation>
-    </message>
-    <message>
         <source>Export chart</source>
         <translation>グラフを書き出す</translation>
     </message>
     <message>
         <source>Stopped, nothing was kept: %1.</source>
         <translation>止まりました。何も保存されていません: %1。</translation>
+    </message>
+    <message>
+        <source>auto</source>
+        <translation>自動</translation>
+    </message>
+    <message>
+        <source>The settings are copied into the form.</source>
+        <translation>設定をフォームに写しました。</translation>
+    </message>
+    <message>
+        <source>Copied, except: %1</source>
+        <translation>写しました。ただし写せなかったもの：%1</translation>
+    </message>
+    <message>
+        <source>&amp;View</source>
+        <translation>表示(&amp;V)</translation>
+    </message>
+    <message>
+        <source>&amp;Trajectory</source>
+        <translation>推移(&amp;T)</translation>
+    </message>
+    <message>
+        <source>&amp;Milestones</source>
+        <translation>到達レベル(&amp;M)</translation>
+    </message>
+    <message>
+        <source>&amp;Sweep</source>
+        <translation>スイープ(&amp;S)</translation>
+    </message>
+    <message>
+        <source>Show the chart as a &amp;table</source>
+        <translation>グラフを表で表示(&amp;T)</translation>
+    </message>
+    <message>
+        <source>&amp;Reset zoom</source>
+        <translation>拡大を元に戻す(&amp;R)</translation>
+    </message>
+    <message>
+        <source>Show the &amp;history</source>
+        <translation>履歴を表示(&amp;H)</translation>
+    </message>
+    <message>
+        <source>&amp;Rename…</source>
+        <translation>名前を変更(&amp;R)…</translation>
+    </message>
+    <message>
+        <source>&amp;Delete…</source>
+        <translation>削除(&amp;D)…</translation>
+    </message>
+    <message>
+        <source>D&amp;uplicate settings</source>
+        <translation>設定を複製(&amp;U)</translation>
+    </message>
+    <message>
+        <source>&amp;Search</source>
+        <translation>検索(&amp;S)</translation>
+    </message>
+    <message>
+        <source>Metric</source>
+        <translation>指標</translation>
+    </message>
+    <message>
+        <source>Against</source>
+        <translation>横軸</translation>
+    </message>
+    <message>
+        <source>Logarithmic axis</source>
+        <translation>対数軸</translation>
+    </message>
+    <message>
+        <source>Level N</source>
+        <translation>レベル N</translation>
+    </message>
+    <message>
+        <source>Colour scale</source>
+        <translation>色の目盛り</translation>
+    </message>
+    <message>
+        <source>linear colours</source>
+        <translation>線形の色</translation>
+    </message>
+    <message>
+        <source>logarithmic colours</source>
+        <translation>対数の色</translation>
+    </message>
+    <message>
+        <source>colours by rank</source>
+        <translation>順位による色</translation>
+    </message>
+    <message>
+        <source>Colour range from</source>
+        <translation>色の範囲の下限</translation>
+    </message>
+    <message>
+        <source>Colour range to</source>
+        <translation>色の範囲の上限</translation>
+    </message>
+    <message>
+        <source>from</source>
+        <translation>から</translation>
+    </message>
+    <message>
+        <source>to</source>
+        <translation>まで</translation>
+    </message>
+    <message>
+        <source>%1, as a table</source>
+        <translation>%1（表）</translation>
+    </message>
+    <message>
+        <source>A and B vary different settings (A: %1; B: %2), so their sweeps share no axis to draw them on. The Trajectory and Milestones tabs compare the points chosen above.</source>
+        <translation>AとBは別々の設定を変えています（A：%1、B：%2）。そのためスイープを同じ軸に描けません。推移と到達レベルのタブで、上で選んだ点どうしを比べられます。</translation>
+    </message>
+    <message>
+        <source>runs %1 → %2</source>
+        <translation>実行回数 %1 → %2</translation>
+    </message>
+    <message>
+        <source>steps %1 → %2</source>
+        <translation>ステップ数 %1 → %2</translation>
+    </message>
+    <message>
+        <source>seed %1 → %2</source>
+        <translation>シード %1 → %2</translation>
+    </message>
+    <message>
+        <source>none</source>
+        <translation>なし</translation>
+    </message>
+    <message>
+        <source>A and B: the points shown have the same settings and runs.</source>
+        <translation>AとB：表示中の点は設定も実行も同じです。</translation>
+    </message>
+    <message>
+        <source>From A to B: %1.</source>
+        <translation>AからBへ：%1。</translation>
+    </message>
+    <message>
+        <source>Done, but not kept in the history: %1</source>
+        <translation>終わりましたが、履歴に保存できませんでした：%1</translation>
+    </message>
+    <message>
+        <source>Done: showing %1</source>
+        <translation>終わりました：%1を表示中</translation>
+    </message>
+    <message>
+        <source>there is no result to export</source>
+        <translation>書き出す結果がありません</translation>
+    </message>
+    <message>
+        <source>this tab has no chart</source>
+        <translation>このタブにはグラフがありません</translation>
+    </message>
+    <message>
+        <source>Could not write %1: %2</source>
+        <translation>%1に書き込めませんでした：%2</translation>
+    </message>
+</context>
+<context>
+    <name>marrowick::lab::MilestoneModel</name>
+    <message>
+        <source>not reached</source>
+        <translation>未到達</translation>
+    </message>
+    <message>
+        <source>レベル</source>
+        <translation>レベル</translation>
+    </message>
+    <message>
+        <source>battles (median)</source>
+        <translation>戦闘回数（中央値）</translation>
+    </message>
+    <message>
+        <source>deaths on the way</source>
+        <translation>途中の死亡回数</translation>
+    </message>
+    <message>
+        <source>reached</source>
+        <translation>到達</translation>
+    </message>
+    <message>
+        <source>B − A battles</source>
+        <translation>戦闘回数の差 B − A</translation>
+    </message>
+    <message>
+        <source>B − A battles %</source>
+        <translation>戦闘回数の差 B − A（%）</translation>
+    </message>
+    <message>
+        <source>B − A deaths</source>
+        <translation>死亡回数の差 B − A</translation>
+    </message>
+    <message>
+        <source>B − A deaths %</source>
+        <translation>死亡回数の差 B − A（%）</translation>
+    </message>
+    <message>
+        <source>%1 of %2</source>
+        <translation>%2回中%1回</translation>
+    </message>
+</context>
+<context>
+    <name>marrowick::lab::PointPicker</name>
+    <message>
+        <source>The point shown: its %1</source>
+        <translation>表示する点の%1</translation>
     </message>
 </context>
 <context>
@@ -540,6 +738,54 @@ not reached</source>
     <message>
         <source>%1 × %2 runs × %3 steps: %4 on %5 threads</source>
         <translation>%1 × %2回 × %3ステップ：%5スレッドで%4</translation>
+    </message>
+    <message>
+        <source>How many seeded runs play at each point: run k from the seed + k</source>
+        <translation>各点で行うシード付き実行の回数。k回目はシード + kから</translation>
+    </message>
+    <message>
+        <source>How many turn steps each run plays</source>
+        <translation>1回の実行で進めるターンのステップ数</translation>
+    </message>
+    <message>
+        <source>The seed of run 0 at every point; run k plays from this seed + k</source>
+        <translation>各点の0回目の実行のシード。k回目はこのシード + kから</translation>
+    </message>
+    <message>
+        <source>How often a run&apos;s trajectory is sampled, in steps</source>
+        <translation>実行の推移を記録する間隔（ステップ）</translation>
+    </message>
+    <message>
+        <source>Setting swept, axis %1</source>
+        <translation>スイープする設定、軸%1</translation>
+    </message>
+    <message>
+        <source>Axis %1 %2</source>
+        <translation>軸%1 %2</translation>
+    </message>
+    <message>
+        <source>%1 %2 is more than the form holds (%3)</source>
+        <translation>%1 %2 はフォームの上限（%3）を超えています</translation>
+    </message>
+    <message>
+        <source>steps</source>
+        <translation>ステップ</translation>
+    </message>
+    <message>
+        <source>seed</source>
+        <translation>シード</translation>
+    </message>
+    <message>
+        <source>sample interval</source>
+        <translation>記録の間隔</translation>
+    </message>
+    <message>
+        <source>the axis over %1, as the form sweeps two settings at most</source>
+        <translation>%1の軸（フォームでスイープできる設定は2つまで）</translation>
+    </message>
+    <message>
+        <source>%1 takes %2, which is no even range from, to and by</source>
+        <translation>%1は%2をとり、等間隔の範囲（から・まで・刻み）になりません</translation>
     </message>
 </context>
 <context>

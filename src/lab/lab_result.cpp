@@ -1,0 +1,37 @@
+#include "lab/lab_result.h"
+
+#include <QCoreApplication>
+#include <QStringList>
+
+namespace marrowick {
+namespace lab {
+
+QString settingCaption(int entry) {
+    return QCoreApplication::translate("marrowick::Settings", kPanelEntries[entry].label);
+}
+
+QString settingDescription(int entry) {
+    const PanelEntry& e = kPanelEntries[entry];
+    QString text = QCoreApplication::translate("marrowick::Settings", e.description);
+    if (*e.unit != '\0')
+        text +=
+            QStringLiteral(" (%1)").arg(QCoreApplication::translate("marrowick::Settings", e.unit));
+    return text +
+           QObject::tr("; %1 to %2, by default %3").arg(e.minimum).arg(e.maximum).arg(e.initial);
+}
+
+QString axesText(const analysis::Grid& grid) {
+    const std::string text =
+        analysis::gridText(grid, [](int entry) { return settingCaption(entry).toStdString(); });
+    return text.empty() ? QObject::tr("the default settings") : QString::fromStdString(text);
+}
+
+QString pointText(const analysis::Grid& grid, const PanelValues& settings) {
+    QStringList parts;
+    for (int entry : grid.varying())
+        parts << QStringLiteral("%1 = %2").arg(settingCaption(entry)).arg(settings[entry]);
+    return parts.join(QStringLiteral(", "));
+}
+
+}  // namespace lab
+}  // namespace marrowick

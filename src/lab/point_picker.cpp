@@ -1,0 +1,89 @@
+#include "lab/point_picker.h"
+
+#include <QGridLayout>
+
+namespace marrowick {
+namespace lab {
+
+// One line per setting, the caption beside its list: two settings' captions side by side
+// would not fit beside the history on a small screen.
+PointPicker::PointPicker(QWidget* parent) : QWidget(parent), head_(new QLabel()) {
+    auto* layout = new QGridLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(head_, 0, 0);
+    layout->setColumnStretch(3, 1);
+}
+
+void PointPicker::setResult(ResultPtr result, const QString& label) {
+    quiet_ = true;
+    for (QComboBox* b : boxes_)
+        b->deleteLater();
+    for (QLabel* l : labels_)
+        l->deleteLater();
+    boxes_.clear();
+    labels_.clear();
+    result_ = std::move(result);
+    entries_ = result_ ? result_->header.grid.varying() : std::vector<int>{};
+    head_->setText(label.isEmpty() ? QString() : label + QStringLiteral(":"));
+    head_->setVisible(!label.isEmpty() && !entries_.empty());
+    auto* layout = static_cast<QGridLayout*>(this->layout());
+    for (int entry : entries_) {
+        auto* caption = new QLabel(settingCaption(entry));
+        auto* box = new QComboBox();
+        for (int v : result_->header.grid.axes[entry])
+            box->addItem(QString::number(v), v);
+        caption->setBuddy(box);
+        box->setAccessibleName(label.isEmpty()
+                                   ? settingCaption(entry)
+                                   : label + QStringLiteral(" ") + settingCaption(entry));
+        box->setToolTip(tr("The point shown: its %1").arg(settingCaption(entry)));
+        connect(box, &QComboBox::currentIndexChanged, this, &PointPicker::onBoxChanged);
+        const int line = static_cast<int>(boxes_.size());
+        layout->addWidget(caption, line, 1);
+        layout->addWidget(box, line, 2);
+        labels_.push_back(caption);
+        boxes_.push_back(box);
+    }
+    point_ = 0;
+    if (result_ && !result_->points.empty()) choose(result_->points.front().settings);
+    quiet_ = false;
+    setVisible(!entries_.empty());
+}
+
+bool PointPicker::choose(const PanelValues& settings) {
+    if (!result_) return false;
+    for (std::size_t i = 0; i < result_->points.size(); ++i) {
+        const PanelValues& s = result_->points[i].settings;
+        bool same = true;
+        for (int entry : entries_)
+            same = same && s[entry] == settings[entry];
+        if (!same) continue;
+        const bool wasQuiet = quiet_;
+        quiet_ = true;
+        for (std::size_t b = 0; b < boxes_.size(); ++b)
+            boxes_[b]->setCurrentIndex(boxes_[b]->findData(settings[entries_[b]]));
+        quiet_ = wasQuiet;
+        const bool moved = point_ != i;
+        point_ = i;
+        if (moved && !quiet_) emit changed();
+        return true;
+    }
+    return false;
+}
+
+void PointPicker::chooseIndex(std::size_t point) {
+    if (result_ && point < result_->points.size()) choose(result_->points[point].settings);
+}
+
+void PointPicker::onBoxChanged() {
+    if (quiet_ || !result_) return;
+    PanelValues wanted = result_->points[point_].settings;
+    for (std::size_t b = 0; b < boxes_.size(); ++b)
+        wanted[entries_[b]] = boxes_[b]->currentData().toInt();
+    // A partial result (one shard) may lack the combination: the lists go back to the point
+    // still shown.
+    if (!choose(wanted)) choose(result_->points[point_].settings);
+}
+
+}  // namespace lab
+}  // namespace marrowick
