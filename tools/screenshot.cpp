@@ -1,21 +1,24 @@
 // marrowick-screenshot: takes pictures of the windows for the README, driving them as a user
 // would. Used by scripts/screenshot; not installed.
 //
-// Usage: marrowick-screenshot OUT_DIR
+// Usage: marrowick-screenshot OUT_DIR [--lab-at WIDTHxHEIGHT|screen]
 
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 #include <cstdio>
+#include <cstring>
 
 #include "battle/world.h"
 #include "game/frm_main.h"
 #include "lab/lab_window.h"
 #include "simulator/window/frm_simulator.h"
 #include "widgets/fonts.h"
+#include "widgets/translations.h"
 
 namespace {
 
@@ -97,11 +100,34 @@ void runLab(marrowick::lab::LabWindow& window) {
     waitFor(300);
 }
 
-// The lab with a trajectory, a one-setting sweep and a comparison, in a history of its own.
-bool labShots(const QDir& dir) {
-    using marrowick::lab::LabWindow;
+// A stored sweep opened from the history, as a designer reopens one.
+void openStored(marrowick::lab::LabWindow& window, std::vector<long long> ids) {
+    bool shown = false;
+    auto c =
+        QObject::connect(&window, &marrowick::lab::LabWindow::resultShown, [&] { shown = true; });
+    window.history()->select(ids);
+    if (ids.size() == 2) {
+        window.history()->compareSelected();
+    } else {
+        window.history()->openSelected();
+    }
+    while (!shown)
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
+    QObject::disconnect(c);
+    waitFor(300);
+}
+
+// A fresh history of its own for each set of pictures.
+QString freshHistory() {
     const QString db = QDir::temp().filePath(QStringLiteral("marrowick-screenshot-lab.sqlite"));
     QFile::remove(db);
+    return db;
+}
+
+// The lab with a trajectory, a one-setting sweep and a comparison, for the README.
+bool labShots(const QDir& dir) {
+    using marrowick::lab::LabWindow;
+    const QString db = freshHistory();
     LabWindow window(db);
     window.resize(1400, 820);
     window.show();
@@ -126,17 +152,40 @@ bool labShots(const QDir& dir) {
     form.sweepMode()->setCurrentIndex(0);
     form.setting(marrowick::kEntryEnemyPower)->setValue(28);
     runLab(window);
-    const auto ids = window.history()->selectedIds();
-    window.history()->refresh();
-    window.history()->table()->selectAll();
-    std::vector<long long> two;
-    for (long long id : window.history()->selectedIds())
-        if (two.size() < 3 && id != 2) two.push_back(id);
-    window.history()->select(two);
-    window.history()->compareSelected();
-    waitFor(300);
+    openStored(window, {1, 3});
     ok = save(window, dir, "lab-compare.png") && ok;
-    (void)ids;
+    QFile::remove(db);
+    return ok;
+}
+
+// The lab at the size given (the screen's own at a scale of 2), with a grid open on its
+// sweep tab and two sweeps compared on the trajectory tab: every control in view.
+bool labSizeShots(const QDir& dir, QSize size, const QString& name) {
+    using marrowick::lab::LabWindow;
+    const QString db = freshHistory();
+    LabWindow window(db);
+    window.resize(size);
+    window.show();
+    marrowick::lab::SettingsForm& form = *window.form();
+    form.runs()->setValue(16);
+    form.steps()->setValue(5000);
+    form.sweepMode()->setCurrentIndex(2);
+    form.axis(0).setting->setCurrentIndex(marrowick::kEntryEnemyPower);
+    form.axis(0).from->setValue(1);
+    form.axis(0).to->setValue(30);
+    form.axis(1).setting->setCurrentIndex(marrowick::kEntryExpRate);
+    form.axis(1).from->setValue(1);
+    form.axis(1).to->setValue(40);
+    runLab(window);
+    window.tabs()->setCurrentIndex(LabWindow::kSweepTab);
+    waitFor(300);
+    bool ok = save(window, dir, qUtf8Printable(QStringLiteral("lab-%1-grid.png").arg(name)));
+    form.axis(1).to->setValue(20);
+    runLab(window);
+    openStored(window, {1, 2});
+    window.tabs()->setCurrentIndex(LabWindow::kTrajectoryTab);
+    waitFor(300);
+    ok = save(window, dir, qUtf8Printable(QStringLiteral("lab-%1-compare.png").arg(name))) && ok;
     QFile::remove(db);
     return ok;
 }
@@ -145,12 +194,26 @@ bool labShots(const QDir& dir) {
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: marrowick-screenshot OUT_DIR\n");
+    if (argc != 2 && !(argc == 4 && std::strcmp(argv[2], "--lab-at") == 0)) {
+        std::fprintf(stderr,
+                     "usage: marrowick-screenshot OUT_DIR [--lab-at WIDTHxHEIGHT|screen]\n");
         return 2;
     }
     marrowick::setupFonts();
+    marrowick::installTranslations(app);
     const QDir dir(QString::fromLocal8Bit(argv[1]));
+    if (argc == 4) {
+        // The lab alone, named by its size and language: lab-1024x768-ja-grid.png.
+        const QString at = QString::fromLocal8Bit(argv[3]);
+        const QSize size = at == QLatin1String("screen") ? app.primaryScreen()->availableSize()
+                                                         : QSize(at.section('x', 0, 0).toInt(),
+                                                                 at.section('x', 1, 1).toInt());
+        const QString language =
+            QLocale().language() == QLocale::Japanese ? QStringLiteral("ja") : QStringLiteral("en");
+        const QString name = (at == QLatin1String("screen") ? QStringLiteral("2x") : at) +
+                             QLatin1Char('-') + language;
+        return labSizeShots(dir, size, name) ? 0 : 1;
+    }
     const bool game = gameShots(dir);
     const bool simulator = simulatorShots(dir);
     const bool lab = labShots(dir);

@@ -70,6 +70,7 @@ QValueAxis* valueAxis(QChart* chart, const QString& title, Qt::Alignment side,
     axis->setTitleBrush(palette.color(QPalette::Text));
     axis->setLabelsBrush(palette.color(QPalette::Text));
     axis->setLabelFormat(QStringLiteral("%.6g"));
+    axis->setTruncateLabels(false);  // a number cut to "10…" says nothing
     chart->addAxis(axis, side);
     return axis;
 }
@@ -170,6 +171,7 @@ void useLogX(QChart* chart, QValueAxis* linear, const QPalette& palette) {
     log->setLabelsBrush(palette.color(QPalette::Text));
     log->setLabelFormat(QStringLiteral("%g"));
     log->setBase(10);
+    log->setTruncateLabels(false);
     chart->addAxis(log, Qt::AlignBottom);
     const double low = std::max(1.0, linear->min());
     const double high = std::max(low * 10, linear->max());
@@ -358,6 +360,7 @@ class HeatMap::View final : public QChartView {
         c->setTitle(QObject::tr("%1 over %2 and %3")
                         .arg(metricName(metric), settingCaption(xEntry_), settingCaption(yEntry_)));
         auto* x = categoryAxis(c, settingCaption(xEntry_), xs, Qt::AlignBottom);
+        xAxis_ = x;
         auto* y = categoryAxis(c, settingCaption(yEntry_), ys, Qt::AlignLeft);
         // Two invisible corners give the axes their series and the pointer its mapping; the
         // cells themselves are one image.
@@ -435,8 +438,6 @@ class HeatMap::View final : public QChartView {
         return static_cast<std::size_t>(std::find(axis.begin(), axis.end(), value) - axis.begin());
     }
 
-    // Labels on cells, never run together: every cell's value when they fit, otherwise every
-    // k-th (k a round step), the last cell's always.
     QCategoryAxis* categoryAxis(QChart* c, const QString& title, const std::vector<int>& values,
                                 Qt::Alignment side) {
         auto* axis = new QCategoryAxis();
@@ -446,7 +447,17 @@ class HeatMap::View final : public QChartView {
         axis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
         axis->setTruncateLabels(false);
         axis->setGridLineVisible(false);
-        const std::size_t most = side == Qt::AlignBottom ? 12 : 16;
+        label(axis, values, side == Qt::AlignBottom ? 12 : 16);
+        axis->setRange(-0.5, static_cast<double>(values.size()) - 0.5);
+        c->addAxis(axis, side);
+        return axis;
+    }
+
+    // Labels on cells, never run together: every cell's value when `most` fit, otherwise
+    // every k-th (k a round step), and the last cell's always.
+    static void label(QCategoryAxis* axis, const std::vector<int>& values, std::size_t most) {
+        for (const QString& l : axis->categoriesLabels())
+            axis->remove(l);
         std::size_t every = 1;
         for (std::size_t step : {1, 2, 5, 10, 20, 25, 50, 100, 200, 500}) {
             every = step;
@@ -460,9 +471,6 @@ class HeatMap::View final : public QChartView {
             if (last || (i % every == 0 && !crowdsLast))
                 axis->append(QString::number(values[i]), static_cast<double>(i));
         }
-        axis->setRange(-0.5, static_cast<double>(values.size()) - 0.5);
-        c->addAxis(axis, side);
-        return axis;
     }
 
     // Light yellow through green to dark blue at position t; grey for a value not known.
@@ -483,6 +491,13 @@ class HeatMap::View final : public QChartView {
     void place(const QRectF& area) {
         const auto& xs = xs_();
         const auto& ys = ys_();
+        // As many x labels as the width holds, about 40 pixels each.
+        const std::size_t most =
+            std::clamp<std::size_t>(static_cast<std::size_t>(area.width() / 40), 2, 12);
+        if (most != xMost_) {
+            xMost_ = most;
+            label(xAxis_, xs, most);
+        }
         QImage cells(static_cast<int>(xs.size()), static_cast<int>(ys.size()),
                      QImage::Format_RGB32);
         for (std::size_t yi = 0; yi < ys.size(); ++yi) {
@@ -521,6 +536,8 @@ class HeatMap::View final : public QChartView {
     SweepMetric metric_;
     analysis::ColourScale scale_;
     int xEntry_, yEntry_;
+    QCategoryAxis* xAxis_ = nullptr;
+    std::size_t xMost_ = 12;
     std::vector<const PointResult*> cells_;  // by row (y) then column (x); null: not there
     QGraphicsPixmapItem *image_, *bar_;
     std::array<QGraphicsSimpleTextItem*, 4> barTexts_{};  // high, middle, low, the grey key

@@ -19,6 +19,7 @@
 #include <cmath>
 
 #include "analysis/result_csv.h"
+#include "lab/compact_combo.h"
 #include "widgets/accessibility.h"
 
 namespace marrowick {
@@ -37,12 +38,9 @@ QWidget* row(std::initializer_list<QWidget*> widgets) {
 }
 
 QComboBox* comboNamed(const QString& name, const QString& accessible) {
-    auto* box = new QComboBox();
+    QComboBox* box = compactComboBox();
     box->setObjectName(name);
     box->setAccessibleName(accessible);
-    // As wide as a short item, so the controls fit a small screen; the list shows each whole.
-    box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    box->setMinimumContentsLength(12);
     return box;
 }
 
@@ -87,8 +85,14 @@ LabWindow::LabWindow(const QString& database, QWidget* parent)
     scroll->setWidget(form_);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);  // the form wraps instead
-    scroll->setMinimumWidth(form_->minimumSizeHint().width() +
-                            scroll->verticalScrollBar()->sizeHint().width() + 4);
+    // As wide as the form at its narrowest, whatever rows it shows now.
+    auto fitForm = [this, scroll] {
+        scroll->setMinimumWidth(form_->minimumSizeHint().width() +
+                                scroll->verticalScrollBar()->sizeHint().width() +
+                                2 * scroll->frameWidth());
+    };
+    fitForm();
+    connect(form_, &SettingsForm::changed, scroll, fitForm);
     leftLayout->addWidget(scroll, 1);
     leftLayout->addWidget(row({runButton_, cancelButton_}));
 

@@ -2,6 +2,8 @@
 
 #include <QGridLayout>
 
+#include "lab/compact_combo.h"
+
 namespace marrowick {
 namespace lab {
 
@@ -29,7 +31,7 @@ void PointPicker::setResult(ResultPtr result, const QString& label) {
     auto* layout = static_cast<QGridLayout*>(this->layout());
     for (int entry : entries_) {
         auto* caption = new QLabel(settingCaption(entry));
-        auto* box = new QComboBox();
+        QComboBox* box = compactComboBox();
         for (int v : result_->header.grid.axes[entry])
             box->addItem(QString::number(v), v);
         caption->setBuddy(box);

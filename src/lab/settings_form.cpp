@@ -10,6 +10,7 @@
 
 #include "analysis/trajectory.h"
 #include "common/duration.h"
+#include "lab/compact_combo.h"
 #include "lab/sweep_job.h"
 
 namespace marrowick {
@@ -98,7 +99,7 @@ SettingsForm::SettingsForm(QWidget* parent) : QWidget(parent), stepsPerSecond_(m
 
     auto* sweepBox = new QGroupBox(tr("Sweep"));
     auto* sweepLayout = new QVBoxLayout(sweepBox);
-    mode_ = new QComboBox();
+    mode_ = compactComboBox();
     mode_->addItems({tr("No sweep: one point"), tr("One setting"), tr("Two settings (a grid)")});
     sweepLayout->addWidget(mode_);
     // An axis in two lines, the setting over its range, so the form stays narrow.
@@ -108,7 +109,7 @@ SettingsForm::SettingsForm(QWidget* parent) : QWidget(parent), stepsPerSecond_(m
         lines->setContentsMargins(0, 0, 0, 0);
         auto* row = new QHBoxLayout();
         AxisRow& r = axes_[a];
-        r.setting = new QComboBox();
+        r.setting = compactComboBox();
         for (int i = 0; i < kPanelEntryCount; ++i)
             r.setting->addItem(settingCaption(i), i);
         r.setting->setCurrentIndex(a == 0 ? kEntryEnemyPower : kEntryEscape);
