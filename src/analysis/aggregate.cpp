@@ -30,6 +30,13 @@ MilestoneSummary milestoneOf(const std::vector<RunRecord>& runs, int m) {
     s.steps = field(&MilestoneHit::step);
     s.battles = field(&MilestoneHit::battles);
     s.deaths = field(&MilestoneHit::deaths);
+    s.deathsPer1000 = over(std::span<const RunRecord>(runs), [&](const RunRecord& r) {
+        const auto& hit = r.milestones[m];
+        if (!hit) return kNeverReached;
+        return hit->battles > 0
+                   ? 1000.0 * static_cast<double>(hit->deaths) / static_cast<double>(hit->battles)
+                   : 0.0;
+    });
     return s;
 }
 

@@ -13,6 +13,8 @@ std::string metricKey(PointMetric m) {
             return "battles_to_level_" + level;
         case PointMetric::DeathsToLevel:
             return "deaths_before_level_" + level;
+        case PointMetric::DeathsPer1000ToLevel:
+            return "deaths_per_1000_before_level_" + level;
         case PointMetric::FinalLevel:
             return "final_level";
         case PointMetric::FinalMoney:
@@ -28,8 +30,10 @@ std::optional<PointMetric> parsePointMetric(std::string_view key, int level) {
         std::string_view prefix;
         PointMetric::Kind kind;
     };
-    for (const Named& n : {Named{"battles_to_level", PointMetric::BattlesToLevel},
-                           Named{"deaths_before_level", PointMetric::DeathsToLevel}}) {
+    for (const Named& n :
+         {Named{"battles_to_level", PointMetric::BattlesToLevel},
+          Named{"deaths_before_level", PointMetric::DeathsToLevel},
+          Named{"deaths_per_1000_before_level", PointMetric::DeathsPer1000ToLevel}}) {
         if (!key.starts_with(n.prefix)) continue;
         std::string_view rest = key.substr(n.prefix.size());
         if (!rest.empty()) {
@@ -54,8 +58,8 @@ std::string pointMetricKeys() {
     std::string levels;
     for (int level : kMilestoneLevels)
         levels += (levels.empty() ? "" : ", ") + std::to_string(level);
-    return "battles_to_level_N, deaths_before_level_N (N one of " + levels +
-           "), final_level, final_money, deaths_per_1000";
+    return "battles_to_level_N, deaths_before_level_N, deaths_per_1000_before_level_N (N one of " +
+           levels + "), final_level, final_money, deaths_per_1000";
 }
 
 const Distribution& valueOf(const PointResult& p, PointMetric m) {
@@ -64,6 +68,8 @@ const Distribution& valueOf(const PointResult& p, PointMetric m) {
             return p.milestones[m.milestone()].battles;
         case PointMetric::DeathsToLevel:
             return p.milestones[m.milestone()].deaths;
+        case PointMetric::DeathsPer1000ToLevel:
+            return p.milestones[m.milestone()].deathsPer1000;
         case PointMetric::FinalLevel:
             return p.finals[kFinalLevel];
         case PointMetric::FinalMoney:

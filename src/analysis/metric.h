@@ -13,22 +13,31 @@ namespace marrowick::analysis {
 struct SweepSpec;
 
 struct PointMetric {
-    enum Kind { BattlesToLevel, DeathsToLevel, FinalLevel, FinalMoney, DeathsPer1000 } kind;
+    enum Kind {
+        BattlesToLevel,
+        DeathsToLevel,
+        DeathsPer1000ToLevel,  // deaths per 1000 battles before the level, run by run
+        FinalLevel,
+        FinalMoney,
+        DeathsPer1000
+    } kind;
     int level = 10;  // a milestone level, for the two "to level" kinds
 
-    bool toLevel() const { return kind == BattlesToLevel || kind == DeathsToLevel; }
+    bool toLevel() const {
+        return kind == BattlesToLevel || kind == DeathsToLevel || kind == DeathsPer1000ToLevel;
+    }
     // Its milestone's index among kMilestoneLevels (for the "to level" kinds).
     int milestone() const { return milestoneIndex(level); }
     // Whether its values are counts (whole numbers), as an axis ticks them.
-    bool whole() const { return kind != DeathsPer1000; }
+    bool whole() const { return kind != DeathsPer1000 && kind != DeathsPer1000ToLevel; }
 };
 
-// "battles_to_level_10", "deaths_before_level_10", "final_level", "final_money",
-// "deaths_per_1000".
+// "battles_to_level_10", "deaths_before_level_10", "deaths_per_1000_before_level_10",
+// "final_level", "final_money", "deaths_per_1000".
 std::string metricKey(PointMetric metric);
 
-// The metric a key names: one of metricKey's forms, or "battles_to_level" and
-// "deaths_before_level" for `level` (which must be a milestone level); nullopt otherwise.
+// The metric a key names: one of metricKey's forms, or one of the "to level" forms without
+// its "_N" for `level` (which must be a milestone level); nullopt otherwise.
 std::optional<PointMetric> parsePointMetric(std::string_view key, int level = 10);
 // The keys parsePointMetric takes, for an error's "one of".
 std::string pointMetricKeys();

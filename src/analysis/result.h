@@ -34,6 +34,9 @@ struct MilestoneSummary {
     int runs = 0;
     int reached = 0;
     Distribution steps, battles, deaths;  // deaths: before reaching it
+    // Deaths per 1000 battles before reaching it, run by run: the rate on the way, not
+    // diluted by the steps after it (unknown in results written before it was kept).
+    Distribution deathsPer1000;
 
     bool operator==(const MilestoneSummary&) const = default;
 };

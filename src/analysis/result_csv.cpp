@@ -73,7 +73,7 @@ void appendSummaryRow(std::string& out, const PointResult& p) {
 
 std::string milestonesHeader() {
     std::string out = pointColumns() + ",level,runs,reached";
-    for (std::string_view what : {"steps", "battles", "deaths"})
+    for (std::string_view what : {"steps", "battles", "deaths", "deaths_per_1000"})
         distributionColumns(out, what);
     return out + "\n";
 }
@@ -87,6 +87,7 @@ void appendMilestoneRows(std::string& out, const PointResult& p) {
         distributionFields(out, m.steps);
         distributionFields(out, m.battles);
         distributionFields(out, m.deaths);
+        distributionFields(out, m.deathsPer1000);
         out.push_back('\n');
     }
 }

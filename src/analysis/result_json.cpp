@@ -61,8 +61,10 @@ void appendMilestone(std::string& out, const MilestoneSummary& m) {
     out.push_back('{');
     marrowick::json::appendIntFields(
         out, {{"level", m.level}, {"runs", m.runs}, {"reached", m.reached}});
-    for (auto [key, d] :
-         {std::pair{"steps", &m.steps}, {"battles", &m.battles}, {"deaths", &m.deaths}}) {
+    for (auto [key, d] : {std::pair{"steps", &m.steps},
+                          {"battles", &m.battles},
+                          {"deaths", &m.deaths},
+                          {"deaths_per_1000", &m.deathsPer1000}}) {
         out.push_back(',');
         marrowick::json::appendKey(out, key);
         appendDistribution(out, *d);
@@ -295,6 +297,9 @@ std::variant<PointResult, std::string> parsePoint(std::string_view line) {
             s.steps = distributionFrom(mj.at("steps"));
             s.battles = distributionFrom(mj.at("battles"));
             s.deaths = distributionFrom(mj.at("deaths"));
+            // Written by builds that kept it; unknown in older results.
+            if (mj.contains("deaths_per_1000"))
+                s.deathsPer1000 = distributionFrom(mj.at("deaths_per_1000"));
         }
         p.series = seriesFrom(j.at("series"));
         return p;

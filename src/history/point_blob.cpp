@@ -16,7 +16,9 @@ using analysis::Distribution;
 using analysis::PointResult;
 
 constexpr char kMagic = 'M';
-constexpr char kVersion = 1;
+// 2 adds each milestone's deaths per 1000 battles; 1 is still read, that left unknown.
+constexpr char kVersion = 2;
+constexpr char kFirstVersion = 1;
 constexpr double kScale = 64;                    // a power of two: scaling is exact
 constexpr double kLargest = 9007199254740992.0;  // 2^53: whole doubles below are exact
 enum Tag : std::uint64_t { kWhole = 0, kNaN = 1, kInfinity = 2, kRaw = 3 };
@@ -176,7 +178,7 @@ std::string encodePoint(const PointResult& p) {
         w.column();
         for (double v : {m.level, m.runs, m.reached})
             w.put(v);
-        for (const Distribution* d : {&m.steps, &m.battles, &m.deaths})
+        for (const Distribution* d : {&m.steps, &m.battles, &m.deaths, &m.deathsPer1000})
             w.put(*d);
     }
     w.column();
@@ -195,7 +197,9 @@ std::string encodePoint(const PointResult& p) {
 
 std::variant<PointResult, std::string> decodePoint(std::string_view bytes) {
     if (bytes.size() < 2 || bytes[0] != kMagic) return std::string("not a stored point");
-    if (bytes[1] != kVersion) return std::string("a stored point of another version");
+    if (bytes[1] != kVersion && bytes[1] != kFirstVersion)
+        return std::string("a stored point of another version");
+    const bool keepsRates = bytes[1] != kFirstVersion;
     Reader r(bytes);
     PointResult p;
     if (!r.readScale(kMaxScale)) return std::string("a damaged stored point");
@@ -216,6 +220,7 @@ std::variant<PointResult, std::string> decodePoint(std::string_view bytes) {
         m.reached = static_cast<int>(r.whole(0, INT32_MAX));
         for (Distribution* d : {&m.steps, &m.battles, &m.deaths})
             *d = r.distribution();
+        if (keepsRates) m.deathsPer1000 = r.distribution();
     }
     r.column();
     // Every sample takes at least one byte for each of its numbers: a count the bytes left

@@ -250,6 +250,8 @@ QString metricName(SweepMetric m, const QString& levelText) {
             return QObject::tr("battles to レベル %1").arg(level);
         case SweepMetric::DeathsToLevel:
             return QObject::tr("deaths before レベル %1").arg(level);
+        case SweepMetric::DeathsPer1000ToLevel:
+            return QObject::tr("deaths per 1000 battles before レベル %1").arg(level);
         case SweepMetric::FinalLevel:
             return QObject::tr("final レベル");
         case SweepMetric::FinalMoney:
@@ -334,7 +336,7 @@ QChart* sweepChart(const std::vector<Drawn>& drawn, SweepMetric metric, const QP
                 {static_cast<double>(p.settings[entry]), analysis::valueOf(p, metric)});
         addBands(chart, columns, drawn[i].label, colourOf(i), i > 0, x, y);
     }
-    fitAxes(chart, x, y, metric.kind != SweepMetric::DeathsPer1000);
+    fitAxes(chart, x, y, metric.whole());
     chart->setTitle(chart->title() + whoIsWho(drawn));
     return chart;
 }

@@ -234,7 +234,8 @@ QWidget* LabWindow::buildTrajectoryControls() {
 QWidget* LabWindow::buildSweepControls() {
     sweepMetric_ = comboNamed(QStringLiteral("sweepMetric"), tr("Metric"));
     for (auto kind : {SweepMetric::BattlesToLevel, SweepMetric::DeathsToLevel,
-                      SweepMetric::DeathsPer1000, SweepMetric::FinalMoney, SweepMetric::FinalLevel})
+                      SweepMetric::DeathsPer1000ToLevel, SweepMetric::DeathsPer1000,
+                      SweepMetric::FinalMoney, SweepMetric::FinalLevel})
         sweepMetric_->addItem(metricName({kind}, QStringLiteral("N")), static_cast<int>(kind));
     sweepLevel_ = comboNamed(QStringLiteral("sweepLevel"), tr("Level N"));
     for (int level : analysis::kMilestoneLevels)

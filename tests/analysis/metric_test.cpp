@@ -84,5 +84,24 @@ TEST(MetricTable, NamesTheSweepAndHoldsEveryPoint) {
     EXPECT_NE(table.find("\n3,5,20,5,11,130,50,40,"), std::string::npos);
 }
 
+// Deaths per 1000 battles before a level, run by run: the rate on the way there, from each
+// run's own count at the milestone.
+TEST(PointMetric, DeathsPer1000BeforeALevelIsEachRunsOwnRate) {
+    const RunSpec spec{kDefaultPanelValues, 30000};
+    std::vector<RunRecord> runs;
+    for (int run = 0; run < 6; ++run)
+        runs.push_back(recordRun(spec, run, 100 + run, 0, nullptr, nullptr));
+    const PointResult p = aggregate(0, kDefaultPanelValues, runs, spec.steps);
+    const int m = milestoneIndex(10);
+    std::vector<double> rates;
+    for (const RunRecord& r : runs) {
+        const auto& hit = r.milestones[m];
+        ASSERT_TRUE(hit);
+        rates.push_back(hit->battles ? 1000.0 * hit->deaths / hit->battles : 0.0);
+    }
+    EXPECT_EQ(p.milestones[m].deathsPer1000, distributionOf(rates));
+    EXPECT_EQ(valueOf(p, {PointMetric::DeathsPer1000ToLevel, 10}), distributionOf(rates));
+}
+
 }  // namespace
 }  // namespace marrowick::analysis

@@ -137,6 +137,10 @@ not reached</source>
         <source>%1 high</source>
         <translation>%1 上限</translation>
     </message>
+    <message>
+        <source>deaths per 1000 battles before レベル %1</source>
+        <translation>レベル%1までの戦闘1000回あたりの死亡回数</translation>
+    </message>
 </context>
 <context>
     <name>marrowick::Settings</name>
