@@ -9,6 +9,7 @@
 
 #include "analysis/result_json.h"
 #include "analysis/sweep.h"
+#include "designer_grid.h"
 #include "history/store.h"
 
 namespace marrowick::history {
@@ -39,16 +40,7 @@ const std::vector<analysis::PointResult>& sweepPoints() {
 }
 
 StoredSweep sweepOf() {
-    analysis::SweepSpec spec;
-    spec.grid = analysis::Grid::single(kDefaultPanelValues);
-    spec.grid.axes[kEntryEnemyPower].clear();
-    spec.grid.axes[kEntryExpRate].clear();
-    for (int v = 1; v <= 25; ++v)
-        spec.grid.axes[kEntryEnemyPower].push_back(v);
-    for (int v = 1; v <= 80; ++v)
-        spec.grid.axes[kEntryExpRate].push_back(v);
-    spec.runs = 16;
-    spec.steps = 20000;
+    const analysis::SweepSpec spec = bench::designerGrid();
     return StoredSweep::of(analysis::SweepHeader::of(spec, "bench"), "", utcNow());
 }
 

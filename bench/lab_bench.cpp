@@ -10,6 +10,7 @@
 #include <filesystem>
 
 #include "analysis/sweep.h"
+#include "designer_grid.h"
 #include "history/store.h"
 #include "lab/lab_window.h"
 
@@ -32,16 +33,7 @@ QApplication& app() {
 // The grid played once for real (a few seconds on every core) and stored.
 const std::string& historyFile() {
     static const std::string path = [] {
-        analysis::SweepSpec spec;
-        spec.grid = analysis::Grid::single(kDefaultPanelValues);
-        spec.grid.axes[kEntryEnemyPower].clear();
-        spec.grid.axes[kEntryExpRate].clear();
-        for (int v = 1; v <= 25; ++v)
-            spec.grid.axes[kEntryEnemyPower].push_back(v);
-        for (int v = 1; v <= 80; ++v)
-            spec.grid.axes[kEntryExpRate].push_back(v);
-        spec.runs = 16;
-        spec.steps = 20000;
+        const analysis::SweepSpec spec = bench::designerGrid();
         const auto outcome =
             analysis::runSweep(spec, static_cast<int>(std::thread::hardware_concurrency()));
         const fs::path dir =
