@@ -10,6 +10,7 @@
 
 #include "analysis/trajectory.h"
 #include "common/duration.h"
+#include "history/point_blob.h"
 #include "lab/compact_combo.h"
 #include "lab/sweep_job.h"
 
@@ -55,19 +56,36 @@ QString duration(double seconds) {
     return SettingsForm::tr("about %1").arg(QString::fromStdString(durationText(seconds)));
 }
 
-// This machine's speed for one thread, from a short recorded run (a few milliseconds).
-double measureSpeed() {
-    constexpr long long kSteps = 50000;
-    QElapsedTimer timer;
-    timer.start();
-    analysis::recordRun({kDefaultPanelValues, kSteps}, 0, 0, 1000, nullptr, nullptr);
-    const double seconds = static_cast<double>(timer.nsecsElapsed()) / 1e9;
-    return seconds > 0 ? kSteps / seconds : 1e7;
+double secondsOf(const QElapsedTimer& timer) {
+    return static_cast<double>(timer.nsecsElapsed()) / 1e9;
 }
 
 }  // namespace
 
-SettingsForm::SettingsForm(QWidget* parent) : QWidget(parent), stepsPerSecond_(measureSpeed()) {
+// This machine's speed for one thread, from a short recorded run (a few milliseconds): the
+// steps, then what a point costs beside them, its runs summed up and the point stored.
+SettingsForm::Speed SettingsForm::measureSpeed() {
+    constexpr long long kSteps = 50000;
+    constexpr int kRuns = 4;
+    Speed speed;
+    QElapsedTimer timer;
+    timer.start();
+    const analysis::RunRecord run =
+        analysis::recordRun({kDefaultPanelValues, kSteps}, 0, 0,
+                            analysis::defaultSampleEvery(kSteps), nullptr, nullptr);
+    if (const double s = secondsOf(timer); s > 0) speed.stepsPerSecond = kSteps / s;
+    timer.restart();
+    const analysis::PointResult point =
+        analysis::aggregate(0, kDefaultPanelValues, std::vector(kRuns, run), kSteps);
+    speed.summingPerRun = secondsOf(timer) / kRuns;
+    timer.restart();
+    const std::string stored = history::encodePoint(point);
+    // The encoding, and about as much again for the database to take it.
+    speed.storingPerPoint = 2 * secondsOf(timer);
+    return speed;
+}
+
+SettingsForm::SettingsForm(QWidget* parent) : QWidget(parent), speed_(measureSpeed()) {
     auto* settingsBox = new QGroupBox(tr("Settings"));
     auto* settingsLayout = new QFormLayout(settingsBox);
     settingsLayout->setRowWrapPolicy(QFormLayout::WrapLongRows);
@@ -252,14 +270,20 @@ void SettingsForm::updateEstimate() {
         return;
     }
     const auto& sweep = std::get<analysis::SweepSpec>(s);
-    const double steps = static_cast<double>(sweep.grid.size()) * sweep.runs * sweep.steps;
     const long long points = sweep.grid.size();
+    const double threads = labThreads();
+    // The runs and their summing on every thread; the storing on one, point after point.
+    const double seconds =
+        static_cast<double>(points) * sweep.runs *
+            (static_cast<double>(sweep.steps) / speed_.stepsPerSecond + speed_.summingPerRun) /
+            threads +
+        static_cast<double>(points) * speed_.storingPerPoint;
     const QString pointsText = points == 1 ? tr("1 point") : tr("%1 points").arg(points);
     estimate_->setText(tr("%1 × %2 runs × %3 steps: %4 on %5 threads")
                            .arg(pointsText)
                            .arg(sweep.runs)
                            .arg(sweep.steps)
-                           .arg(duration(steps / (stepsPerSecond_ * labThreads())))
+                           .arg(duration(seconds))
                            .arg(labThreads()));
 }
 

@@ -33,7 +33,7 @@ class SettingsForm final : public QWidget {
     void restore(const QSettings& settings);
 
     // Steps a second per thread, as measured on this machine when the form was made.
-    double stepsPerSecond() const { return stepsPerSecond_; }
+    double stepsPerSecond() const { return speed_.stepsPerSecond; }
     QSpinBox* setting(int entry) const { return settings_[entry]; }
     QSpinBox* runs() const { return runs_; }
     QDoubleSpinBox* steps() const { return steps_; }
@@ -65,7 +65,14 @@ class SettingsForm final : public QWidget {
     std::array<AxisRow, 2> axes_{};
     std::array<QWidget*, 2> axisBoxes_{};
     QLabel* estimate_;
-    double stepsPerSecond_ = 1e7;
+    // Seconds, on one thread.
+    struct Speed {
+        double stepsPerSecond = 1e7;
+        double summingPerRun = 0;    // a run's share of summing up its point
+        double storingPerPoint = 0;  // a point kept in the history
+    };
+    static Speed measureSpeed();
+    Speed speed_;
 };
 
 }  // namespace lab
