@@ -1,5 +1,7 @@
 #include "analysis/metric.h"
 
+#include <charconv>
+
 #include "analysis/grid.h"
 #include "analysis/result_csv.h"
 #include "analysis/sweep.h"
@@ -35,14 +37,13 @@ std::optional<PointMetric> parsePointMetric(std::string_view key, int level) {
           Named{"deaths_before_level", PointMetric::DeathsToLevel},
           Named{"deaths_per_1000_before_level", PointMetric::DeathsPer1000ToLevel}}) {
         if (!key.starts_with(n.prefix)) continue;
-        std::string_view rest = key.substr(n.prefix.size());
+        const std::string_view rest = key.substr(n.prefix.size());
         if (!rest.empty()) {
-            if (rest.front() != '_' || rest.size() < 2 || rest.size() > 4) return std::nullopt;
-            level = 0;
-            for (char c : rest.substr(1)) {
-                if (c < '0' || c > '9') return std::nullopt;
-                level = level * 10 + (c - '0');
-            }
+            if (rest.front() != '_') return std::nullopt;
+            const std::string_view digits = rest.substr(1);
+            const char* end = digits.data() + digits.size();
+            const auto [stop, ec] = std::from_chars(digits.data(), end, level);
+            if (digits.empty() || ec != std::errc{} || stop != end) return std::nullopt;
         }
         if (milestoneIndex(level) < 0) return std::nullopt;
         return PointMetric{n.kind, level};

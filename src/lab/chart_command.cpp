@@ -81,12 +81,7 @@ std::variant<std::size_t, QString> chosenPoint(const LabResult& result, const QS
         return QStringLiteral("the result holds %1 points: choose one with --point for %2")
             .arg(result.points.size())
             .arg(missing.join(QStringLiteral(" and ")));
-    for (std::size_t i = 0; i < result.points.size(); ++i) {
-        bool same = true;
-        for (int e : varying)
-            same = same && result.points[i].settings[e] == values[e];
-        if (same) return i;
-    }
+    if (const auto found = pointIndex(result, values)) return *found;
     return QStringLiteral("the result has no point %1").arg(wanted.join(QStringLiteral(", ")));
 }
 

@@ -397,11 +397,10 @@ class HeatMap::View final : public QChartView {
         const auto& xs = xs_();
         const auto& ys = ys_();
         if (xi >= xs.size() || yi >= ys.size()) return {};
-        const QString where = QStringLiteral("%1 = %2, %3 = %4")
-                                  .arg(settingCaption(xEntry_))
-                                  .arg(xs[xi])
-                                  .arg(settingCaption(yEntry_))
-                                  .arg(ys[yi]);
+        PanelValues at = result_->points.front().settings;
+        at[xEntry_] = xs[xi];
+        at[yEntry_] = ys[yi];
+        const QString where = pointText(result_->header.grid, at);
         const PointResult* p = cells_[yi * xs.size() + xi];
         if (p == nullptr) return QObject::tr("%1: not in this result").arg(where);
         const analysis::Distribution& d = analysis::valueOf(*p, metric_);
@@ -431,10 +430,6 @@ class HeatMap::View final : public QChartView {
   private:
     const std::vector<int>& xs_() const { return result_->header.grid.axes[xEntry_]; }
     const std::vector<int>& ys_() const { return result_->header.grid.axes[yEntry_]; }
-
-    static QString valueText(double v) {
-        return std::isnan(v) ? QObject::tr("not reached") : QString::number(v, 'g', 6);
-    }
 
     static std::size_t indexOf(const std::vector<int>& axis, int value) {
         return static_cast<std::size_t>(std::find(axis.begin(), axis.end(), value) - axis.begin());

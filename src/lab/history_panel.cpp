@@ -187,16 +187,6 @@ void HistoryPanel::refresh() {
     }
 }
 
-std::optional<LabResult> HistoryPanel::load(long long id) {
-    if (!store_) return std::nullopt;
-    auto r = resultOf(*store_, id);
-    if (const auto* why = std::get_if<QString>(&r)) {
-        showProblem(*why);
-        return std::nullopt;
-    }
-    return *std::get<ResultPtr>(r);
-}
-
 const history::StoredSweep* HistoryPanel::listed(long long id) const {
     for (const history::StoredSweep& s : listed_) {
         if (s.id == id) return &s;

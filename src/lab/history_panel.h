@@ -33,8 +33,6 @@ class HistoryPanel final : public QWidget {
     QString databasePath() const { return path_; }
     void refresh();
 
-    // What a sweep stored as `id` holds; nullopt (and the reason shown) when it cannot be read.
-    std::optional<LabResult> load(long long id);
     // Whether a sweep is being read for Open or Compare, off the user-interface thread.
     bool loading() const { return watcher_ != nullptr; }
     std::vector<long long> selectedIds() const;

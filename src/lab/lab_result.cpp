@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 #include <QStringList>
+#include <algorithm>
+#include <cmath>
 
 namespace marrowick {
 namespace lab {
@@ -31,6 +33,21 @@ QString pointText(const analysis::Grid& grid, const PanelValues& settings) {
     for (int entry : grid.varying())
         parts << QStringLiteral("%1 = %2").arg(settingCaption(entry)).arg(settings[entry]);
     return parts.join(QStringLiteral(", "));
+}
+
+std::optional<std::size_t> pointIndex(const LabResult& result, const PanelValues& settings) {
+    const std::vector<int> varying = result.header.grid.varying();
+    for (std::size_t i = 0; i < result.points.size(); ++i) {
+        const PanelValues& s = result.points[i].settings;
+        if (std::all_of(varying.begin(), varying.end(),
+                        [&](int entry) { return s[entry] == settings[entry]; }))
+            return i;
+    }
+    return std::nullopt;
+}
+
+QString valueText(double v) {
+    return std::isnan(v) ? QObject::tr("not reached") : QString::number(v, 'g', 6);
 }
 
 }  // namespace lab

@@ -6,6 +6,7 @@
 #include <QMetaType>
 #include <QString>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "analysis/result_json.h"
@@ -33,6 +34,13 @@ QString axesText(const analysis::Grid& grid);
 // A point by the values of the settings its sweep varies: "敵の強さ = 30, 逃亡 = 20"; "" for
 // the one point of a result that varies nothing.
 QString pointText(const analysis::Grid& grid, const PanelValues& settings);
+
+// The index of the point of `result` whose swept settings have the values in `settings`;
+// nullopt when it has none (a shard holds only some points).
+std::optional<std::size_t> pointIndex(const LabResult& result, const PanelValues& settings);
+
+// A statistic as the lab writes it; "not reached" for one that is not known.
+QString valueText(double value);
 
 // A setting's caption, and what it does with its unit and range, in the lab's language.
 QString settingCaption(int entry);

@@ -256,11 +256,8 @@ QWidget* LabWindow::buildSweepControls() {
         connect(c, &QComboBox::currentIndexChanged, this, [this] { touch({kSweepTab}); });
     for (QDoubleSpinBox* b : {heatLow_, heatHigh_})
         connect(b, &QDoubleSpinBox::valueChanged, this, [this] { touch({kSweepTab}); });
-    connect(sweepMetric_, &QComboBox::currentIndexChanged, this, [this] {
-        sweepLevel_->setEnabled(
-            SweepMetric{static_cast<SweepMetric::Kind>(sweepMetric_->currentData().toInt())}
-                .toLevel());
-    });
+    connect(sweepMetric_, &QComboBox::currentIndexChanged, this,
+            [this] { sweepLevel_->setEnabled(sweepMetric().toLevel()); });
     auto* box = new QWidget();
     auto* layout = new QVBoxLayout(box);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -376,17 +373,21 @@ void LabWindow::drawTab(int tab) {
     const bool table = asTable_->isChecked();
     if (table) {
         QAbstractItemModel* old = dataTables_[tab]->model();
-        dataTables_[tab]->setModel(chartOfTab(tab) ? chartTableModel(*chartOfTab(tab), this)
-                                                   : nullptr);
+        const QChart* chart = chartOfTab(tab);
+        dataTables_[tab]->setModel(chart ? chartTableModel(*chart, this) : nullptr);
         delete old;
         dataTables_[tab]->setAccessibleName(tr("%1, as a table").arg(tabs_->tabText(tab)));
     }
     stacks_[tab]->setCurrentIndex(table ? 1 : 0);
 }
 
+SweepMetric LabWindow::sweepMetric() const {
+    return {static_cast<SweepMetric::Kind>(sweepMetric_->currentData().toInt()),
+            sweepLevel_->currentData().toInt()};
+}
+
 QWidget* LabWindow::drawSweepTab(const std::vector<Drawn>& d) {
-    const SweepMetric metric{static_cast<SweepMetric::Kind>(sweepMetric_->currentData().toInt()),
-                             sweepLevel_->currentData().toInt()};
+    const SweepMetric metric = sweepMetric();
     const bool grid = !shown_.empty() && shown_.front()->header.grid.varying().size() >= 2;
     heatControls_->setVisible(grid);
     if (shown_.size() == 2 && !shareAxes(*shown_[0], *shown_[1])) {
@@ -463,8 +464,12 @@ void LabWindow::showNothing() {
         p->setResult(nullptr);
         p->hide();
     }
-    milestoneModel_.setPoints({});
-    compareNote_->hide();
+    refreshShown();
+}
+
+void LabWindow::refreshShown() {
+    updateMilestoneTable();
+    updateCompareNote();
     touch({kTrajectoryTab, kMilestonesTab, kSweepTab});
 }
 
@@ -474,9 +479,7 @@ void LabWindow::showResult(ResultPtr result) {
     pickers_[0]->setResult(result);
     pickers_[1]->setResult(nullptr);
     pickers_[1]->hide();
-    updateMilestoneTable();
-    updateCompareNote();
-    touch({kTrajectoryTab, kMilestonesTab, kSweepTab});
+    refreshShown();
     statusBar()->showMessage(tr("Showing %1").arg(result->name));
     emit resultShown();
 }
@@ -487,9 +490,7 @@ void LabWindow::compare(ResultPtr a, ResultPtr b) {
     pickers_[0]->setResult(a, QStringLiteral("A"));
     pickers_[1]->setResult(b, QStringLiteral("B"));
     if (shareAxes(*a, *b)) pickers_[1]->choose(a->points.front().settings);
-    updateMilestoneTable();
-    updateCompareNote();
-    touch({kTrajectoryTab, kMilestonesTab, kSweepTab});
+    refreshShown();
     tabs_->setCurrentIndex(kMilestonesTab);
     statusBar()->showMessage(tr("Comparing A %1 with B %2").arg(a->name, b->name));
     emit resultShown();
@@ -627,9 +628,7 @@ std::string LabWindow::dataCsv() const {
             });
             break;
         default: {
-            const SweepMetric metric{
-                static_cast<SweepMetric::Kind>(sweepMetric_->currentData().toInt()),
-                sweepLevel_->currentData().toInt()};
+            const SweepMetric metric = sweepMetric();
             for (const Drawn& one : d) {
                 if (d.size() > 1) csv += "# " + one.label.toStdString() + "\n";
                 csv += analysis::metricTable(one.result->header.spec(), metric, one.result->points);

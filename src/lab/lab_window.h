@@ -85,6 +85,10 @@ class LabWindow final : public QMainWindow {
     void touch(std::initializer_list<int> tabs);
     void drawTab(int tab);
     QWidget* drawSweepTab(const std::vector<Drawn>& d);
+    // The metric the sweep tab's lists choose.
+    SweepMetric sweepMetric() const;
+    // After what is shown changed: the table, the compare line and every chart.
+    void refreshShown();
     void updateMilestoneTable();
     void updateCompareNote();
     void onPointChanged(int picker);

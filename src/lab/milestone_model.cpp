@@ -2,14 +2,12 @@
 
 #include <cmath>
 
+#include "lab/lab_result.h"
+
 namespace marrowick {
 namespace lab {
 
 namespace {
-
-QString number(double v) {
-    return std::isnan(v) ? MilestoneModel::tr("not reached") : QString::number(v, 'g', 6);
-}
 
 QString percent(double v) {
     return std::isnan(v) ? QStringLiteral("–") : QStringLiteral("%1 %").arg(v, 0, 'f', 1);
@@ -77,9 +75,9 @@ QString MilestoneModel::text(int row, int column) const {
             shown_[static_cast<std::size_t>((column - 1) / kPerResult)].point->milestones[row];
         switch ((column - 1) % kPerResult) {
             case 0:
-                return number(m.battles.median);
+                return valueText(m.battles.median);
             case 1:
-                return number(m.deaths.median);
+                return valueText(m.deaths.median);
             default:
                 return tr("%1 of %2").arg(m.reached).arg(m.runs);
         }
@@ -90,7 +88,7 @@ QString MilestoneModel::text(int row, int column) const {
     const analysis::Difference d = which < 2
                                        ? analysis::difference(a.battles.median, b.battles.median)
                                        : analysis::difference(a.deaths.median, b.deaths.median);
-    return which % 2 == 0 ? number(d.absolute) : percent(d.percent);
+    return which % 2 == 0 ? valueText(d.absolute) : percent(d.percent);
 }
 
 }  // namespace lab

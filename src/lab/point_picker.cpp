@@ -53,28 +53,17 @@ void PointPicker::setResult(ResultPtr result, const QString& label) {
 }
 
 bool PointPicker::choose(const PanelValues& settings) {
-    if (!result_) return false;
-    for (std::size_t i = 0; i < result_->points.size(); ++i) {
-        const PanelValues& s = result_->points[i].settings;
-        bool same = true;
-        for (int entry : entries_)
-            same = same && s[entry] == settings[entry];
-        if (!same) continue;
-        const bool wasQuiet = quiet_;
-        quiet_ = true;
-        for (std::size_t b = 0; b < boxes_.size(); ++b)
-            boxes_[b]->setCurrentIndex(boxes_[b]->findData(settings[entries_[b]]));
-        quiet_ = wasQuiet;
-        const bool moved = point_ != i;
-        point_ = i;
-        if (moved && !quiet_) emit changed();
-        return true;
-    }
-    return false;
-}
-
-void PointPicker::chooseIndex(std::size_t point) {
-    if (result_ && point < result_->points.size()) choose(result_->points[point].settings);
+    const auto found = result_ ? pointIndex(*result_, settings) : std::nullopt;
+    if (!found) return false;
+    const bool wasQuiet = quiet_;
+    quiet_ = true;
+    for (std::size_t b = 0; b < boxes_.size(); ++b)
+        boxes_[b]->setCurrentIndex(boxes_[b]->findData(settings[entries_[b]]));
+    quiet_ = wasQuiet;
+    const bool moved = point_ != *found;
+    point_ = *found;
+    if (moved && !quiet_) emit changed();
+    return true;
 }
 
 void PointPicker::onBoxChanged() {

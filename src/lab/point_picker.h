@@ -26,7 +26,6 @@ class PointPicker final : public QWidget {
     // Chooses the point with the values of `settings` in the result's varying settings, when
     // it has one: how another picker's choice is followed.
     bool choose(const PanelValues& settings);
-    void chooseIndex(std::size_t point);
     // The list of the i-th varying setting.
     QComboBox* valueBox(int i) const { return boxes_.at(static_cast<std::size_t>(i)); }
     int boxCount() const { return static_cast<int>(boxes_.size()); }

@@ -325,7 +325,10 @@ class LabWindowTest : public QObject {
         sqlite3_close(raw);
         LabWindow window(db());
         QCOMPARE(window.history()->table()->model()->rowCount(), 1);
-        QVERIFY(!window.history()->load(1));
+        window.history()->select({1});
+        window.history()->openSelected();  // read off the window's thread, as a user opens it
+        QVERIFY(window.history()->loading());
+        QTRY_VERIFY(!window.history()->loading());
         QVERIFY(window.history()->problem()->text().contains(QStringLiteral("holds no points")));
         QVERIFY(window.shown().empty());
     }

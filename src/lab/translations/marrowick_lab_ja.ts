@@ -610,10 +610,6 @@ not reached</source>
 <context>
     <name>marrowick::lab::MilestoneModel</name>
     <message>
-        <source>not reached</source>
-        <translation>未到達</translation>
-    </message>
-    <message>
         <source>レベル</source>
         <translation>レベル</translation>
     </message>
