@@ -143,6 +143,8 @@ FrmSimulator::FrmSimulator(World& world, QWidget* parent)
     // A coarse timer may run 5 % late: the pace keeps to its milliseconds.
     timTurn_.setTimerType(Qt::PreciseTimer);
     connect(&timTurn_, &QTimer::timeout, this, &FrmSimulator::timTurnTimer);
+    status_.setInterval(kStatusInterval);
+    connect(&status_, &QTimer::timeout, this, [this] { announce(*this, statusText()); });
 
     HeroDisplay hero = paramTable_->display();
     hero.imgLooks = &imgLooks0_;
@@ -185,39 +187,68 @@ void FrmSimulator::describeArrows(int index) {
 
 void FrmSimulator::settingPressed(int index, bool paceChanged) {
     if (paceChanged) setIntervalFromPanel();
-    const QString before = ui_.cmdCfgDown[index]->accessibleDescription();
     describeArrows(index);
-    if (ui_.lblConfig[index]->text() != before) announce(*this, ui_.lblConfig[index]->text());
+    announce(*this, settingText(index));
+}
+
+// A row's setting as heard after a press: "速度 6", and "速度 10、最大" at a bound, where
+// the arrow that way no longer acts.
+QString FrmSimulator::settingText(int index) const {
+    const PanelEntry& entry = kPanelEntries[static_cast<std::size_t>(index)];
+    const double value = panel_.value(index);
+    QString said = QString::fromUtf8(kSettingNames[static_cast<std::size_t>(index)]) +
+                   QLatin1Char(' ') + ui_.lblConfig[index]->text();
+    if (value >= entry.upperGuard) said += QStringLiteral("、最大");
+    if (value <= entry.lowerGuard) said += QStringLiteral("、最小");
+    return said;
+}
+
+// What a listener hears every few seconds while the run goes on.
+QString FrmSimulator::statusText() const {
+    return QStringLiteral("戦闘 %1, 死亡 %2, レベル %3")
+        .arg(world_.intBattleCount)
+        .arg(world_.intDeadCount)
+        .arg(sim_->hero().Level());
 }
 
 FrmSimulator::~FrmSimulator() = default;
 
 void FrmSimulator::load() {
     sim_->load();
-    setIntervalFromPanel();
     timTurn_.stop();
+    setIntervalFromPanel();
 }
 
 void FrmSimulator::setIntervalFromPanel() {
-    timTurn_.setInterval(panel_.intervalMs());
+    // QTimer::setInterval restarts a running timer: pressed again and again, the arrows
+    // would hold the run back. The tick under way keeps its time; the new interval starts
+    // with the next one (timTurnTimer).
+    if (!timTurn_.isActive()) timTurn_.setInterval(panel_.intervalMs());
 }
 
 void FrmSimulator::cmdStartClick() {
     if (!timTurn_.isActive()) timTurn_.start();
+    if (!status_.isActive()) status_.start();
+    announce(*this, QStringLiteral("開始"));
 }
 
 void FrmSimulator::CmdStopClick() {
     timTurn_.stop();
+    status_.stop();
+    announce(*this, QStringLiteral("停止, ") + statusText());
 }
 
 void FrmSimulator::cmdResetClick() {
     sim_->reset();
-    setIntervalFromPanel();
     timTurn_.stop();
+    status_.stop();
+    setIntervalFromPanel();
+    announce(*this, QStringLiteral("リセット, ") + statusText());
 }
 
 void FrmSimulator::cmdEndClick() {
     timTurn_.stop();
+    status_.stop();
     QApplication::closeAllWindows();
     QApplication::quit();
 }
@@ -231,6 +262,8 @@ void FrmSimulator::cmdCfgUpClick(int index) {
 }
 
 void FrmSimulator::timTurnTimer() {
+    if (const int interval = panel_.intervalMs(); timTurn_.interval() != interval)
+        timTurn_.setInterval(interval);  // counted from this tick
     sim_->step();
 }
 

@@ -5,6 +5,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <array>
+#include <chrono>
 #include <memory>
 
 #include "battle/world.h"
@@ -33,6 +34,8 @@ class FrmSimulator final : public GameWindow {
     void describeArrows(int index);
     // After a press of a row's arrow: the pace when it changed, and the row's value as heard.
     void settingPressed(int index, bool paceChanged);
+    QString settingText(int index) const;
+    QString statusText() const;
     void cmdCfgDownClick(int index);
     void cmdCfgUpClick(int index);
     void timTurnTimer();
@@ -69,6 +72,9 @@ class FrmSimulator final : public GameWindow {
     SettingsPanel panel_;
     std::unique_ptr<Simulation> sim_;
     QTimer timTurn_;
+    // A listener hears the run's status this often while it goes on, never every step.
+    static constexpr std::chrono::seconds kStatusInterval{5};
+    QTimer status_;
 };
 
 }  // namespace marrowick

@@ -1,5 +1,6 @@
 #include "simulator/window/frm_simulator.h"
 
+#include <QAccessible>
 #include <QGlyphRun>
 #include <QRawFont>
 #include <QTextLayout>
@@ -7,6 +8,7 @@
 
 #include "run/run.h"
 #include "support/qt_fakes.h"
+#include "widgets/accessibility.h"
 #include "widgets/fit_check.h"
 #include "widgets/fonts.h"
 
@@ -205,6 +207,48 @@ class FrmSimulatorTest : public QObject {
             QVERIFY2(std::abs(mean - interval) <= interval * 0.03,
                      qPrintable(QStringLiteral("%1 ms apart, not %2").arg(mean).arg(interval)));
         }
+    }
+
+    // A new pace applies from the next tick: the tick under way keeps its time, however
+    // often the arrows are pressed, at the bound too.
+    void anArrowPressKeepsTheCountdown() {
+        cmdCfgs(kEntrySpeed, -4);  // speed 1: a tick a second
+        window->cmdStartClick();
+        QTest::qWait(300);
+        cmdCfgs(kEntrySpeed, -1);  // refused at the bound
+        cmdCfgs(kEntrySpeed, 1);   // speed 2
+        QVERIFY2(window->timTurn().remainingTime() <= 700,
+                 qPrintable(QString::number(window->timTurn().remainingTime())));
+        QCOMPARE(window->timTurn().interval(), 1000);
+        QTRY_COMPARE_WITH_TIMEOUT(window->timTurn().interval(), 500, 3000);
+        window->CmdStopClick();
+    }
+
+    // What a listener hears: each command, a setting by its name and value, and a bound.
+    void theWindowSpeaksItsCommandsAndSettings() {
+        auto heard = [&] {
+            QApplication::processEvents();
+            auto* voice = window->findChild<Narration*>();
+            QAccessibleInterface* a =
+                voice == nullptr ? nullptr : QAccessible::queryAccessibleInterface(voice);
+            return a == nullptr ? QString() : a->text(QAccessible::Name);
+        };
+        window->cmdCfgUpClick(kEntrySpeed);
+        QCOMPARE(heard(), QStringLiteral("速度 6"));
+        for (const auto& [entry, presses, said] :
+             {std::tuple{kEntrySpeed, 9, "速度 10、最大"},
+              std::tuple{kEntrySpeed, -20, "速度 1、最小"},
+              std::tuple{kEntryExpRate, 200, "経験値量 301、最大"},
+              std::tuple{kEntryInn, -60, "宿泊するHPの割合 2、最小"}}) {
+            cmdCfgs(entry, presses);
+            QCOMPARE(heard().split('\n').last(), QString::fromUtf8(said));
+        }
+        window->cmdStartClick();
+        QCOMPARE(heard(), QStringLiteral("開始"));
+        window->CmdStopClick();
+        QCOMPARE(heard(), QStringLiteral("停止, 戦闘 0, 死亡 0, レベル 1"));
+        window->cmdResetClick();
+        QCOMPARE(heard(), QStringLiteral("リセット, 戦闘 0, 死亡 0, レベル 1"));
     }
 
     void japaneseCaptionsAreDrawnInIpaPGothic() {
