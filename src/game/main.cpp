@@ -2,13 +2,16 @@
 // lab; --chart draws a chart of a marrowick-sim result without a window.
 #include <QApplication>
 
+#include <unistd.h>
 #include <QCommandLineParser>
 #include <QFileInfo>
 #include <QTimer>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <string_view>
+#include <vector>
 #include "game/platform_check.h"
 
 #include "analysis/metric.h"
@@ -33,6 +36,25 @@ void watchFirstPaint(QWidget& window) {
         marrowick::quitAfterFirstPaint(window);
 }
 
+// The command line as given, for starting again: QApplication takes its own options out.
+std::vector<char*> givenArguments;
+
+// A fixed window too big for its screen at the scale asked for is drawn smaller: the program
+// starts again, once, at the scale that fits. Qt takes its scale only when it starts.
+void fitToScreen(const QWidget& window) {
+    const double scale = marrowick::fitScale(window);
+    if (scale >= 1.0 || qEnvironmentVariableIsSet("MARROWICK_FITTED")) return;
+    bool ok = false;
+    double asked = qEnvironmentVariable("QT_SCALE_FACTOR").toDouble(&ok);
+    if (!ok || asked <= 0) asked = 1.0;
+    const double fitted = std::floor(asked * scale * 100.0) / 100.0;
+    qputenv("QT_SCALE_FACTOR", QByteArray::number(fitted));
+    qputenv("MARROWICK_FITTED", "1");
+    std::fflush(nullptr);
+    execv("/proc/self/exe", givenArguments.data());
+    // Where it cannot start again, the window opens at the screen's top-left, cut.
+}
+
 int playGame(marrowick::World& world) {
     // The window is built and painted first; FluidSynth and the soundfont follow, so that
     // they take neither the processor nor the dynamic loader from the first frame.
@@ -44,6 +66,7 @@ int playGame(marrowick::World& world) {
         [](const std::string& line) { std::fprintf(stderr, "marrowick: %s\n", line.c_str()); });
     marrowick::QtMessageBoxes messageBoxes;
     marrowick::FrmMain window(world, sequencer, messageBoxes);
+    fitToScreen(window);
     marrowick::placeOnScreen(window);
     marrowick::afterFirstPaint(window, [&synth] { synth.start(); });
     // A window that opens unseen (minimised, on another workspace) paints late: the music
@@ -79,6 +102,7 @@ int printDataPaths() {
 
 int runSimulator(marrowick::World& world) {
     marrowick::FrmSimulator window(world);
+    fitToScreen(window);
     marrowick::placeOnScreen(window);
     watchFirstPaint(window);
     window.show();
@@ -174,6 +198,7 @@ void parseOrExit(QCommandLineParser& parser, const QCoreApplication& app) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    givenArguments.assign(argv, argv + argc + 1);
     if (opensNoWindow(argc, argv) && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }

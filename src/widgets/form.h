@@ -66,4 +66,10 @@ void makeFixedWindow(QWidget* window, int clientWidthTwips, int clientHeightTwip
 // top-left of the screen's available area rather than partly off-screen. Its size stays.
 void placeOnScreen(QWidget& window);
 
+// How much smaller the whole interface must be drawn for `window`, with the frame a window
+// manager adds, to fit its screen's available area: 1 where it fits, else below 1. A fixed
+// window's layout is in twips, so only the scale can make it fit (at a scale of 2 the game
+// window is 1290 pixels wide, and a 1280-pixel screen would cut it).
+double fitScale(const QWidget& window);
+
 }  // namespace marrowick
