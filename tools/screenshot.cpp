@@ -62,7 +62,7 @@ class Mute final : public marrowick::CommandSequencer {
 
 class NoBoxes final : public marrowick::MessageBoxes {
   public:
-    void show(QWidget*, const QString&) override {}
+    void show(QWidget*, const QString&, const QString&) override {}
 };
 
 bool gameShots(const QDir& dir) {

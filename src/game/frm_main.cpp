@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QShortcut>
 #include <vector>
 
 #include "battle/messages.h"
@@ -98,7 +99,10 @@ FrmMain::FrmMain(World& world, CommandSequencer& sequencer, MessageBoxes& messag
     makeFixedWindow(this, 9675, 6015, QStringLiteral("タイトル不明"));
     ctlMidiPlayer_->setObjectName(QStringLiteral("ctlMidiPlayer"));
     markAsSilent(*ctlMidiPlayer_);  // it draws nothing and has nothing to say
-    txtMessage_.onNewLines([this](const QString& lines) { announce(*this, lines); });
+    txtMessage_.onNewLines([this](const QString& lines) { announce(*this, spokenForm(lines)); });
+    // S speaks what the parameter table and the meters show, and draws nothing.
+    auto* status = new QShortcut(QKeySequence(Qt::Key_S), this);
+    connect(status, &QShortcut::activated, this, [this] { announce(*this, statusText()); });
     ctlMidiPlayer_->setGeometry(twipsRect(1200, 240, 615, 495));
     ctlMidiPlayer_->ReadProperties({});  // its saved settings hold no "PlayLoop"
     ui_.imgLooks[0]->setPixmap(QPixmap(QStringLiteral(":/marrowick/hero.gif")));
@@ -157,25 +161,65 @@ void FrmMain::focusNextCommand() {
     }
 }
 
+void FrmMain::setEnabledStates(std::initializer_list<std::pair<QWidget*, bool>> states) {
+    // What becomes enabled first, so that the focus can go straight to the next command
+    // before the one it is on is disabled: Qt would pass it along the Tab chain, and a
+    // screen reader would read every control on the way.
+    for (const auto& [widget, enabled] : states)
+        if (enabled) widget->setEnabled(true);
+    for (const auto& [widget, enabled] : states) {
+        if (enabled) continue;
+        const bool focused = widget->hasFocus();
+        if (focused) widget->clearFocus();  // or Qt would pass it on along the Tab chain
+        widget->setEnabled(false);
+        if (focused) focusNextCommand();
+    }
+}
+
+QString FrmMain::hpText(const Character& c) {
+    return QStringLiteral("%1のHP %2/%3")
+        .arg(QString::fromStdString(c.Name()))
+        .arg(c.Hp())
+        .arg(c.HpMax());
+}
+
+QString FrmMain::statusText() {
+    const Character& h = hero();
+    QString status = QStringLiteral("レベル %1, HP %2/%3, 経験値 %4/%5, 金 %6")
+                         .arg(h.Level())
+                         .arg(h.Hp())
+                         .arg(h.HpMax())
+                         .arg(h.fncGetExp())
+                         .arg(h.fncGetExpMax())
+                         .arg(h.fncGetMoney());
+    if (enemy().Hp() > 0) status += QStringLiteral(", ") + hpText(enemy());
+    return status;
+}
+
 FrmMain::~FrmMain() = default;
 
 void FrmMain::subSetMode(Int16 mode) {
     if (mode != kInBattle && mode != kBetweenBattles) return;
     const bool between = mode == kBetweenBattles;
-    ui_.cmdCall->setEnabled(between);
-    ui_.cmdAttack->setEnabled(!between);
-    ui_.cmdEscape->setEnabled(!between);
-    ui_.cmdHotel->setEnabled(between);
-    ui_.fraLevelUp->setEnabled(between);
-    for (QRadioButton* option : ui_.optLevelUp)
-        option->setEnabled(between);
+    setEnabledStates({{ui_.cmdCall, between},
+                      {ui_.cmdAttack, !between},
+                      {ui_.cmdEscape, !between},
+                      {ui_.cmdHotel, between},
+                      {ui_.fraLevelUp, between},
+                      {ui_.optLevelUp[0], between},
+                      {ui_.optLevelUp[1], between},
+                      {ui_.optLevelUp[2], between},
+                      {ui_.optLevelUp[3], between}});
 }
 
 void FrmMain::subSetTurn(Int16 turn) {
     intTurn_ = turn;
     const bool enemysMove = turn == 1;
-    ui_.cmdEscape->setEnabled(!enemysMove);
+    setEnabledStates({{ui_.cmdEscape, !enemysMove}});
     ui_.cmdAttack->setText(enemysMove ? QStringLiteral(">>") : QStringLiteral("攻撃"));
+    // ">>" says nothing to a listener: the button is heard by what it does.
+    renameAloud(*this, *ui_.cmdAttack,
+                enemysMove ? QStringLiteral("お前の番へ") : QStringLiteral("攻撃"));
 }
 
 void FrmMain::subInitHero() {
@@ -202,21 +246,40 @@ void FrmMain::cmdAttackClick() {
 }
 
 void FrmMain::heroAttacks() {
-    if (!fncAttack(hero(), enemy(), txtMessage_)) {
+    const bool dead = fncAttack(hero(), enemy(), txtMessage_);
+    announce(*this, hpText(enemy()));
+    if (!dead) {
         subSetTurn(1);
         return;
     }
+    const Int16 level = hero().Level();
     subWinBattle(world_, hero(), enemy(), txtMessage_, &world_.intWinCount);
+    if (hero().Level() != level) announce(*this, levelUpText());
     subSetMode(kBetweenBattles);
 }
 
+// The values a level-up raised, as the parameter table now shows them.
+QString FrmMain::levelUpText() {
+    const Character& h = hero();
+    return QStringLiteral("レベル %1: HP %2, 筋力 %3, 打たれ強さ %4, 瞬発力 %5")
+        .arg(h.Level())
+        .arg(h.HpMax())
+        .arg(h.Strength())
+        .arg(h.Deffence())
+        .arg(h.Speed());
+}
+
 void FrmMain::enemyAttacks() {
-    if (!fncAttack(enemy(), hero(), txtMessage_)) {
+    const bool dead = fncAttack(enemy(), hero(), txtMessage_);
+    announce(*this, hpText(hero()));
+    if (!dead) {
         subSetTurn(0);
         return;
     }
-    subLoseBattle(world_, enemy(), txtMessage_,
-                  [this] { messageBoxes_.show(this, QStringLiteral("Game Over")); });
+    subLoseBattle(world_, enemy(), txtMessage_, [this] {
+        messageBoxes_.show(this, QStringLiteral("Game Over"),
+                           QStringLiteral("オレはレベル 1, 金 0 からやり直す"));
+    });
     subInitHero();
     subSetMode(kBetweenBattles);
 }
@@ -232,7 +295,9 @@ void FrmMain::cmdEscapeClick() {
 
 void FrmMain::cmdHotelClick() {
     if (fncHotel(world_, hero(), txtMessage_)) {
-        messageBoxes_.show(this, QStringLiteral("金が足りない！"));
+        messageBoxes_.show(
+            this, QStringLiteral("金が足りない！"),
+            QStringLiteral("宿代 %1, 金 %2").arg(hero().HpMax()).arg(hero().fncGetMoney()));
     }
 }
 

@@ -4,7 +4,9 @@
 
 #include <QWidget>
 #include <array>
+#include <initializer_list>
 #include <memory>
+#include <utility>
 
 #include "battle/battle.h"
 #include "battle/hero.h"
@@ -65,6 +67,14 @@ class FrmMain final : public GameWindow, private EnemyDisplay {
     // (or 宿) between battles. Never 次のステージ or the message box by itself.
     void focusNextCommand();
     void setTabOrder();
+    // Sets each widget's enabled state, the focus moving straight to the next command when
+    // the one it is on is disabled.
+    void setEnabledStates(std::initializer_list<std::pair<QWidget*, bool>> states);
+    // What a listener hears beside the narration: a character's HP ("お前のHP 7/13"), the
+    // hero's status (the S key), the values a level-up raised.
+    static QString hpText(const Character& c);
+    QString statusText();
+    QString levelUpText();
     void subSetTurn(Int16 turn);
     void subInitHero();
     void heroAttacks();

@@ -3,6 +3,8 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QLabel>
+#include <QRadioButton>
+#include <QRegularExpression>
 #include <QTimer>
 #include <utility>
 
@@ -15,13 +17,18 @@ namespace marrowick {
 namespace {
 
 const char* const kSilent = "marrowickSilent";
+const char* const kOptionButton = "marrowickOptionButton";
 
-// Says nothing a listener needs: marked so, or a label with neither text nor picture.
+bool isOptionButton(const QWidget& w) {
+    return w.property(kOptionButton).toBool();
+}
+
+// Says nothing a listener needs: marked so, or a label with neither text nor picture (an
+// empty portrait is not heard by its name).
 bool isSilent(const QWidget& w) {
     if (w.property(kSilent).toBool()) return true;
     const auto* label = qobject_cast<const QLabel*>(&w);
-    return label != nullptr && label->text().isEmpty() && label->pixmap().isNull() &&
-           label->accessibleName().isEmpty();
+    return label != nullptr && label->text().isEmpty() && label->pixmap().isNull();
 }
 
 // A widget whose accessible children are its child widgets that say something.
@@ -60,24 +67,59 @@ class NarrationAccessible final : public QAccessibleWidget {
     }
 };
 
-// A meter as a screen reader meets it: a progress bar, read by its value.
-class MeterAccessible final : public QAccessibleWidget, public QAccessibleValueInterface {
+// A meter as a screen reader meets it: a progress bar read by its numbers, "HP 7 / 13", in
+// its description and value text. It offers no value interface: over AT-SPI that reads as a
+// bare percentage, and it brings increase and decrease actions that a meter cannot honour.
+class MeterAccessible final : public QAccessibleWidget {
   public:
     explicit MeterAccessible(PictureWidget* meter)
         : QAccessibleWidget(meter, QAccessible::ProgressBar) {}
 
-    void* interface_cast(QAccessible::InterfaceType t) override {
-        return t == QAccessible::ValueInterface ? static_cast<QAccessibleValueInterface*>(this)
-                                                : QAccessibleWidget::interface_cast(t);
+    QString text(QAccessible::Text t) const override {
+        if (t != QAccessible::Value) return QAccessibleWidget::text(t);
+        const auto* meter = static_cast<const PictureWidget*>(widget());
+        return QStringLiteral("%1 / %2").arg(meter->meterValue()).arg(meter->meterMaximum());
     }
-    QVariant currentValue() const override { return meter()->meterValue(); }
-    void setCurrentValue(const QVariant&) override {}  // read only
-    QVariant maximumValue() const override { return meter()->meterMaximum(); }
-    QVariant minimumValue() const override { return 0; }
-    QVariant minimumStepSize() const override { return 1; }
+    QAccessible::State state() const override {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.readOnly = true;
+        return s;
+    }
+};
+
+// An option drawn as a button, met as the option it is (checked or not, pressed to choose),
+// over the whole button as drawn: Qt's own interface would report only the area of a radio
+// mark and its caption, which this button does not draw.
+class OptionAccessible final : public QAccessibleWidget {
+  public:
+    explicit OptionAccessible(QRadioButton* option)
+        : QAccessibleWidget(option, QAccessible::RadioButton) {}
+
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Name && widget()->accessibleName().isEmpty()) return option()->text();
+        return QAccessibleWidget::text(t);
+    }
+    QAccessible::State state() const override {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.checkable = true;
+        s.checked = option()->isChecked();
+        return s;
+    }
+    QStringList actionNames() const override {
+        QStringList names = QAccessibleWidget::actionNames();
+        if (option()->isEnabled()) names.prepend(pressAction());
+        return names;
+    }
+    void doAction(const QString& name) override {
+        if (name == pressAction() && option()->isEnabled()) {
+            option()->click();
+            return;
+        }
+        QAccessibleWidget::doAction(name);
+    }
 
   private:
-    const PictureWidget* meter() const { return static_cast<const PictureWidget*>(widget()); }
+    QRadioButton* option() const { return static_cast<QRadioButton*>(widget()); }
 };
 
 // A message box as a screen reader meets it: an alert, modal, named by its caption and read
@@ -97,9 +139,10 @@ class AlertAccessible final : public QAccessibleWidget {
         switch (t) {
             case QAccessible::Name:
                 return box->windowTitle();
-            case QAccessible::Value:
+            // The message itself is read from the box's label: given here as well it would
+            // be heard twice. The description says what the message leaves unsaid.
             case QAccessible::Description:
-                return box->text();
+                return box->accessibleDescription();
             default:
                 return QAccessibleWidget::text(t);
         }
@@ -120,6 +163,8 @@ QAccessibleInterface* factory(const QString& className, QObject* object) {
         return new MeterAccessible(static_cast<PictureWidget*>(w));
     if (className == QLatin1String(AlertBox::staticMetaObject.className()))
         return new AlertAccessible(static_cast<AlertBox*>(w));
+    if (className == QLatin1String("QRadioButton") && isOptionButton(*w))
+        return new OptionAccessible(static_cast<QRadioButton*>(w));
     return nullptr;
 }
 
@@ -127,6 +172,15 @@ QAccessibleInterface* factory(const QString& className, QObject* object) {
 
 GameWindow::GameWindow(QWidget* parent) : QWidget(parent) {
     installAccessibility();
+    // Qt draws the focus only once a Tab has moved it: a player who plays by Space and Enter
+    // alone would never see where it is.
+    setAttribute(Qt::WA_KeyboardFocusChange);
+    // Greyed captions are the only sign of which commands can be used: the style's own grey
+    // reads at about 1.6:1 on a button.
+    QPalette p = palette();
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
+        p.setColor(QPalette::Disabled, role, kDisabledText);
+    setPalette(p);
 }
 
 Narration::Narration(QWidget* parent) : QWidget(parent) {
@@ -159,6 +213,26 @@ void markAsSilent(QWidget& widget) {
 
 void labelValue(QLabel& caption, QWidget& value) {
     caption.setBuddy(&value);
+}
+
+void markAsOptionButton(QWidget& option) {
+    option.setProperty(kOptionButton, true);
+}
+
+void renameAloud(GameWindow& window, QWidget& widget, const QString& name) {
+    if (widget.accessibleName() == name) return;
+    widget.setAccessibleName(name);
+    announce(window, name);
+}
+
+QString spokenForm(const QString& lines) {
+    QStringList said = lines.split(QLatin1Char('\n'));
+    for (QString& line : said) {
+        static const QRegularExpression decoration(QStringLiteral("^=+\\s*(.*?)\\s*=+$"));
+        if (const QRegularExpressionMatch m = decoration.match(line); m.hasMatch())
+            line = m.captured(1);
+    }
+    return said.join(QLatin1Char('\n'));
 }
 
 void announce(GameWindow& window, const QString& lines) {

@@ -4,6 +4,7 @@
 // separator, a control with nothing to draw) left out of the tree, and a line of narration
 // announced when it is written.
 
+#include <QColor>
 #include <QString>
 #include <QWidget>
 
@@ -11,8 +12,14 @@ class QLabel;
 
 namespace marrowick {
 
+// The captions of disabled controls in the game's windows: 4.5:1 against the buttons' and
+// the window's light grey, where the style's own grey gives 1.6:1.
+inline const QColor kDisabledText{0x6d, 0x6d, 0x6d};
+
 // The base of the game's windows: a class of its own, so that a screen reader meets each
-// as a window (frame) whose tree leaves out the controls that show nothing.
+// as a window (frame) whose tree leaves out the controls that show nothing. The keyboard's
+// focus is drawn from the start, not only after a first Tab, and disabled captions are
+// drawn at 3:1 or more against their ground.
 class GameWindow : public QWidget {
     Q_OBJECT
 
@@ -51,5 +58,18 @@ void labelValue(QLabel& caption, QWidget& value);
 // Speaks `lines` through a screen reader as a notification of `window` (one of the game's
 // windows), whatever has the focus.
 void announce(GameWindow& window, const QString& lines);
+
+// The narration as it is said rather than shown: a line's decoration of "=" is left out
+// ("=== GAME OVER ===" is heard "GAME OVER"); every other line as it stands.
+QString spokenForm(const QString& lines);
+
+// Gives `widget` the accessible name `name`, and speaks it through `window`'s narration when
+// it changed. A screen reader is told the new name in words that way: the name-change event
+// Qt sends carries the object instead of the name, and Orca cannot read it.
+void renameAloud(GameWindow& window, QWidget& widget, const QString& name);
+
+// `option` is an option drawn as a button: a screen reader meets it as an option, over the
+// whole of the button as drawn.
+void markAsOptionButton(QWidget& option);
 
 }  // namespace marrowick

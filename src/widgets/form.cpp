@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "widgets/accessibility.h"
 #include "widgets/fonts.h"
 #include "widgets/twips.h"
 
@@ -60,10 +61,14 @@ QPlainTextEdit* makeTextBox(QWidget* parent) {
 }
 
 // An option drawn as a button: checkable and exclusive within its frame like any option,
-// but drawn as the style draws a push button, caption centred, pressed in while chosen.
+// drawn as the style draws a push button, caption centred. The chosen one is filled dark
+// with a white caption, at 3:1 or more against the others' fill and 4.5:1 for its caption;
+// while the options are locked it is a lighter grey, ringed by a dashed line.
 class OptionButton final : public QRadioButton {
   public:
     using QRadioButton::QRadioButton;
+
+    static constexpr QRgb kChosenFill = 0x404040, kChosenLockedFill = 0x666666;
 
   protected:
     void paintEvent(QPaintEvent*) override {
@@ -72,22 +77,45 @@ class OptionButton final : public QRadioButton {
         option.initFrom(this);
         option.text = text();
         option.features = QStyleOptionButton::None;
-        option.state |= isChecked() || isDown() ? QStyle::State_On | QStyle::State_Sunken
-                                                : QStyle::State_Raised | QStyle::State_Off;
-        // The chosen option stays readable while the options are locked: its caption keeps
-        // the enabled colour, which the style's greyed text on a pressed button would not.
-        if (isChecked()) {
-            option.palette.setColor(QPalette::Disabled, QPalette::ButtonText,
-                                    option.palette.color(QPalette::Active, QPalette::ButtonText));
+        option.state |= QStyle::State_Raised | QStyle::State_Off;
+        const bool chosen = isChecked() || isDown();
+        if (chosen) {
+            drawChosen(painter);
+        } else {
+            painter.drawControl(QStyle::CE_PushButton, option);
         }
-        painter.drawControl(QStyle::CE_PushButton, option);
     }
     // The whole button answers a click, not only a radio mark's area.
     bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
+
+  private:
+    void drawChosen(QStylePainter& painter) {
+        const QRect face = rect().adjusted(1, 1, -1, -1);
+        painter.fillRect(face, QColor::fromRgb(isEnabled() ? kChosenFill : kChosenLockedFill));
+        painter.setPen(QColor(Qt::black));
+        painter.drawRect(rect().adjusted(0, 0, -1, -1));
+        if (!isEnabled()) {
+            painter.setPen(QPen(QColor(Qt::white), 1, Qt::DashLine));
+            painter.drawRect(rect().adjusted(2, 2, -3, -3));
+        }
+        painter.setPen(QColor(Qt::white));
+        painter.drawText(rect(), Qt::AlignCenter, text());
+        if (hasFocus()) {
+            QStyleOptionFocusRect focus;
+            focus.initFrom(this);
+            focus.rect = rect().adjusted(3, 3, -3, -3);
+            painter.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
+        }
+    }
 };
 
 QRadioButton* makeOption(QWidget* parent, const ControlSpec& s) {
-    return new OptionButton(qs(s.caption), parent);
+    // Marked before its caption is set: the caption's accessibility event fixes which
+    // interface the option is met by.
+    auto* option = new OptionButton(parent);
+    markAsOptionButton(*option);
+    option->setText(qs(s.caption));
+    return option;
 }
 
 // The layouts were measured for the Windows faces; where the Japanese face that stands in
@@ -262,13 +290,31 @@ void makeFixedWindow(QWidget* window, int clientWidthTwips, int clientHeightTwip
     window->setWindowIcon(QIcon(QStringLiteral(":/marrowick/icon.gif")));
 }
 
+namespace {
+
+// The frame is not known before the window manager adds it: room for a title bar and borders.
+QSize withFrame(const QWidget& window) {
+    constexpr int kTitleAllowance = 40, kBorderAllowance = 8;
+    return window.size() + QSize(kBorderAllowance, kTitleAllowance);
+}
+
+}  // namespace
+
+double fitScale(const QWidget& window) {
+    const QScreen* screen = window.screen();
+    if (screen == nullptr) return 1.0;
+    const QSize available = screen->availableGeometry().size();
+    const QSize needed = withFrame(window);
+    const double scale = std::min({1.0, double(available.width()) / needed.width(),
+                                   double(available.height()) / needed.height()});
+    return scale;
+}
+
 void placeOnScreen(QWidget& window) {
     const QScreen* screen = window.screen();
     if (screen == nullptr) return;
     const QRect available = screen->availableGeometry();
-    // The frame is not known before the window manager adds it: leave room for a title bar.
-    constexpr int kFrameAllowance = 40;
-    const QSize needed = window.size() + QSize(0, kFrameAllowance);
+    const QSize needed = withFrame(window);
     if (needed.width() <= available.width() && needed.height() <= available.height()) return;
     window.move(available.topLeft());
 }

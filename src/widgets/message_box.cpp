@@ -27,10 +27,11 @@ void keepCaptionRoom(QMessageBox& box) {
 
 }  // namespace
 
-void QtMessageBoxes::show(QWidget* owner, const QString& text) {
+void QtMessageBoxes::show(QWidget* owner, const QString& text, const QString& unsaid) {
     installAccessibility();
     AlertBox box(QMessageBox::NoIcon, QApplication::applicationName(), text, QMessageBox::Ok,
                  owner);
+    box.setAccessibleDescription(unsaid);
     box.setDefaultButton(QMessageBox::Ok);
     // No icon whatever the desktop theme: some styles give dialog buttons theirs.
     if (QAbstractButton* ok = box.button(QMessageBox::Ok)) ok->setIcon(QIcon());

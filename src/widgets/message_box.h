@@ -19,13 +19,14 @@ class AlertBox final : public QMessageBox {
 class MessageBoxes {
   public:
     virtual ~MessageBoxes() = default;
-    // Shows `text` and returns once it has been dismissed.
-    virtual void show(QWidget* owner, const QString& text) = 0;
+    // Shows `text` and returns once it has been dismissed. `unsaid` is heard with it by a
+    // screen reader and drawn nowhere: what the text leaves for the eye to find ("宿代 20, 金 11").
+    virtual void show(QWidget* owner, const QString& text, const QString& unsaid) = 0;
 };
 
 class QtMessageBoxes final : public MessageBoxes {
   public:
-    void show(QWidget* owner, const QString& text) override;
+    void show(QWidget* owner, const QString& text, const QString& unsaid) override;
 };
 
 }  // namespace marrowick

@@ -81,6 +81,21 @@ ParamTable::ParamTable(QWidget* parent, int leftTwips, int topTwips)
         labelValue(*lblDecStr(caption), *valueLabel(value));
     for (int mark : {5, 8, 9})
         markAsSilent(*lblDecStr(mark));
+    namePair(1, lblHp_, lblHpMax_, "HP");
+    namePair(6, lblExp_, lblExpMax_, "経験値");
+}
+
+// A row of two values is heard as one ("HP 20 / 20") by its first value: its caption and
+// second value, read apart as "HP colon: 20 20", are left out of what a screen reader meets.
+void ParamTable::namePair(int caption, QtLabel& first, QtLabel& second, const char* name) {
+    markAsSilent(*lblDecStr(caption));
+    markAsSilent(*second.widget());
+    auto rename = [first = first.widget(), second = second.widget(), name] {
+        first->setAccessibleName(QString::fromUtf8(name) + QLatin1Char(' ') + first->text() +
+                                 QStringLiteral(" / ") + second->text());
+    };
+    first.onShown(rename);
+    second.onShown(rename);
 }
 
 HeroDisplay ParamTable::display() {

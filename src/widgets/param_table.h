@@ -26,6 +26,8 @@ class ParamTable final : public QGroupBox {
     QLabel* valueLabel(std::string_view name) const { return form_->label(name, 0); }
 
   private:
+    void namePair(int caption, QtLabel& first, QtLabel& second, const char* name);
+
     std::unique_ptr<Form> form_;
     QtLabel lblLevel_, lblHp_, lblHpMax_, lblAttack_, lblDeffence_, lblSpeed_, lblExp_, lblExpMax_,
         lblMoney_;

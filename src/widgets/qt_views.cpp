@@ -1,7 +1,5 @@
 #include "widgets/qt_views.h"
 
-#include <QAccessible>
-
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
@@ -63,6 +61,7 @@ void QtLabel::setText(std::string_view text) {
     }
     if (widget_->font() != font) widget_->setFont(font);
     widget_->setText(shown);
+    if (shown_) shown_();
 }
 
 QtTextBox::QtTextBox(QPlainTextEdit* widget) : widget_(widget) {
@@ -93,10 +92,10 @@ PictureWidget::PictureWidget(QWidget* parent) : QWidget(parent) {
 
 void PictureWidget::setMeterValue(int value, int maximum) {
     if (value == value_ && maximum == maximum_) return;
+    // No event: a screen reader would hear a bare percentage, and a level-up's new maximum
+    // as damage. The window announces the HP after each blow and the values of a level-up.
     value_ = value;
     maximum_ = maximum;
-    QAccessibleValueChangeEvent event(this, value);
-    QAccessible::updateAccessibility(&event);
 }
 
 void PictureWidget::clearMeterValue() {

@@ -23,10 +23,13 @@ class QtLabel final : public Label {
     // label's own font again.
     void setText(std::string_view text) override;
     QLabel* widget() const { return widget_; }
+    // `shown` is called after each text is shown.
+    void onShown(std::function<void()> shown) { shown_ = std::move(shown); }
 
   private:
     QLabel* widget_;
     QFont designFont_;
+    std::function<void()> shown_;
 };
 
 // A multi-line text box that the user may type into. The rules' CR LF line endings are kept
@@ -56,8 +59,7 @@ class PictureWidget final : public QWidget {
   public:
     explicit PictureWidget(QWidget* parent);
     // The windows draw their meters in pictures: assistive technology meets each as a
-    // progress bar with the value it shows, 0 to `maximum` (0 of 0 while it shows none),
-    // announced when it changes.
+    // progress bar read by the value it shows, 0 to `maximum` (0 of 0 while it shows none).
     void setMeterValue(int value, int maximum);
     void clearMeterValue();
     int meterValue() const { return value_; }

@@ -48,11 +48,6 @@ def labelled_by(node):
             for i in range(relation.getNTargets())]
 
 
-def value_of(node):
-    v = node.queryValue()
-    return (v.currentValue, v.minimumValue, v.maximumValue)
-
-
 def press(node):
     action = node.queryAction()
     for i in range(action.nActions):
@@ -107,7 +102,9 @@ def game(app):
     hero = named(window, "オレのHP", pyatspi.ROLE_PROGRESS_BAR)
     check(hero is not None, "no progress bar named オレのHP")
     if hero is not None:
-        check(value_of(hero) == (20, 0, 20), "オレのHP reads %s" % (value_of(hero),))
+        check(hero.description == "HP 20 / 20", "オレのHP reads %r" % hero.description)
+        actions = hero.queryAction().nActions if "Action" in pyatspi.listInterfaces(hero) else 0
+        check(actions == 0, "オレのHP offers %d actions" % actions)
     check(named(window, "お前のHP", pyatspi.ROLE_PROGRESS_BAR) is not None,
           "no progress bar named お前のHP")
     level = [n for n in walk(window)
@@ -117,7 +114,8 @@ def game(app):
     heard_after(named(window, "呼び出し", pyatspi.ROLE_PUSH_BUTTON), "お前が現れた。")
     heard_after(named(window, "攻撃", pyatspi.ROLE_PUSH_BUTTON), "オレの攻撃！")
     enemy = named(window, "お前のHP", pyatspi.ROLE_PROGRESS_BAR)
-    check(enemy is not None and value_of(enemy)[2] > 0, "お前のHP has no maximum once called")
+    check(enemy is not None and enemy.description not in ("", "HP 0 / 0"),
+          "お前のHP reads %r once called" % (enemy and enemy.description))
 
 
 def simulator(app):

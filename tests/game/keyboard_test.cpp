@@ -36,7 +36,11 @@ QStringList unnamed(const QWidget& window) {
         if (arrow ? name.size() < 2 : name != b->text()) missing << b->objectName();
     }
     for (QLabel* l : window.findChildren<QLabel*>()) {
-        if (!l->text().isEmpty() && accessibleName(l) != l->text()) missing << l->objectName();
+        // A row of two values is heard as one by its first ("HP 20 / 20").
+        const bool pair = l->objectName() == "lblHp(0)" || l->objectName() == "lblExp(0)";
+        const QString name = accessibleName(l);
+        if (!l->text().isEmpty() && (pair ? !name.contains(l->text()) : name != l->text()))
+            missing << l->objectName();
     }
     return missing;
 }
@@ -71,6 +75,20 @@ double captionContrast(QWidget* w) {
     return best;
 }
 
+// The widgets the focus enters, by name, while it lives.
+class FocusPath final : public QObject {
+  public:
+    explicit FocusPath(QStringList& path) : path_(path) { qApp->installEventFilter(this); }
+    ~FocusPath() override { qApp->removeEventFilter(this); }
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::FocusIn && o->isWidgetType()) path_ << o->objectName();
+        return false;
+    }
+
+  private:
+    QStringList& path_;
+};
+
 }  // namespace
 
 class KeyboardTest : public QObject {
@@ -83,6 +101,12 @@ class KeyboardTest : public QObject {
     std::unique_ptr<FrmMain> window;
 
     QWidget* focused() { return QApplication::focusWidget(); }
+    // What the narration says once the event loop has turned.
+    QString heard() {
+        QApplication::processEvents();
+        auto* voice = window->findChild<Narration*>();
+        return voice == nullptr ? QString() : accessibleName(voice);
+    }
     void key(Qt::Key k) { QTest::keyClick(focused(), k); }
     // Tabs until `target` has the focus; false when a whole round never reaches it.
     bool tabTo(QWidget* target) {
@@ -110,7 +134,26 @@ class KeyboardTest : public QObject {
         QVERIFY2(unnamed(*window).isEmpty(), qPrintable(unnamed(*window).join(", ")));
         FrmSimulator simulator(*world);
         QVERIFY2(unnamed(simulator).isEmpty(), qPrintable(unnamed(simulator).join(", ")));
-        QCOMPARE(accessibleName(window->paramTable().valueLabel("lblHp")), QStringLiteral("20"));
+        QCOMPARE(accessibleName(window->paramTable().valueLabel("lblHp")),
+                 QStringLiteral("HP 20 / 20"));
+        QCOMPARE(accessibleName(window->paramTable().valueLabel("lblExp")),
+                 QStringLiteral("経験値 0 / 99"));
+        window->hero().setHp(17);
+        window->hero().subPrint();
+        QCOMPARE(accessibleName(window->paramTable().valueLabel("lblHp")),
+                 QStringLiteral("HP 17 / 20"));
+    }
+
+    // An option is met as the option it is, over the button as drawn.
+    void theOptionsAreMetAsDrawn() {
+        QAbstractButton* option = window->form().option("optLevelUp", 1);
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(option);
+        QCOMPARE(a->role(), QAccessible::RadioButton);
+        QCOMPARE(a->text(QAccessible::Name), QStringLiteral("筋力"));
+        QCOMPARE(a->rect(), QRect(option->mapToGlobal(QPoint(0, 0)), option->size()));
+        QVERIFY(!a->state().checked);
+        a->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QVERIFY(option->isChecked() && a->state().checked);
     }
 
     // Whether the options can be changed or not, the chosen one reads at 4.5:1 or more.
@@ -132,15 +175,15 @@ class KeyboardTest : public QObject {
                  QStringLiteral("お前のHP"));
         QAccessibleInterface* a = QAccessible::queryAccessibleInterface(meter);
         QCOMPARE(a->role(), QAccessible::ProgressBar);
-        QAccessibleValueInterface* value = a->valueInterface();
-        QVERIFY(value != nullptr);
+        // Read by its numbers, never as a percentage, and offering nothing to do.
+        QVERIFY(a->valueInterface() == nullptr);
+        QVERIFY(a->state().readOnly);
+        QVERIFY(a->actionInterface() == nullptr || a->actionInterface()->actionNames().isEmpty());
         QCOMPARE(meter->accessibleDescription(), QStringLiteral("HP 20 / 20"));
-        QCOMPARE(value->currentValue().toInt(), 20);
-        QCOMPARE(value->minimumValue().toInt(), 0);
-        QCOMPARE(value->maximumValue().toInt(), 20);
+        QCOMPARE(a->text(QAccessible::Value), QStringLiteral("20 / 20"));
         window->hero().subAddHp(-8);
         QCOMPARE(meter->accessibleDescription(), QStringLiteral("HP 12 / 20"));
-        QCOMPARE(value->currentValue().toInt(), 12);
+        QCOMPARE(a->text(QAccessible::Value), QStringLiteral("12 / 20"));
     }
 
     void tabVisitsOnlyTheEnabledCommands() {
@@ -160,19 +203,67 @@ class KeyboardTest : public QObject {
     // What a blow writes reaches a screen reader whole: the lines of one press are heard
     // together, as one notification, and the next press is heard on its own.
     void theNarrationCarriesEveryNewLine() {
-        auto heard = [&] {
-            QApplication::processEvents();
-            auto* voice = window->findChild<Narration*>();
-            return voice == nullptr ? QString() : accessibleName(voice);
-        };
         window->form().button("cmdCall")->click();
-        QCOMPARE(heard(), QStringLiteral("お前が現れた。"));
+        // The attack button is heard by what it does: 攻撃, or on the enemy's move お前の番へ.
+        QCOMPARE(heard(), QStringLiteral("お前が現れた。\n攻撃"));
+        window->enemy().setHp(window->enemy().HpMax());  // whatever the blow, it survives
         window->form().button("cmdAttack")->click();
-        QCOMPARE(heard(), window->form().textBox("txtMessage")->toPlainText().trimmed());
-        QVERIFY(heard().startsWith(QStringLiteral("オレの攻撃！\n")));
+        const QString log = window->form().textBox("txtMessage")->toPlainText().trimmed();
+        const QString enemyHp =
+            QStringLiteral("お前のHP %1/%2").arg(window->enemy().Hp()).arg(window->enemy().HpMax());
+        QCOMPARE(heard(), log + "\n" + enemyHp + "\nお前の番へ");
+        QCOMPARE(window->form().button("cmdAttack")->text(), QStringLiteral(">>"));
+        QCOMPARE(accessibleName(window->form().button("cmdAttack")), QStringLiteral("お前の番へ"));
+        window->form().button("cmdAttack")->click();
+        QVERIFY2(heard().contains(QStringLiteral("\nオレのHP ")), qPrintable(heard()));
         QAccessibleInterface* a =
             QAccessible::queryAccessibleInterface(window->findChild<Narration*>());
         QCOMPARE(a->role(), QAccessible::Notification);
+    }
+
+    // What the eye reads off the window beside the narration, heard when it matters.
+    void aListenerHearsWhatTheWindowShows() {
+        QTest::keyClick(window.get(), Qt::Key_S);
+        QCOMPARE(heard(), QStringLiteral("レベル 1, HP 20/20, 経験値 0/99, 金 0"));
+        window->form().button("cmdHotel")->click();
+        QCOMPARE(boxes.shown, QStringList{QStringLiteral("金が足りない！")});
+        QCOMPARE(boxes.heard, QStringList{QStringLiteral("宿代 20, 金 0")});
+        window->form().button("cmdCall")->click();
+        heard();
+        QTest::keyClick(window.get(), Qt::Key_S);
+        QCOMPARE(heard(), QStringLiteral("レベル 1, HP 20/20, 経験値 0/99, 金 0, お前のHP %1/%1")
+                              .arg(window->enemy().HpMax()));
+        QCOMPARE(spokenForm(QStringLiteral("=== GAME OVER ===\nx = 1")),
+                 QStringLiteral("GAME OVER\nx = 1"));
+        // A level-up is heard with the values it raised, not as the meter's new maximum.
+        window->hero().setExp("98");
+        world->random.script({0.0f, 0.0f});
+        window->enemy().setHp(1);
+        window->form().button("cmdAttack")->click();
+        const Character& h = window->hero();
+        QCOMPARE(h.Level(), Int16{2});
+        QVERIFY2(
+            heard().endsWith(QStringLiteral("レベル 2: HP %1, 筋力 %2, 打たれ強さ %3, 瞬発力 %4")
+                                 .arg(h.HpMax())
+                                 .arg(h.Strength())
+                                 .arg(h.Deffence())
+                                 .arg(h.Speed())),
+            qPrintable(heard()));
+    }
+
+    // The focus goes straight to the command pressed next: a screen reader reads every
+    // control the focus passes on its way.
+    void theFocusGoesStraightToTheNextCommand() {
+        QStringList path;
+        FocusPath recorder(path);
+        window->form().button("cmdCall")->click();
+        QCOMPARE(path, QStringList{"cmdAttack"});
+        path.clear();
+        world->random.script({0.0f});  // the escape fails: the enemy moves next
+        window->form().button("cmdEscape")->setFocus();
+        path.clear();
+        window->form().button("cmdEscape")->click();
+        if (window->intTurn() == 1) QCOMPARE(path, QStringList{"cmdAttack"});
     }
 
     void aWholeBattleIsPlayedWithTheKeyboardAlone() {
@@ -318,7 +409,7 @@ class KeyboardTest : public QObject {
             QTest::keyClick(message, Qt::Key_Return);
         });
         QApplication::setApplicationName(QStringLiteral("Marrowick"));
-        real.show(window.get(), QStringLiteral("Game Over"));
+        real.show(window.get(), QStringLiteral("Game Over"), QStringLiteral("unsaid"));
         QCOMPARE(seen.title, QStringLiteral("Marrowick"));
         QCOMPARE(seen.icon, QMessageBox::NoIcon);
         QCOMPARE(seen.buttons, 1);

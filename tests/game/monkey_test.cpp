@@ -16,7 +16,7 @@ constexpr int kClicks = 10000;
 
 class CountingBoxes final : public MessageBoxes {
   public:
-    void show(QWidget*, const QString&) override { ++shown; }
+    void show(QWidget*, const QString&, const QString&) override { ++shown; }
     int shown = 0;
 };
 

@@ -13,8 +13,11 @@ namespace marrowick::testing {
 // Message boxes answered at once, remembering what they said.
 class RecordingBoxes final : public MessageBoxes {
   public:
-    void show(QWidget*, const QString& text) override { shown << text; }
-    QStringList shown;
+    void show(QWidget*, const QString& text, const QString& unsaid) override {
+        shown << text;
+        heard << unsaid;
+    }
+    QStringList shown, heard;
 };
 
 // The parameter table shows the hero's starting values.
