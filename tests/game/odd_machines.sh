@@ -160,9 +160,11 @@ one_line() {
   fi
 }
 # A display that cannot be used, for each window: one line of its own and exit 1, never
-# Qt's abort.
+# Qt's abort. No server answers on the display: other tests start theirs from :99 up.
+absent=900
+while [ -e /tmp/.X11-unix/X$absent ] || [ -e /tmp/.X$absent-lock ]; do absent=$((absent + 1)); done
 for window in "" --lab --simulator; do
-  for display in "DISPLAY=:99" "WAYLAND_DISPLAY=nowhere" "QT_QPA_PLATFORM=bogus"; do
+  for display in "DISPLAY=:$absent" "WAYLAND_DISPLAY=nowhere" "QT_QPA_PLATFORM=bogus"; do
     out=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$display" \
           "$dir/marrowick" $window 2>&1)
     one_line "unusable_display $display $window" 1 'marrowick: ' $? "$out"
