@@ -29,6 +29,13 @@ void waitFor(int ms) {
         QApplication::processEvents(QEventLoop::AllEvents, 20);
 }
 
+// The window as its player meets it: active, so that the focus is drawn where it waits.
+void showActive(QWidget& window) {
+    window.show();
+    QApplication::setActiveWindow(&window);
+    waitFor(300);
+}
+
 bool save(QWidget& window, const QDir& dir, const char* name) {
     const QString path = dir.filePath(QString::fromUtf8(name));
     const bool ok = window.grab().save(path);
@@ -39,8 +46,7 @@ bool save(QWidget& window, const QDir& dir, const char* name) {
 bool simulatorShots(const QDir& dir) {
     marrowick::World world;
     marrowick::FrmSimulator window(world);
-    window.show();
-    waitFor(300);
+    showActive(window);
     bool ok = save(window, dir, "simulator-start.png");
     for (int i = 0; i < 9; ++i)
         window.cmdCfgUpClick(marrowick::kEntrySpeed);
@@ -70,8 +76,7 @@ bool gameShots(const QDir& dir) {
     Mute mute;
     NoBoxes boxes;
     marrowick::FrmMain window(world, mute, boxes);
-    window.show();
-    waitFor(300);
+    showActive(window);
     bool ok = save(window, dir, "game-start.png");
     window.cmdCallClick();
     // Attack until a blow lands, answering the enemy between the hero's moves.

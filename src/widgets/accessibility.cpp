@@ -2,6 +2,7 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QApplication>
 #include <QLabel>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -172,9 +173,13 @@ QAccessibleInterface* factory(const QString& className, QObject* object) {
 
 GameWindow::GameWindow(QWidget* parent) : QWidget(parent) {
     installAccessibility();
-    // Qt draws the focus only once a Tab has moved it: a player who plays by Space and Enter
-    // alone would never see where it is.
+    // Qt draws the focus only while the last move of it came from Tab: a player who plays by
+    // Space and Enter alone, the focus moved for them to the next command, would never see
+    // where it is. The mark is set again after every move, before the control is repainted.
     setAttribute(Qt::WA_KeyboardFocusChange);
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (now != nullptr && now->window() == this) setAttribute(Qt::WA_KeyboardFocusChange);
+    });
     // Greyed captions are the only sign of which commands can be used: the style's own grey
     // reads at about 1.6:1 on a button.
     QPalette p = palette();

@@ -168,6 +168,16 @@ class KeyboardTest : public QObject {
         }
     }
 
+    // A disabled caption is the only sign of which commands can be used: 3:1 or more.
+    void disabledCommandsReadAtThreeToOne() {
+        for (const char* name : {"cmdAttack", "cmdEscape"}) {
+            QWidget* button = window->form().button(name);
+            QVERIFY(!button->isEnabled());
+            const double ratio = captionContrast(button);
+            QVERIFY2(ratio >= 3.0, qPrintable(QStringLiteral("%1: %2:1").arg(name).arg(ratio)));
+        }
+    }
+
     void metersDescribeTheHpTheyDraw() {
         QWidget* meter = window->form().picture("pctLifeMeter", 0);
         QCOMPARE(accessibleName(meter), QStringLiteral("オレのHP"));
@@ -256,8 +266,10 @@ class KeyboardTest : public QObject {
     void theFocusGoesStraightToTheNextCommand() {
         QStringList path;
         FocusPath recorder(path);
+        QVERIFY(window->testAttribute(Qt::WA_KeyboardFocusChange));  // drawn from the start
         window->form().button("cmdCall")->click();
         QCOMPARE(path, QStringList{"cmdAttack"});
+        QVERIFY(window->testAttribute(Qt::WA_KeyboardFocusChange));  // and after a move
         path.clear();
         world->random.script({0.0f});  // the escape fails: the enemy moves next
         window->form().button("cmdEscape")->setFocus();
