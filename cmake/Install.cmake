@@ -16,6 +16,22 @@ install(FILES ${PROJECT_SOURCE_DIR}/assets/image/me.gif ${PROJECT_SOURCE_DIR}/as
 install(FILES ${PROJECT_SOURCE_DIR}/assets/sounds/sample.mid
         DESTINATION ${CMAKE_INSTALL_DATADIR}/marrowick/sounds)
 
+# The Slurm job template: marrowick-sim's own --emit-slurm for an example sweep, naming the
+# installed program by its full path (a batch job's PATH may lack /usr/games).
+set(MARROWICK_SLURM_JOB ${PROJECT_BINARY_DIR}/sweep.sbatch)
+add_custom_command(
+    OUTPUT ${MARROWICK_SLURM_JOB}
+    COMMAND $<TARGET_FILE:marrowick-sim> sweep --emit-slurm --enemy-power 1..30
+            --exp-rate 1..301:10 --runs 64 --steps 100000 > ${MARROWICK_SLURM_JOB}.new
+    COMMAND sed -i "s|'$<TARGET_FILE:marrowick-sim>'|'${CMAKE_INSTALL_PREFIX}/games/marrowick-sim'|g"
+            ${MARROWICK_SLURM_JOB}.new
+    COMMAND ${CMAKE_COMMAND} -E rename ${MARROWICK_SLURM_JOB}.new ${MARROWICK_SLURM_JOB}
+    DEPENDS marrowick-sim
+    VERBATIM)
+add_custom_target(slurm_job ALL DEPENDS ${MARROWICK_SLURM_JOB})
+install(FILES ${MARROWICK_SLURM_JOB} DESTINATION ${CMAKE_INSTALL_DATADIR}/marrowick/slurm
+        PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
+
 # Manual pages, made at build time from the programs' own --help.
 find_program(HELP2MAN help2man)
 set(MARROWICK_MAN_PAGES)

@@ -12,9 +12,13 @@ long long SweepSpec::sampleInterval() const {
     return sampleEvery > 0 ? sampleEvery : defaultSampleEvery(steps);
 }
 
-long long SweepSpec::pointCount() const {
+long long SweepSpec::shardPointCount() const {
     const long long all = grid.size();
     return all <= shardIndex ? 0 : (all - shardIndex + shardCount - 1) / shardCount;
+}
+
+long long SweepSpec::pointCount() const {
+    return std::max(0LL, shardPointCount() - skipFirst);
 }
 
 std::optional<long long> SweepSpec::totalSteps() const {
@@ -73,7 +77,7 @@ long long smallestSampleEvery(long long runsHeld, long long steps) {
 
 std::vector<long long> SweepSpec::points() const {
     std::vector<long long> points;
-    for (long long p = shardIndex; p < grid.size(); p += shardCount)
+    for (long long p = shardIndex + skipFirst * shardCount; p < grid.size(); p += shardCount)
         points.push_back(p);
     return points;
 }

@@ -21,15 +21,18 @@ struct SweepSpec {
     // This shard plays the points p with p % shardCount == shardIndex.
     int shardIndex = 0;
     int shardCount = 1;
+    // The shard's first points already played (a resumed sweep): they are not played again.
+    long long skipFirst = 0;
     // The trajectory over the runs of each point is kept (about 150 kB a point); without it
     // only the summary and the milestones are.
     bool keepSeries = true;
 
     long long sampleInterval() const;
-    // The indexes of the points this shard plays, ascending.
+    // The indexes of the points this shard plays, ascending, the skipped ones left out.
     std::vector<long long> points() const;
-    // How many there are, without listing them.
+    // How many there are, without listing them, and how many the whole shard has.
     long long pointCount() const;
+    long long shardPointCount() const;
     // Every step this shard plays (points x runs x steps); nullopt past what a long long counts.
     std::optional<long long> totalSteps() const;
 };

@@ -15,11 +15,17 @@ std::string axesText(const analysis::Grid& grid) {
 }
 
 std::string listing(const std::vector<history::StoredSweep>& sweeps) {
-    std::string s = "   id  finished              kind   points  runs      steps  name / axes\n";
+    std::string s =
+        "   id  finished              kind          points  runs      steps  name / axes\n";
     for (const history::StoredSweep& w : sweeps) {
-        char line[160];
-        std::snprintf(line, sizeof line, "%5lld  %-20s  %-5s %7lld %5d %10lld  ", w.id,
-                      w.finished.c_str(), w.kind.c_str(), w.points, w.header.runs, w.header.steps);
+        // A shard is listed as one, with the part of its sweep it holds.
+        const std::string kind = w.header.shardCount > 1
+                                     ? "shard " + std::to_string(w.header.shardIndex) + "/" +
+                                           std::to_string(w.header.shardCount)
+                                     : w.kind;
+        char line[192];
+        std::snprintf(line, sizeof line, "%5lld  %-20s  %-12s %7lld %5d %10lld  ", w.id,
+                      w.finished.c_str(), kind.c_str(), w.points, w.header.runs, w.header.steps);
         s += line;
         if (!w.name.empty()) s += printable(w.name) + ": ";
         s += axesText(w.header.grid) + "\n";

@@ -183,10 +183,18 @@ CLI::App* addSweep(CLI::App& app, SweepParse& p) {
     sweep->add_flag("--yes", p.o.yes,
                     "run even more than " + std::to_string(kMaxPointsUnasked) + " points");
     sweep->add_flag("--quiet", p.o.quiet, "no progress bar");
+    sweep
+        ->add_option("--resume", p.o.resume,
+                     "go on from the partial --json result a run cut short left (FILE.part): "
+                     "its whole points are kept and only the rest are played; none there, "
+                     "all are")
+        ->option_text("FILE");
+    sweep->add_flag("--emit-slurm", p.o.emitSlurm,
+                    "print a Slurm array job that plays this sweep in shards, then exit");
     return sweep;
 }
 
-CLI::App* addMerge(CLI::App& app, MergeOptions& o) {
+CLI::App* addMerge(CLI::App& app, MergeOptions& o, std::string& db, CLI::Option*& dbOption) {
     CLI::App* merge = app.add_subcommand(
         "merge",
         "Joins the --json results of a sweep's shards into the one result one machine "
@@ -198,8 +206,16 @@ CLI::App* addMerge(CLI::App& app, MergeOptions& o) {
     merge->add_option("--summary", o.summary, "also the summary CSV")->option_text("FILE");
     merge->add_option("--milestones", o.milestones, "also the milestones CSV")->option_text("FILE");
     merge->add_option("--series", o.series, "also the series CSV")->option_text("FILE");
+    dbOption = addDb(*merge, db);
+    merge->add_option("--name", o.name, "the name to store it under")->option_text("TEXT");
     return merge;
 }
+
+struct MergeParse {
+    MergeOptions o;
+    std::string db;
+    CLI::Option* dbOption = nullptr;
+};
 
 // A stored sweep's number, as history list shows it.
 CLI::Validator storedId() {
@@ -351,8 +367,8 @@ Command parseCommand(const std::vector<std::string>& args) {
     SweepParse sweepParse;
     sweepParse.o.jobs = o.jobs;
     CLI::App* sweep = addSweep(app, sweepParse);
-    MergeOptions merge;
-    CLI::App* mergeCommand = addMerge(app, merge);
+    MergeParse merge;
+    CLI::App* mergeCommand = addMerge(app, merge.o, merge.db, merge.dbOption);
     HistoryParse history;
     CLI::App* historyCommand = addHistory(app, history);
     app.require_subcommand(0, 1);
@@ -395,7 +411,10 @@ Command parseCommand(const std::vector<std::string>& args) {
         if (auto* exit = std::get_if<ExitNow>(&finished)) return *exit;
         return std::get<SweepOptions>(finished);
     }
-    if (mergeCommand->parsed()) return merge;
+    if (mergeCommand->parsed()) {
+        merge.o.db = dbPath(merge.dbOption, merge.db);
+        return merge.o;
+    }
     if (historyCommand->parsed()) {
         using A = HistoryOptions::Action;
         history.o.action = history.show->parsed()     ? A::Show

@@ -60,12 +60,16 @@ struct SweepOptions {
     std::string name;
     bool yes = false;  // more points than kMaxPointsUnasked
     bool quiet = false;
+    std::string resume;      // "" none: the partial --json result of a run cut short
+    bool emitSlurm = false;  // print a Slurm job for this sweep instead of playing it
 };
 
 struct MergeOptions {
     std::vector<std::string> inputs;  // JSON Lines results of the shards
     std::string output;               // the merged result
     std::string summary, milestones, series;
+    std::optional<std::string> db;  // store the merged sweep in this history ("" the default)
+    std::string name;
 };
 
 struct HistoryOptions {

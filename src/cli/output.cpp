@@ -37,6 +37,29 @@ std::string makeTemporaryBeside(const fs::path& target) {
     return {};
 }
 
+// A new file in `target`'s folder that has no name yet, so that nothing is left of it if the
+// process is killed before it is named: -1 where the file system cannot make one.
+int openUnnamedBeside(const fs::path& target) {
+    const fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
+    return ::open(dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+}
+
+// Gives the unnamed file open on `fd` a new name beside `target`; "" (errno set) on failure.
+std::string nameUnnamed(int fd, const fs::path& target) {
+    const std::string proc = "/proc/self/fd/" + std::to_string(fd);
+    static std::atomic<int> counter{0};
+    const fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const fs::path candidate =
+            dir / ("." + target.filename().string() + ".new-" + std::to_string(getpid()) + "-" +
+                   std::to_string(counter++));
+        if (::linkat(AT_FDCWD, proc.c_str(), AT_FDCWD, candidate.c_str(), AT_SYMLINK_FOLLOW) == 0)
+            return candidate.string();
+        if (errno != EEXIST) return {};
+    }
+    return {};
+}
+
 // The absolute path with every link and "." or ".." of its existing part resolved; "-" as is.
 std::string resolved(const std::string& path) {
     if (path == "-") return path;
@@ -76,6 +99,7 @@ class FileBuffer final : public std::streambuf {
         return written && error_ == 0;
     }
     int error() const { return error_; }
+    int fd() const { return fd_; }
 
   protected:
     int overflow(int c) override {
@@ -152,9 +176,13 @@ std::variant<std::unique_ptr<OutputFile>, std::string> OutputFile::open(const st
     int fd = -1;
     if (!exists || S_ISREG(st.st_mode)) {
         out->target_ = landing.string();
-        out->temporary_ = makeTemporaryBeside(landing);
-        if (out->temporary_.empty()) return std::string(std::strerror(errno));
-        fd = ::open(out->temporary_.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+        fd = openUnnamedBeside(landing);
+        out->unnamed_ = fd >= 0;
+        if (!out->unnamed_) {
+            out->temporary_ = makeTemporaryBeside(landing);
+            if (out->temporary_.empty()) return std::string(std::strerror(errno));
+            fd = ::open(out->temporary_.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+        }
         // The new file takes the old one's permissions, not the default ones.
         if (fd >= 0 && exists) fchmod(fd, st.st_mode & 07777);
         if (exists && st.st_nlink > 1) {
@@ -187,8 +215,36 @@ OutputFile::~OutputFile() {
 
 void OutputFile::discard() {
     if (buffer_) buffer_->close();
-    if (!temporary_.empty()) ::unlink(temporary_.c_str());
+    if (!temporary_.empty() && !keepPartial_) ::unlink(temporary_.c_str());
     temporary_.clear();
+}
+
+bool OutputFile::flushNow() {
+    stream_->flush();
+    return ok();
+}
+
+// The unnamed file gets its name beside the target, where it is then kept until commit.
+bool OutputFile::nameTemporary() {
+    if (!unnamed_) return true;
+    temporary_ = nameUnnamed(buffer_->fd(), target_);
+    if (temporary_.empty()) {
+        renameError_ = errno;
+        return false;
+    }
+    unnamed_ = false;
+    return true;
+}
+
+bool OutputFile::keepPartialAs(const std::string& partial) {
+    if (!flushNow() || !nameTemporary() || temporary_.empty()) return false;
+    if (std::rename(temporary_.c_str(), partial.c_str()) != 0) {
+        renameError_ = errno;
+        return false;
+    }
+    temporary_ = partial;
+    keepPartial_ = true;
+    return true;
 }
 
 std::string OutputFile::why() const {
@@ -204,7 +260,7 @@ bool OutputFile::commit() {
         committed_ = true;
         return true;
     }
-    bool good = ok();
+    bool good = ok() && nameTemporary();
     if (buffer_) good = buffer_->close() && good;
     if (good && !temporary_.empty()) {
         good = std::rename(temporary_.c_str(), target_.c_str()) == 0;

@@ -38,10 +38,18 @@ class OutputFile {
     // then the earlier file is left as it was).
     bool commit();
     const std::string& path() const { return path_; }
+    // What is written so far goes to disk now, and the file being written takes the name
+    // `partial`, where it stays if the work ends before commit (a kill, an interrupt, a full
+    // disk) for the work to go on from; commit still puts it in place. False when that
+    // failed. Only for a file written beside its target.
+    bool keepPartialAs(const std::string& partial);
+    // Writes what is held to the file now; false when that or an earlier write failed.
+    bool flushNow();
 
   private:
     OutputFile() = default;
     void discard();
+    bool nameTemporary();
 
     std::string path_;       // as given
     std::string target_;     // the file the temporary one replaces
@@ -52,6 +60,8 @@ class OutputFile {
     std::ostream* stream_ = nullptr;
     int renameError_ = 0;
     bool committed_ = false;
+    bool keepPartial_ = false;
+    bool unnamed_ = false;  // written to a file with no name yet (temporary_ "")
 };
 
 // True when standard output is a pipe whose reader has gone (`| head`): what was left to

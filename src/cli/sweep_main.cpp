@@ -1,9 +1,12 @@
 // marrowick-sim sweep and merge: seeded runs over a grid of settings, and the joining of a
 // sweep's shards.
+#include <sys/stat.h>
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <mutex>
 #include <sstream>
@@ -21,6 +24,7 @@ namespace marrowick::cli {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+namespace fs = std::filesystem;
 
 enum SweepOutput { kJson, kSummary, kMilestones, kSeries };
 
@@ -124,24 +128,39 @@ void writeResult(const analysis::SweepHeader& header,
 // A sweep's points written as they finish, in point order: a point's lines go out once it
 // and every point before it are done, and its trajectory is let go then unless the history
 // still needs it. Only the points finished out of order wait, a few at a time.
+// The --json result reaches the disk a point at a time, under the name FILE.part until the
+// sweep ends, so that a run cut short (a kill, preemption) leaves every point it finished
+// for --resume.
 class PointsInOrder {
   public:
     PointsInOrder(const analysis::SweepSpec& spec, const analysis::SweepHeader& header,
                   Outputs& out, bool keepSeries)
-        : out_(out), next_(spec.shardIndex), stride_(spec.shardCount), keepSeries_(keepSeries) {
+        : out_(out),
+          next_(spec.shardIndex + spec.skipFirst * spec.shardCount),
+          stride_(spec.shardCount),
+          keepSeries_(keepSeries) {
         writeHeads(header, out_);
+    }
+
+    // The points a resumed sweep had already written, before any new one.
+    void writeKept(const std::vector<analysis::PointResult>& kept) {
+        for (const analysis::PointResult& p : kept)
+            writePoint(p, out_);
     }
 
     void done(analysis::PointResult& p) {
         std::lock_guard lock(mutex_);
         waiting_.emplace(p.point, &p);
+        bool wrote = false;
         for (auto found = waiting_.find(next_); found != waiting_.end();
              found = waiting_.find(next_)) {
             writePoint(*found->second, out_);
             if (!keepSeries_) std::vector<analysis::SeriesPoint>().swap(found->second->series);
             waiting_.erase(found);
             next_ += stride_;
+            wrote = true;
         }
+        if (wrote && out_[kJson]) out_[kJson]->flushNow();
     }
 
   private:
@@ -160,6 +179,119 @@ std::vector<NamedOutput> namedOutputs(const std::string& json, const std::string
             {"--summary", summary},
             {"--milestones", milestones},
             {"--series", series}};
+}
+
+// The name a sweep's --json result has while it is written.
+std::string partialName(const std::string& json) {
+    return json + ".part";
+}
+
+bool isFile(const std::string& path) {
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0;
+}
+
+bool sameFile(const std::string& a, const std::string& b) {
+    struct stat sa {
+    }, sb{};
+    return stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+           sa.st_ino == sb.st_ino;
+}
+
+// A word the shell reads as it stands: in single quotes, any quote in it closed and escaped.
+std::string shellWord(const std::string& word) {
+    std::string quoted = "'";
+    for (char c : word)
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+// The running program's own full path, for a job that runs it elsewhere.
+std::string ownPath() {
+    std::error_code ec;
+    const fs::path self = fs::read_symlink("/proc/self/exe", ec);
+    return ec ? std::string("marrowick-sim") : self.string();
+}
+
+// The job: `program` by its full path, `sweep` the sweep's options (each on a line of its
+// own, continued). Nothing in it is written twice: the shard and the shard count come from
+// the array, the CPUs from the task, the folder from one variable.
+std::string slurmJob(const std::string& program, const std::string& sweep) {
+    const std::string p = shellWord(program);
+    return "#!/bin/bash\n"
+           "# A Slurm array job: one marrowick-sim sweep played in shards, one per array task.\n"
+           "#   sbatch --array=0-7 --cpus-per-task=8 this-file\n"
+           "# Any array size: the shard count is the array's. When a few shards are run again,\n"
+           "# MARROWICK_SHARDS keeps the count:\n"
+           "#   sbatch --array=3,5 --export=ALL,MARROWICK_SHARDS=8 this-file\n"
+           "# Each task uses the CPUs Slurm gives it and writes into MARROWICK_OUT (default:\n"
+           "# marrowick-sweep/ in the folder sbatch ran in); requeued after preemption, it goes\n"
+           "# on from the points it had finished. Once all have finished:\n"
+           "#   " +
+           p +
+           " merge marrowick-sweep/shard-*.jsonl -o sweep.jsonl --db\n"
+           "#SBATCH --job-name=marrowick-sweep\n"
+           "#SBATCH --requeue\n"
+           "#SBATCH --output=marrowick-sweep-%A_%a.log\n"
+           "set -eu\n"
+           ": \"${SLURM_ARRAY_TASK_ID:?submit this with sbatch --array=0-N}\"\n"
+           "shards=${MARROWICK_SHARDS:-$SLURM_ARRAY_TASK_COUNT}\n"
+           "out=${MARROWICK_OUT:-${SLURM_SUBMIT_DIR:-.}/marrowick-sweep}\n"
+           "mkdir -p \"$out\"\n"
+           "shard=$out/shard-$SLURM_ARRAY_TASK_ID.jsonl\n"
+           "exec " +
+           p + " sweep" + sweep +
+           " \\\n"
+           "    --jobs \"${SLURM_CPUS_PER_TASK:-1}\" --quiet \\\n"
+           "    --shard \"$SLURM_ARRAY_TASK_ID/$shards\" --json \"$shard\" --resume "
+           "\"$shard.part\"\n";
+}
+
+// A Slurm array job that plays this sweep, a shard per array task (the text of the job
+// template installed under share/marrowick/slurm, with the sweep filled in).
+int emitSlurm(const SweepOptions& o, Console console) {
+    std::string sweep;
+    for (int i = 0; i < kPanelEntryCount; ++i) {
+        if (o.axes[i].empty()) continue;
+        std::string option(kPanelEntries[i].key);
+        std::replace(option.begin(), option.end(), '_', '-');
+        sweep += " \\\n    --" + option + " " + shellWord(o.axes[i]);
+    }
+    sweep += " \\\n    --runs " + std::to_string(o.runs) + " --steps " + std::to_string(o.steps) +
+             " --seed " + std::to_string(o.seed);
+    if (o.sampleEvery > 0) sweep += " --sample-every " + std::to_string(o.sampleEvery);
+    console.out << slurmJob(ownPath(), sweep);
+    return flushed(console.out, console.err) ? 0 : kExitFailed;
+}
+
+// The points a run cut short wrote whole into `path`, when it is a partial result of the
+// very sweep and shard `header` describes: its first points, in order. An unfinished last
+// line is left out. A file that is not there holds none. On failure, why.
+std::variant<std::vector<analysis::PointResult>, std::string> readPartial(
+    const std::string& path, const analysis::SweepHeader& header, const analysis::SweepSpec& spec) {
+    std::vector<analysis::PointResult> kept;
+    if (!isFile(path)) return kept;
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream whole;
+    whole << in.rdbuf();
+    if (!in && !in.eof()) return "cannot read \"" + path + "\"";
+    const std::string text = whole.str();
+    const std::size_t headEnd = text.find('\n');
+    if (headEnd == std::string::npos || text.compare(0, headEnd, analysis::headerLine(header)) != 0)
+        return "\"" + path + "\" is not a partial result of this sweep and shard";
+    long long next = spec.shardIndex;
+    for (std::size_t at = headEnd + 1, end; (end = text.find('\n', at)) != std::string::npos;
+         at = end + 1) {
+        auto point = analysis::parsePoint(std::string_view(text).substr(at, end - at));
+        const std::string where = "\"" + path + "\" line " + std::to_string(kept.size() + 2);
+        if (auto* why = std::get_if<std::string>(&point)) return where + ": " + *why;
+        auto& p = std::get<analysis::PointResult>(point);
+        if (p.point != next || p.settings != spec.grid.at(p.point))
+            return where + ": point " + std::to_string(p.point) + " is not the shard's next";
+        kept.push_back(std::move(p));
+        next += spec.shardCount;
+    }
+    return kept;
 }
 
 }  // namespace
@@ -188,6 +320,37 @@ int writeOutputs(const analysis::SweepHeader& header,
     return commitAll(out, err, program) ? 0 : kExitFailed;
 }
 
+namespace {
+
+// What a resumed sweep keeps: none without --resume; nullopt (the reason said) when the
+// partial result cannot be gone on from, or one is in the way of a sweep not resumed.
+std::optional<std::vector<analysis::PointResult>> resumeFrom(const SweepOptions& o,
+                                                             const analysis::SweepHeader& header,
+                                                             const analysis::SweepSpec& spec,
+                                                             std::ostream& err,
+                                                             std::string_view program) {
+    if (!o.resume.empty() && (o.json.empty() || o.json == "-")) {
+        err << program << ": --resume needs --json FILE, the result it goes on writing\n";
+        return std::nullopt;
+    }
+    if (!o.json.empty() && o.json != "-" && isFile(partialName(o.json)) &&
+        !sameFile(partialName(o.json), o.resume)) {
+        err << program << ": \"" << partialName(o.json)
+            << "\" holds the points of a sweep cut short: go on with --resume "
+            << partialName(o.json) << ", or remove it\n";
+        return std::nullopt;
+    }
+    if (o.resume.empty()) return std::vector<analysis::PointResult>{};
+    auto kept = readPartial(o.resume, header, spec);
+    if (auto* why = std::get_if<std::string>(&kept)) {
+        err << program << ": cannot resume: " << *why << "\n";
+        return std::nullopt;
+    }
+    return std::move(std::get<std::vector<analysis::PointResult>>(kept));
+}
+
+}  // namespace
+
 int sweepMain(const SweepOptions& o, Console console) {
     const char* program = "marrowick-sim sweep";
     analysis::SweepSpec spec;
@@ -200,6 +363,12 @@ int sweepMain(const SweepOptions& o, Console console) {
     spec.shardCount = o.shardCount;
     // Only a file that holds them, or the history, needs the trajectories.
     spec.keepSeries = !o.json.empty() || !o.series.empty() || o.db.has_value();
+    const analysis::SweepHeader header = analysis::SweepHeader::of(spec, programName());
+    if (o.emitSlurm) return emitSlurm(o, console);
+    auto resumed = resumeFrom(o, header, spec, console.err, program);
+    if (!resumed) return kExitUsage;
+    const std::vector<analysis::PointResult> kept = std::move(*resumed);
+    spec.skipFirst = static_cast<long long>(kept.size());
     const long long points = spec.grid.size();
     if (points > kMaxPointsUnasked && !o.yes) {
         console.err << program << ": " << points << " points is more than " << kMaxPointsUnasked
@@ -244,17 +413,26 @@ int sweepMain(const SweepOptions& o, Console console) {
         watcher.emplace([&](std::stop_token stop) { bar.watch(stop, progress.steps); });
     const std::string started = history::utcNow();
     const auto start = Clock::now();
-    const analysis::SweepHeader header = analysis::SweepHeader::of(spec, programName());
     PointsInOrder inOrder(spec, header, *out, o.db.has_value());
-    const analysis::SweepOutcome outcome =
+    inOrder.writeKept(kept);
+    const bool partial =
+        (*out)[kJson] && o.json != "-" && (*out)[kJson]->keepPartialAs(partialName(o.json));
+    analysis::SweepOutcome outcome =
         analysis::runSweep(spec, o.jobs, &progress, &interruptRequested(),
                            [&](analysis::PointResult& p) { inOrder.done(p); });
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     watcher.reset();
     if (outcome.cancelled) {
-        console.err << program << ": interrupted; nothing written\n";
+        if (partial) {
+            console.err << program << ": interrupted; the points done are kept in \""
+                        << partialName(o.json) << "\": go on with --resume " << partialName(o.json)
+                        << "\n";
+        } else {
+            console.err << program << ": interrupted; nothing written\n";
+        }
         return interruptedStatus();
     }
+    outcome.points.insert(outcome.points.begin(), kept.begin(), kept.end());
     const auto asked = static_cast<int>(std::min<long long>(o.jobs, spec.pointCount() * spec.runs));
     noteThreads(console.err, outcome.threads, asked);
 
@@ -292,6 +470,17 @@ std::variant<Shard, std::string> readShard(const std::string& file) {
     return Shard{file, std::move(result.header), std::move(result.points)};
 }
 
+// The header of a result file, read alone; on failure, why.
+std::variant<analysis::SweepHeader, std::string> headerOf(const std::string& file) {
+    if (!fs::is_regular_file(file)) return "not a file";
+    constexpr std::size_t kLongestHeader = 1 << 20;  // a header names its grid: far less
+    std::ifstream in(file, std::ios::binary);
+    std::string line;
+    for (char c; line.size() < kLongestHeader && in.get(c) && c != '\n';)
+        line += c;
+    return analysis::parseHeader(line);
+}
+
 // Why a point line is not one of the sweep its header describes; nullopt when it is.
 std::optional<std::string> whyNotOfSweep(const analysis::PointResult& p,
                                          const analysis::SweepHeader& h) {
@@ -311,14 +500,73 @@ std::optional<std::string> whyNotOfSweep(const analysis::PointResult& p,
     return std::nullopt;
 }
 
+// A shard that could not be read whole: its index (from its header) and why.
+struct Damaged {
+    std::string file;
+    analysis::SweepHeader header;
+    std::string why;
+};
+
+// Every shard missing, damaged (unreadable past its header), or cut short (fewer points than
+// its shard has, as a file cut at a line boundary), in one line with the array of shards to
+// run again; nullopt when none is.
+std::optional<std::string> whatIsMissing(const std::vector<Shard>& shards,
+                                         const std::map<int, std::string>& given,
+                                         const std::vector<Damaged>& damaged) {
+    const int count = (shards.empty() ? damaged.front().header : shards.front().header).shardCount;
+    const std::string of = "/" + std::to_string(count);
+    std::vector<std::string> missing, problems;
+    std::vector<int> again;
+    for (int i = 0; i < count; ++i) {
+        if (given.contains(i)) continue;
+        missing.push_back(std::to_string(i) + of);
+        again.push_back(i);
+    }
+    for (const Damaged& d : damaged) {
+        problems.push_back("shard " + std::to_string(d.header.shardIndex) + of + " (\"" + d.file +
+                           "\") is damaged: " + d.why);
+        again.push_back(d.header.shardIndex);
+    }
+    for (const Shard& s : shards) {
+        const long long has = s.header.spec().shardPointCount();
+        if (static_cast<long long>(s.points.size()) >= has) continue;
+        problems.push_back("shard " + std::to_string(s.header.shardIndex) + of + " (\"" + s.file +
+                           "\") holds " + std::to_string(s.points.size()) + " of its " +
+                           std::to_string(has) + " points");
+        again.push_back(s.header.shardIndex);
+    }
+    if (again.empty()) return std::nullopt;
+    std::string line;
+    if (!missing.empty()) {
+        line = (missing.size() == 1 ? "shard " : "shards ");
+        for (std::size_t i = 0; i < missing.size(); ++i)
+            line += (i == 0 ? "" : i + 1 == missing.size() ? " and " : ", ") + missing[i];
+        line += missing.size() == 1 ? " is missing" : " are missing";
+    }
+    for (const std::string& p : problems)
+        line += (line.empty() ? "" : "; ") + p;
+    std::sort(again.begin(), again.end());
+    line += "; run them again with --array=";
+    for (std::size_t i = 0; i < again.size(); ++i)
+        line += (i == 0 ? "" : ",") + std::to_string(again[i]);
+    return line;
+}
+
 // The shards' points in point order, when they are the whole of one sweep exactly once.
 std::variant<std::vector<analysis::PointResult>, std::string> joinShards(
-    const std::vector<Shard>& shards) {
-    const analysis::SweepHeader& first = shards.front().header;
+    const std::vector<Shard>& shards, const std::vector<Damaged>& damaged) {
+    const analysis::SweepHeader& first =
+        (shards.empty() ? damaged.front().header : shards.front().header);
+    const std::string& firstFile = shards.empty() ? damaged.front().file : shards.front().file;
     std::map<int, std::string> shardFiles;
+    for (const Damaged& d : damaged) {
+        if (!d.header.sameSweep(first) || d.header.shardCount != first.shardCount)
+            return "\"" + d.file + "\" is of another sweep than \"" + firstFile + "\"";
+        shardFiles.emplace(d.header.shardIndex, d.file);
+    }
     for (const Shard& s : shards) {
         if (!s.header.sameSweep(first) || s.header.shardCount != first.shardCount)
-            return "\"" + s.file + "\" is of another sweep than \"" + shards.front().file + "\"";
+            return "\"" + s.file + "\" is of another sweep than \"" + firstFile + "\"";
         auto [at, added] = shardFiles.emplace(s.header.shardIndex, s.file);
         if (!added) {
             return "shard " + std::to_string(s.header.shardIndex) + "/" +
@@ -326,11 +574,7 @@ std::variant<std::vector<analysis::PointResult>, std::string> joinShards(
                    "\" and \"" + s.file + "\")";
         }
     }
-    for (int i = 0; i < first.shardCount; ++i) {
-        if (!shardFiles.contains(i))
-            return "shard " + std::to_string(i) + "/" + std::to_string(first.shardCount) +
-                   " is missing";
-    }
+    if (auto why = whatIsMissing(shards, shardFiles, damaged)) return *why;
     // The points the headers claim are checked against those the files hold before any
     // room is made for them.
     long long held = 0;
@@ -372,15 +616,22 @@ int mergeMain(const MergeOptions& o, Console console) {
         return kExitUsage;
     }
     std::vector<Shard> shards;
+    std::vector<Damaged> damaged;
     for (const std::string& file : o.inputs) {
         auto shard = readShard(file);
         if (auto* why = std::get_if<std::string>(&shard)) {
+            // A shard whose header still reads is named as damaged with the others.
+            auto header = headerOf(file);
+            if (auto* h = std::get_if<analysis::SweepHeader>(&header)) {
+                damaged.push_back({file, std::move(*h), *why});
+                continue;
+            }
             console.err << program << ": " << *why << "\n";
             return kExitUsage;
         }
         shards.push_back(std::move(std::get<Shard>(shard)));
     }
-    auto joined = joinShards(shards);
+    auto joined = joinShards(shards, damaged);
     if (auto* why = std::get_if<std::string>(&joined)) {
         console.err << program << ": " << *why << "\n";
         return kExitUsage;
@@ -390,8 +641,16 @@ int mergeMain(const MergeOptions& o, Console console) {
     header.shardCount = 1;
     auto out = prepareOutputs(named, console, program);
     if (!out) return kExitUsage;
-    return writeOutputs(header, std::get<std::vector<analysis::PointResult>>(joined), *out,
-                        console.err, program);
+    auto history = openHistory(o.db, console.err, program);
+    if (!history) return kExitUsage;
+    const std::string started = history::utcNow();
+    const auto& points = std::get<std::vector<analysis::PointResult>>(joined);
+    int status = writeOutputs(header, points, *out, console.err, program);
+    if (*history &&
+        !storeSweep(**history, header, o.name, started, points, console.err, program, o.output)) {
+        status = kExitFailed;
+    }
+    return status;
 }
 
 }  // namespace marrowick::cli

@@ -181,9 +181,13 @@ void HistoryPanel::refresh() {
                                                       : QString::fromStdString(s.name));
         name->setData(QVariant::fromValue(s.id), kIdRole);
         name->setData(QString::fromStdString(s.name), kNameRole);
+        QString axes = axesText(s.header.grid);
+        if (s.header.shardCount > 1)
+            axes =
+                tr("shard %1/%2: %3").arg(s.header.shardIndex).arg(s.header.shardCount).arg(axes);
         model_->appendRow({name, new QStandardItem(QString::fromStdString(s.finished)),
-                           new QStandardItem(axesText(s.header.grid)), numberItem(s.points),
-                           numberItem(s.header.runs), numberItem(s.header.steps)});
+                           new QStandardItem(axes), numberItem(s.points), numberItem(s.header.runs),
+                           numberItem(s.header.steps)});
     }
 }
 

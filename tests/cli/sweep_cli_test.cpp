@@ -82,7 +82,9 @@ TEST(Sweep, ThreeShardsMergeIntoWhatOneMachineWrites) {
     EXPECT_NE(overlap.err.find("shard 0/3 is given twice"), std::string::npos) << overlap.err;
     const Ran missing = run({"merge", merge[1], merge[3], "-o", dir / "x"});
     EXPECT_EQ(missing.status, 2);
-    EXPECT_NE(missing.err.find("shard 1/3 is missing"), std::string::npos) << missing.err;
+    EXPECT_NE(missing.err.find("shard 1/3 is missing; run them again with --array=1"),
+              std::string::npos)
+        << missing.err;
     const Ran other = run({"merge", merge[1], dir / "whole", "-o", dir / "x"});
     EXPECT_EQ(other.status, 2);
     const Ran device = run({"merge", "/dev/zero", "-o", dir / "x"});  // never read
@@ -346,7 +348,7 @@ TEST(Memory, RequestsStayWithinTheirMemoryOrAreRefusedFirst) {
          400,
          2,
          "split the sweep into 45 or more shards"},
-        {{"merge", "DIR/claim", "-o", "OUT"}, 400, 2, "where their sweep has"},
+        {{"merge", "DIR/claim", "-o", "OUT"}, 400, 2, "holds 0 of its 9604 points"},
         {{"merge", "DIR/sparse", "-o", "OUT"}, 400, 2, "line 1 is longer than 256 MiB"},
         {{"merge", "DIR/deep", "-o", "OUT"}, 400, 2, "nests deeper than 16"},
     };
@@ -427,8 +429,95 @@ TEST(Interrupt, ASignalStopsTheSweepAndKeepsTheEarlierFile) {
         ASSERT_TRUE(WIFEXITED(status)) << signal;
         EXPECT_EQ(WEXITSTATUS(status), 128 + signal);
         EXPECT_EQ(readFile(out), "earlier\n");
-        EXPECT_EQ(dir.names(), std::vector<std::string>{"result"});
+        // The points finished are kept for --resume, and nothing else is left.
+        EXPECT_EQ(dir.names(), (std::vector<std::string>{"result", "result.part"}));
     }
+}
+
+// Every shard missing or cut short is named in one line, with the array to run again.
+TEST(Sweep, MergeNamesEveryShardToRunAgain) {
+    TempDir dir;
+    std::vector<std::string> files;
+    for (int i = 0; i < 4; ++i) {
+        files.push_back(dir / ("shard" + std::to_string(i)));
+        ASSERT_EQ(
+            run(with(kSweep, {"--shard", std::to_string(i) + "/4", "--json", files[i]})).status, 0);
+    }
+    const std::string text = readFile(files[2]);
+    std::ofstream(dir / "cut") << text.substr(0, text.find('\n') + 1);  // its header alone
+    const Ran r = run({"merge", files[0], dir / "cut", "-o", dir / "x"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "marrowick-sim merge: shards 1/4 and 3/4 are missing; shard 2/4 (\"" +
+                         (dir / "cut").string() +
+                         "\") holds 0 of its 1 points; run them again with --array=1,2,3\n");
+    EXPECT_FALSE(fs::exists(dir / "x"));
+}
+
+// A merged sweep goes to the history like any other; a shard stored alone is listed as one.
+TEST(History, AMergedSweepIsStoredAndAShardListedAsOne) {
+    TempDir dir;
+    const std::string db = dir / "lab.sqlite";
+    std::vector<std::string> merge{"merge"};
+    for (int i = 0; i < 2; ++i) {
+        merge.push_back(dir / ("shard" + std::to_string(i)));
+        ASSERT_EQ(
+            run(with(kSweep, {"--shard", std::to_string(i) + "/2", "--json", merge.back()})).status,
+            0);
+    }
+    const Ran merged = run(with(merge, {"-o", dir / "merged", "--db", db, "--name", "joined"}));
+    ASSERT_EQ(merged.status, 0) << merged.err;
+    ASSERT_EQ(run({"history", "import", merge[1], "--db", db}).status, 0);
+    const Ran listed = run({"history", "list", "--db", db});
+    EXPECT_NE(listed.out.find("sweep              6"), std::string::npos) << listed.out;
+    EXPECT_NE(listed.out.find("joined: "), std::string::npos) << listed.out;
+    EXPECT_NE(listed.out.find("shard 0/2          3"), std::string::npos) << listed.out;
+    const Ran shown = run({"history", "show", "1", "--db", db, "--json", dir / "back"});
+    ASSERT_EQ(shown.status, 0) << shown.err;
+    EXPECT_EQ(readFile(dir / "back"), readFile(dir / "merged"));
+}
+
+// A partial result goes on to the same bytes; one in the way, or of another sweep, is
+// refused in one line and nothing is touched.
+TEST(Sweep, AResumedSweepEndsAsOneUncutRun) {
+    TempDir dir;
+    ASSERT_EQ(run(with(kSweep, {"--json", dir / "whole", "--summary", dir / "whole.csv"})).status,
+              0);
+    const std::string whole = readFile(dir / "whole");
+    const std::string part = (dir / "cut.part").string();
+    std::size_t cutAt = whole.find('\n');
+    for (int lines = 0; lines < 3; ++lines)
+        cutAt = whole.find('\n', cutAt + 1);
+    std::ofstream(part) << whole.substr(0, cutAt + 40);  // three points and a piece of a fourth
+    const Ran notResumed = run(with(kSweep, {"--json", dir / "cut"}));
+    EXPECT_EQ(notResumed.status, 2);
+    EXPECT_NE(notResumed.err.find("go on with --resume"), std::string::npos) << notResumed.err;
+    const Ran other = run({"sweep", "--enemy-power", "7", "--runs", "3", "--steps", "3000",
+                           "--quiet", "--json", dir / "cut", "--resume", part});
+    EXPECT_EQ(other.status, 2);
+    EXPECT_NE(other.err.find("not a partial result of this sweep"), std::string::npos) << other.err;
+    EXPECT_EQ(dir.names(), (std::vector<std::string>{"cut.part", "whole", "whole.csv"}));
+    const Ran resumed =
+        run(with(kSweep, {"--json", dir / "cut", "--summary", dir / "cut.csv", "--resume", part}));
+    ASSERT_EQ(resumed.status, 0) << resumed.err;
+    EXPECT_EQ(readFile(dir / "cut"), whole);
+    EXPECT_EQ(readFile(dir / "cut.csv"), readFile(dir / "whole.csv"));
+    EXPECT_FALSE(fs::exists(part));
+}
+
+// The job names the program by its full path and takes the shard, the shard count and the
+// CPUs from Slurm; the sweep's own words are quoted for the shell.
+TEST(Sweep, TheSlurmJobTakesEverythingFromTheArray) {
+    const Ran r = run({"sweep", "--emit-slurm", "--enemy-power", "1..30", "--exp-rate", "1..301:10",
+                       "--runs", "64", "--steps", "100000"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out.rfind("#!/bin/bash\n", 0), 0u);
+    EXPECT_NE(r.out.find("exec '/"), std::string::npos) << r.out;
+    for (const char* part :
+         {"--enemy-power '1..30'", "--exp-rate '1..301:10'", "--runs 64 --steps 100000",
+          "--jobs \"${SLURM_CPUS_PER_TASK:-1}\"", "--shard \"$SLURM_ARRAY_TASK_ID/$shards\"",
+          "shards=${MARROWICK_SHARDS:-$SLURM_ARRAY_TASK_COUNT}", "--resume \"$shard.part\""})
+        EXPECT_NE(r.out.find(part), std::string::npos) << part;
+    EXPECT_EQ(r.out.find("cpus-per-task=1"), std::string::npos);
 }
 
 }  // namespace

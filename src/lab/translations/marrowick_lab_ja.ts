@@ -323,6 +323,10 @@ not reached</source>
         <source>Opening %1…</source>
         <translation>%1を開いています…</translation>
     </message>
+    <message>
+        <source>shard %1/%2: %3</source>
+        <translation>シャード %1/%2: %3</translation>
+    </message>
 </context>
 <context>
     <name>marrowick::lab::LabWindow</name>

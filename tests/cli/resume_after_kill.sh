@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# A sweep killed by SIGKILL at random moments, resumed each time with --resume, ends with the
+# same bytes as an uninterrupted run, in every output; the kills leave nothing behind but
+# the partial result. Usage: resume_after_kill.sh MARROWICK_SIM
+set -uo pipefail
+sim=$1
+dir=$(mktemp -d)
+trap 'rm -rf "$dir"' EXIT
+cd "$dir" || exit 1
+sweep=(sweep --enemy-power 1..30 --exp-rate 1..301:50 --runs 8 --steps 100000 --quiet --jobs 4)
+outputs() { echo --json "$1.jsonl" --summary "$1.csv" --milestones "$1.m.csv" --series "$1.s.csv"; }
+"$sim" "${sweep[@]}" $(outputs whole) >/dev/null || { echo "the uninterrupted run failed"; exit 1; }
+
+fails=0
+for attempt in 1 2 3; do
+  rm -f cut.*
+  kills=0
+  for _ in $(seq 40); do
+    "$sim" "${sweep[@]}" $(outputs cut) --resume cut.jsonl.part >/dev/null 2>err &
+    pid=$!
+    sleep "0.$((RANDOM % 6 + 1))"
+    kill -KILL "$pid" 2>/dev/null && kills=$((kills + 1))
+    wait "$pid" 2>/dev/null
+    [ -e cut.jsonl ] && break
+    left=$(ls -A | grep -v '^whole\.\|^err$' | grep -vx 'cut.jsonl.part')
+    if [ -n "$left" ]; then echo "attempt $attempt: a kill left $left"; fails=$((fails + 1)); fi
+  done
+  [ -e cut.jsonl ] || "$sim" "${sweep[@]}" $(outputs cut) --resume cut.jsonl.part >/dev/null
+  for kind in jsonl csv m.csv s.csv; do
+    cmp -s "whole.$kind" "cut.$kind" ||
+      { echo "attempt $attempt ($kills kills): cut.$kind differs"; fails=$((fails + 1)); }
+  done
+  [ -e cut.jsonl.part ] && { echo "attempt $attempt: the partial result is left"; fails=$((fails + 1)); }
+done
+[ "$fails" -eq 0 ] && echo "resume_after_kill: every resumed sweep equals the uninterrupted one"
+[ "$fails" -eq 0 ]
