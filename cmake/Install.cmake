@@ -30,7 +30,8 @@ add_custom_command(
     VERBATIM)
 add_custom_target(slurm_job ALL DEPENDS ${MARROWICK_SLURM_JOB})
 install(FILES ${MARROWICK_SLURM_JOB} DESTINATION ${CMAKE_INSTALL_DATADIR}/marrowick/slurm
-        PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
+        PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ
+                    WORLD_EXECUTE)
 
 # Manual pages, made at build time from the programs' own --help.
 find_program(HELP2MAN help2man)

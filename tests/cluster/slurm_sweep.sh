@@ -1,0 +1,94 @@
+#!/usr/bin/env bash
+# The shipped Slurm job as a cluster user runs it, on a one-node Slurm started here on
+# localhost (munged, slurmctld and slurmd, as root): sbatch --test-only accepts it, an array
+# of four shards plays the sweep, merge joins them into the bytes one machine writes, and a
+# shard lost and run again by the --array merge names comes back the same. Skips (77),
+# saying why, where Slurm cannot start. Usage: slurm_sweep.sh MARROWICK_SIM
+set -uo pipefail
+sim=$1
+skip() { echo "SKIP: $*"; exit 77; }
+for tool in munged slurmctld slurmd sbatch sinfo; do
+  command -v "$tool" >/dev/null || skip "no $tool (scripts/deps --tests installs Slurm)"
+done
+[ "$(id -u)" -eq 0 ] || skip "slurmd runs jobs as their users only when started as root"
+
+dir=$(mktemp -d)
+pids=()
+cleanup() { kill "${pids[@]}" 2>/dev/null; wait 2>/dev/null; rm -rf "$dir"; }
+trap cleanup EXIT
+mkdir -p "$dir"/{state,spool,run,work}
+host=$(hostname -s)
+port() { python3 -c 'import socket; s=socket.socket(); s.bind(("", 0)); print(s.getsockname()[1])'; }
+
+# munge, with a key and a socket of its own.
+dd if=/dev/urandom of="$dir/munge.key" bs=1024 count=1 status=none && chmod 400 "$dir/munge.key"
+munged --force --key-file="$dir/munge.key" --socket="$dir/run/munge.socket" \
+  --pid-file="$dir/run/munged.pid" --log-file="$dir/munged.log" --seed-file="$dir/munge.seed" \
+  || skip "munged does not start: $(tail -1 "$dir/munged.log" 2>/dev/null)"
+pids+=("$(cat "$dir/run/munged.pid")")
+
+export SLURM_CONF=$dir/slurm.conf
+cat >"$SLURM_CONF" <<CONF
+ClusterName=marrowick-test
+SlurmctldHost=$host
+SlurmctldPort=$(port)
+SlurmdPort=$(port)
+SlurmUser=root
+AuthType=auth/munge
+AuthInfo=socket=$dir/run/munge.socket
+CredType=cred/munge
+StateSaveLocation=$dir/state
+SlurmdSpoolDir=$dir/spool
+SlurmctldPidFile=$dir/run/slurmctld.pid
+SlurmdPidFile=$dir/run/slurmd.pid
+SlurmctldLogFile=$dir/slurmctld.log
+SlurmdLogFile=$dir/slurmd.log
+ProctrackType=proctrack/linuxproc
+TaskPlugin=task/none
+JobAcctGatherType=jobacct_gather/none
+SchedulerType=sched/builtin
+SelectType=select/cons_tres
+SelectTypeParameters=CR_CPU
+ReturnToService=2
+MpiDefault=none
+NodeName=$host CPUs=$(nproc) State=UNKNOWN
+PartitionName=test Nodes=$host Default=YES MaxTime=INFINITE State=UP
+CONF
+slurmctld -D -i >/dev/null 2>&1 & pids+=($!)
+slurmd -D >/dev/null 2>&1 & pids+=($!)
+for _ in $(seq 100); do
+  sinfo -h -o %t 2>/dev/null | grep -q idle && break
+  sleep 0.2
+done
+sinfo -h -o %t 2>/dev/null | grep -q idle ||
+  skip "the one-node Slurm does not start: $(tail -2 "$dir/slurmctld.log" "$dir/slurmd.log" 2>/dev/null | tr '\n' ' ')"
+
+fail() { echo "slurm_sweep: $*" >&2; tail -5 "$dir"/work/*.log >&2 2>/dev/null; exit 1; }
+cd "$dir/work" || exit 1
+# $MARROWICK_CLUSTER_SWEEP and $MARROWICK_CLUSTER_CPUS give another sweep and the CPUs of each
+# shard, for timing (bench/cluster_time.sh); the elapsed times go to standard error.
+read -ra sweep <<<"${MARROWICK_CLUSTER_SWEEP:---enemy-power 1..30 --exp-rate 1..301:50 --runs 8 --steps 20000}"
+cpus=${MARROWICK_CLUSTER_CPUS:-2}
+now() { date +%s.%N; }
+took() { awk -v what="$1" -v from="$2" -v to="$(now)" 'BEGIN { printf "%s: %.1f s\n", what, to - from }' >&2; }
+"$sim" sweep "${sweep[@]}" --emit-slurm >sweep.sbatch || fail "--emit-slurm failed"
+start=$(now)
+"$sim" sweep "${sweep[@]}" --quiet --json one.jsonl >/dev/null || fail "the one-machine sweep failed"
+took "one machine, all its cores" "$start"
+sbatch --test-only --array=0-3 --cpus-per-task=$cpus sweep.sbatch >/dev/null 2>&1 ||
+  fail "sbatch --test-only refuses the job: $(sbatch --test-only --array=0-3 sweep.sbatch 2>&1)"
+start=$(now)
+sbatch --wait --array=0-3 --cpus-per-task=$cpus sweep.sbatch >/dev/null || fail "the array job failed"
+"$sim" merge marrowick-sweep/shard-*.jsonl -o merged.jsonl || fail "merge failed"
+took "Slurm array of 4 shards x $cpus CPUs, and the merge" "$start"
+cmp -s merged.jsonl one.jsonl || fail "the merged shards differ from one machine's sweep"
+
+# A shard lost: merge names it and the array to run again, which brings it back the same.
+rm marrowick-sweep/shard-2.jsonl
+said=$("$sim" merge marrowick-sweep/shard-*.jsonl -o again.jsonl 2>&1)
+[[ $said == *"shard 2/4 is missing; run them again with --array=2"* ]] || fail "merge said: $said"
+sbatch --wait --array=2 --export=ALL,MARROWICK_SHARDS=4 --cpus-per-task=$cpus sweep.sbatch \
+  >/dev/null || fail "the shard run again failed"
+"$sim" merge marrowick-sweep/shard-*.jsonl -o again.jsonl || fail "the second merge failed"
+cmp -s again.jsonl one.jsonl || fail "the shard run again differs"
+echo "slurm_sweep: the array's shards merge into one machine's sweep, and a lost one comes back"
