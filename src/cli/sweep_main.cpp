@@ -271,6 +271,7 @@ std::variant<std::vector<analysis::PointResult>, std::string> readPartial(
     const std::string& path, const analysis::SweepHeader& header, const analysis::SweepSpec& spec) {
     std::vector<analysis::PointResult> kept;
     if (!isFile(path)) return kept;
+    if (!fs::is_regular_file(path)) return "\"" + path + "\" is not a regular file";
     std::ifstream in(path, std::ios::binary);
     std::stringstream whole;
     whole << in.rdbuf();
