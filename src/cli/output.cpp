@@ -19,22 +19,29 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A new, empty file beside `target` that no one else has opened; "" when none can be made.
-std::string makeTemporaryBeside(const fs::path& target) {
+// A name beside `target` (".NAME.part-PID-N") that `take` could claim; `take` returns false,
+// errno set, when it could not. "" when no name could be taken.
+template <typename Take>
+std::string takeNameBeside(const fs::path& target, Take take) {
     static std::atomic<int> counter{0};
     const fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
     for (int attempt = 0; attempt < 100; ++attempt) {
         const fs::path candidate =
             dir / ("." + target.filename().string() + ".part-" + std::to_string(getpid()) + "-" +
                    std::to_string(counter++));
-        const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0) {
-            ::close(fd);
-            return candidate.string();
-        }
+        if (take(candidate)) return candidate.string();
         if (errno != EEXIST) return {};
     }
     return {};
+}
+
+// A new, empty file beside `target` that no one else has opened; "" when none can be made.
+std::string makeTemporaryBeside(const fs::path& target) {
+    return takeNameBeside(target, [](const fs::path& name) {
+        const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0) ::close(fd);
+        return fd >= 0;
+    });
 }
 
 // A new file in `target`'s folder that has no name yet, so that nothing is left of it if the
@@ -47,17 +54,9 @@ int openUnnamedBeside(const fs::path& target) {
 // Gives the unnamed file open on `fd` a new name beside `target`; "" (errno set) on failure.
 std::string nameUnnamed(int fd, const fs::path& target) {
     const std::string proc = "/proc/self/fd/" + std::to_string(fd);
-    static std::atomic<int> counter{0};
-    const fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        const fs::path candidate =
-            dir / ("." + target.filename().string() + ".new-" + std::to_string(getpid()) + "-" +
-                   std::to_string(counter++));
-        if (::linkat(AT_FDCWD, proc.c_str(), AT_FDCWD, candidate.c_str(), AT_SYMLINK_FOLLOW) == 0)
-            return candidate.string();
-        if (errno != EEXIST) return {};
-    }
-    return {};
+    return takeNameBeside(target, [&](const fs::path& name) {
+        return ::linkat(AT_FDCWD, proc.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0;
+    });
 }
 
 // The absolute path with every link and "." or ".." of its existing part resolved; "-" as is.
