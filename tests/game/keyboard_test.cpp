@@ -58,17 +58,28 @@ double contrast(QColor a, QColor b) {
     return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
-// The contrast of a control's caption as drawn: its commonest colour inside the border is
-// the background, and the pixel that differs most from it the text.
-double captionContrast(QWidget* w) {
+// How often each colour is drawn inside a control's border.
+std::map<QRgb, int> coloursInside(QWidget* w) {
     const QImage image = w->grab().toImage();
     std::map<QRgb, int> counts;
     for (int y = 3; y < image.height() - 3; ++y)
         for (int x = 3; x < image.width() - 3; ++x)
             ++counts[image.pixel(x, y)];
-    const QColor background = std::max_element(counts.begin(), counts.end(), [](auto& a, auto& b) {
-                                  return a.second < b.second;
-                              })->first;
+    return counts;
+}
+
+// A control's fill as drawn: its commonest colour inside the border.
+QColor groundOf(QWidget* w) {
+    const std::map<QRgb, int> counts = coloursInside(w);
+    return std::max_element(counts.begin(), counts.end(),
+                            [](auto& a, auto& b) { return a.second < b.second; })
+        ->first;
+}
+
+// The contrast of a control's caption as drawn: the pixel that differs most from its fill.
+double captionContrast(QWidget* w) {
+    const std::map<QRgb, int> counts = coloursInside(w);
+    const QColor background = groundOf(w);
     double best = 1;
     for (const auto& [rgb, n] : counts)
         best = std::max(best, contrast(QColor(rgb), background));
@@ -176,6 +187,33 @@ class KeyboardTest : public QObject {
             const double ratio = captionContrast(button);
             QVERIFY2(ratio >= 3.0, qPrintable(QStringLiteral("%1: %2:1").arg(name).arg(ratio)));
         }
+    }
+
+    // An empty portrait is not in what a screen reader meets; the enemy's, once called, is.
+    void anEmptyPortraitIsLeftOut() {
+        QWidget* portrait = window->form().label("imgLooks", 1);
+        auto heardInWindow = [&] {
+            QAccessibleInterface* w = QAccessible::queryAccessibleInterface(window.get());
+            return w->indexOfChild(QAccessible::queryAccessibleInterface(portrait)) >= 0;
+        };
+        QVERIFY(!heardInWindow());
+        window->form().button("cmdCall")->click();
+        QVERIFY(heardInWindow());
+        QCOMPARE(accessibleName(portrait), QStringLiteral("お前"));
+    }
+
+    // The chosen option stands out from the others by its fill alone, at 3:1 or more, and
+    // is drawn otherwise once locked.
+    void theChosenOptionStandsOutByItsFill() {
+        QWidget* chosen = window->form().option("optLevelUp", 0);
+        QWidget* other = window->form().option("optLevelUp", 1);
+        const QColor open = groundOf(chosen);
+        const double ratio = contrast(open, groundOf(other));
+        QVERIFY2(ratio >= 3.0, qPrintable(QStringLiteral("%1:1").arg(ratio)));
+        window->form().button("cmdCall")->click();  // in battle the options are locked
+        QVERIFY(!chosen->isEnabled());
+        QVERIFY(groundOf(chosen) != open);
+        QVERIFY(contrast(groundOf(chosen), groundOf(other)) >= 3.0);
     }
 
     void metersDescribeTheHpTheyDraw() {
