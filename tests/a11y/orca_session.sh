@@ -12,7 +12,9 @@ done
 
 work=$(mktemp -d)
 # $ORCA_KEEP, when set, names a folder that keeps what Orca spoke and its log.
-trap '[ -n "${ORCA_KEEP:-}" ] && cp "$SPOKEN" "$ORCA_DEBUG" "$ORCA_KEEP"/ 2>/dev/null; rm -rf "$work"' EXIT
+# Orca starts speech-dispatcher as a daemon of its own, outside the session: it goes too.
+trap '[ -n "${ORCA_KEEP:-}" ] && cp "$SPOKEN" "$ORCA_DEBUG" "$ORCA_KEEP"/ 2>/dev/null
+      pkill -f -- "$work/" 2>/dev/null; rm -rf "$work"' EXIT
 export HOME=$work/home XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data
 export XDG_RUNTIME_DIR=$work/run XDG_CACHE_HOME=$work/cache
 mkdir -p "$HOME" "$XDG_CONFIG_HOME/speech-dispatcher/modules" "$XDG_DATA_HOME" "$XDG_CACHE_HOME"
