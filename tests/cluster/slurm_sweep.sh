@@ -63,6 +63,8 @@ done
 sinfo -h -o %t 2>/dev/null | grep -q idle ||
   skip "the one-node Slurm does not start: $(tail -2 "$dir/slurmctld.log" "$dir/slurmd.log" 2>/dev/null | tr '\n' ' ')"
 
+# sbatch --wait retries for ever once the controller is gone: bounded, it cannot outlive the test.
+wait_for() { timeout 240 "$@"; }
 fail() { echo "slurm_sweep: $*" >&2; tail -5 "$dir"/work/*.log >&2 2>/dev/null; exit 1; }
 cd "$dir/work" || exit 1
 # $MARROWICK_CLUSTER_SWEEP and $MARROWICK_CLUSTER_CPUS give another sweep and the CPUs of each
@@ -78,7 +80,7 @@ took "one machine, all its cores" "$start"
 sbatch --test-only --array=0-3 --cpus-per-task=$cpus sweep.sbatch >/dev/null 2>&1 ||
   fail "sbatch --test-only refuses the job: $(sbatch --test-only --array=0-3 sweep.sbatch 2>&1)"
 start=$(now)
-sbatch --wait --array=0-3 --cpus-per-task=$cpus sweep.sbatch >/dev/null || fail "the array job failed"
+wait_for sbatch --wait --array=0-3 --cpus-per-task=$cpus sweep.sbatch >/dev/null || fail "the array job failed"
 "$sim" merge marrowick-sweep/shard-*.jsonl -o merged.jsonl || fail "merge failed"
 took "Slurm array of 4 shards x $cpus CPUs, and the merge" "$start"
 cmp -s merged.jsonl one.jsonl || fail "the merged shards differ from one machine's sweep"
@@ -87,7 +89,7 @@ cmp -s merged.jsonl one.jsonl || fail "the merged shards differ from one machine
 rm marrowick-sweep/shard-2.jsonl
 said=$("$sim" merge marrowick-sweep/shard-*.jsonl -o again.jsonl 2>&1)
 [[ $said == *"shard 2/4 is missing; run them again with --array=2"* ]] || fail "merge said: $said"
-sbatch --wait --array=2 --export=ALL,MARROWICK_SHARDS=4 --cpus-per-task=$cpus sweep.sbatch \
+wait_for sbatch --wait --array=2 --export=ALL,MARROWICK_SHARDS=4 --cpus-per-task=$cpus sweep.sbatch \
   >/dev/null || fail "the shard run again failed"
 "$sim" merge marrowick-sweep/shard-*.jsonl -o again.jsonl || fail "the second merge failed"
 cmp -s again.jsonl one.jsonl || fail "the shard run again differs"
