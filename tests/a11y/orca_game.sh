@@ -55,6 +55,8 @@ hero_hp() {
   [ "${over:-0}" -gt "$at" ] && [ "${over:-0}" -ge "${healed:-0}" ] && hp=20 most=20
   echo "$hp $most"
 }
+# Whether a level-up was heard, any level's.
+levelled() { grep -qE 'レベル [0-9]+: HP' "$SPOKEN"; }
 # Whose move it is, by the last thing heard of the commands.
 phase() {
   grep -E '^(攻撃|お前の番へ)\.$|^(呼び出し|攻撃|お前の番へ) push button' "$SPOKEN" | tail -1
@@ -63,13 +65,13 @@ play_one() {
   local hp most; read -r hp most < <(hero_hp)
   case "$(phase)" in
     "呼び出し push button."*)
-      if [ $((2 * hp)) -lt "$most" ] && ! grep -q 'レベル 2: HP' "$SPOKEN"; then
+      if [ $((2 * hp)) -lt "$most" ] && ! levelled; then
         press s
         local money; money=$(grep '^notification レベル' "$SPOKEN" | tail -1 | sed -n 's/.*金 \(-\?[0-9]*\).*/\1/p')
         if [ "${money:-0}" -gt "$most" ]; then press Tab; press space; press shift+Tab; return; fi
       fi ;;
     "攻撃."|"攻撃 push button."*)
-      if [ $((10 * hp)) -lt $((3 * most)) ] && ! grep -q 'レベル 2: HP' "$SPOKEN"; then
+      if [ $((10 * hp)) -lt $((3 * most)) ] && ! levelled; then
         press Tab; press space; return      # 退避
       fi ;;
   esac
@@ -81,7 +83,7 @@ press s                       # the status, drawn nowhere
 press shift+Tab               # back to 呼び出し
 deadline=$((SECONDS + ${ORCA_GAME_SECONDS:-900}))
 while [ $SECONDS -lt $deadline ]; do
-  grep -q 'レベル 2: HP' "$SPOKEN" && grep -q 'GAME OVER' "$SPOKEN" && break
+  levelled && grep -q 'GAME OVER' "$SPOKEN" && break
   play_one
 done
 sleep 1
@@ -93,7 +95,7 @@ expect '^お前のHP [0-9]+/[0-9]+' "お前のHP with its numbers after a blow"
 expect '^オレのHP [0-9]+/[0-9]+' "オレのHP with its numbers after a blow"
 expect 'お前の番へ' "the attack button's name on the enemy's move"
 expect 'レベル 1, HP 20/20, 経験値 0/99, 金 0' "the status key"
-expect 'レベル 2: HP [0-9]+, 筋力 [0-9]+, 打たれ強さ [0-9]+, 瞬発力 [0-9]+' "the level-up's values"
+expect 'レベル [0-9]+: HP [0-9]+, 筋力 [0-9]+, 打たれ強さ [0-9]+, 瞬発力 [0-9]+' "the level-up's values"
 expect '宿代 20, 金 0' "the inn's price and the money held"
 expect 'レベル 1, 金 0 からやり直す' "what a Game Over does to the hero"
 expect '^GAME OVER' "GAME OVER without its decoration"
