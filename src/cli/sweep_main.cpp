@@ -1,6 +1,5 @@
 // marrowick-sim sweep and merge: seeded runs over a grid of settings, and the joining of a
 // sweep's shards.
-#include <sys/stat.h>
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -186,18 +185,6 @@ std::string partialName(const std::string& json) {
     return json + ".part";
 }
 
-bool isFile(const std::string& path) {
-    struct stat st {};
-    return stat(path.c_str(), &st) == 0;
-}
-
-bool sameFile(const std::string& a, const std::string& b) {
-    struct stat sa {};
-    struct stat sb {};
-    return stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
-           sa.st_ino == sb.st_ino;
-}
-
 // A word the shell reads as it stands: in single quotes, any quote in it closed and escaped.
 std::string shellWord(const std::string& word) {
     std::string quoted = "'";
@@ -270,8 +257,10 @@ int emitSlurm(const SweepOptions& o, Console console) {
 std::variant<std::vector<analysis::PointResult>, std::string> readPartial(
     const std::string& path, const analysis::SweepHeader& header, const analysis::SweepSpec& spec) {
     std::vector<analysis::PointResult> kept;
-    if (!isFile(path)) return kept;
-    if (!fs::is_regular_file(path)) return "\"" + path + "\" is not a regular file";
+    std::error_code ec;
+    const fs::file_status status = fs::status(path, ec);
+    if (!fs::exists(status)) return kept;
+    if (!fs::is_regular_file(status)) return "\"" + path + "\" is not a regular file";
     std::ifstream in(path, std::ios::binary);
     std::stringstream whole;
     whole << in.rdbuf();
@@ -334,8 +323,9 @@ std::optional<std::vector<analysis::PointResult>> resumeFrom(const SweepOptions&
         err << program << ": --resume needs --json FILE, the result it goes on writing\n";
         return std::nullopt;
     }
-    if (!o.json.empty() && o.json != "-" && isFile(partialName(o.json)) &&
-        !sameFile(partialName(o.json), o.resume)) {
+    std::error_code ec;
+    if (!o.json.empty() && o.json != "-" && fs::exists(partialName(o.json), ec) &&
+        !fs::equivalent(partialName(o.json), o.resume, ec)) {
         err << program << ": \"" << partialName(o.json)
             << "\" holds the points of a sweep cut short: go on with --resume "
             << partialName(o.json) << ", or remove it\n";
@@ -416,8 +406,8 @@ int sweepMain(const SweepOptions& o, Console console) {
     const auto start = Clock::now();
     PointsInOrder inOrder(spec, header, *out, o.db.has_value());
     inOrder.writeKept(kept);
-    const bool partial =
-        (*out)[kJson] && o.json != "-" && (*out)[kJson]->keepPartialAs(partialName(o.json));
+    // Standard output, a FIFO or a device is written in place: it keeps no partial result.
+    const bool partial = (*out)[kJson] && (*out)[kJson]->keepPartialAs(partialName(o.json));
     analysis::SweepOutcome outcome =
         analysis::runSweep(spec, o.jobs, &progress, &interruptRequested(),
                            [&](analysis::PointResult& p) { inOrder.done(p); });
@@ -511,10 +501,9 @@ struct Damaged {
 // Every shard missing, damaged (unreadable past its header), or cut short (fewer points than
 // its shard has, as a file cut at a line boundary), in one line with the array of shards to
 // run again; nullopt when none is.
-std::optional<std::string> whatIsMissing(const std::vector<Shard>& shards,
+std::optional<std::string> whatIsMissing(int count, const std::vector<Shard>& shards,
                                          const std::map<int, std::string>& given,
                                          const std::vector<Damaged>& damaged) {
-    const int count = (shards.empty() ? damaged.front().header : shards.front().header).shardCount;
     const std::string of = "/" + std::to_string(count);
     std::vector<std::string> missing, problems;
     std::vector<int> again;
@@ -575,7 +564,7 @@ std::variant<std::vector<analysis::PointResult>, std::string> joinShards(
                    "\" and \"" + s.file + "\")";
         }
     }
-    if (auto why = whatIsMissing(shards, shardFiles, damaged)) return *why;
+    if (auto why = whatIsMissing(first.shardCount, shards, shardFiles, damaged)) return *why;
     // The points the headers claim are checked against those the files hold before any
     // room is made for them.
     long long held = 0;
