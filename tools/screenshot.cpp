@@ -95,6 +95,13 @@ bool gameShots(const QDir& dir) {
     return ok;
 }
 
+// Sweeps setting `entry` from `from` to `to` on the form's axis `axis`.
+void sweepAxis(marrowick::lab::SettingsForm& form, int axis, int entry, int from, int to) {
+    form.axis(axis).setting->setCurrentIndex(entry);
+    form.axis(axis).from->setValue(from);
+    form.axis(axis).to->setValue(to);
+}
+
 // Runs the lab's current form and waits for it to finish.
 void runLab(marrowick::lab::LabWindow& window) {
     bool done = false;
@@ -146,9 +153,7 @@ bool labShots(const QDir& dir) {
     bool ok = save(window, dir, "lab-trajectory.png");
 
     form.sweepMode()->setCurrentIndex(1);
-    form.axis(0).setting->setCurrentIndex(marrowick::kEntryEnemyPower);
-    form.axis(0).from->setValue(1);
-    form.axis(0).to->setValue(30);
+    sweepAxis(form, 0, marrowick::kEntryEnemyPower, 1, 30);
     runLab(window);
     window.tabs()->setCurrentIndex(LabWindow::kSweepTab);
     waitFor(200);
@@ -175,12 +180,8 @@ bool labSizeShots(const QDir& dir, QSize size, const QString& name) {
     form.runs()->setValue(16);
     form.steps()->setValue(5000);
     form.sweepMode()->setCurrentIndex(2);
-    form.axis(0).setting->setCurrentIndex(marrowick::kEntryEnemyPower);
-    form.axis(0).from->setValue(1);
-    form.axis(0).to->setValue(30);
-    form.axis(1).setting->setCurrentIndex(marrowick::kEntryExpRate);
-    form.axis(1).from->setValue(1);
-    form.axis(1).to->setValue(40);
+    sweepAxis(form, 0, marrowick::kEntryEnemyPower, 1, 30);
+    sweepAxis(form, 1, marrowick::kEntryExpRate, 1, 40);
     runLab(window);
     window.tabs()->setCurrentIndex(LabWindow::kSweepTab);
     waitFor(300);
