@@ -31,6 +31,8 @@ class Character {
     // --- Numbers -----------------------------------------------------------------------
     // The nine numbers and the name together, as a copy can keep them.
     const CharacterStats& stats() const { return s_; }
+    // Takes every number and the name from `v`; no control is redrawn until subPrint.
+    void restoreStats(const CharacterStats& v) { s_ = v; }
 
     Int16 HpMax() const { return s_.hpMax; }
     void setHpMax(Int16 Value) { s_.hpMax = Value; }

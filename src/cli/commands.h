@@ -19,6 +19,7 @@ namespace marrowick::cli {
 int sweepMain(const SweepOptions& o, Console console);
 int mergeMain(const MergeOptions& o, Console console);
 int historyMain(const HistoryOptions& o, Console console);
+int runsMain(const RunsOptions& o, Console console);
 
 // "marrowick-sim 0.1.0"
 std::string programName();

@@ -9,6 +9,7 @@
 #include <tuple>
 
 #include "analysis/grid.h"
+#include "analysis/runs.h"
 #include "analysis/trajectory.h"
 #include "simulator/settings_panel.h"
 
@@ -64,12 +65,12 @@ std::string oneLine(const CLI::Error& e) {
 }
 
 void addRunOptions(CLI::App& app, SimOptions& o, long long& seed, CLI::Option*& seedOption,
-                   CLI::Option*& runsOption) {
+                   CLI::Option*& runsOption, CLI::Option*& stepsOption) {
     addEntries(app, o.settings);
-    app.add_option("--steps", o.steps, "turn steps per run (default 10000)")
-        ->check(wholeNumber(0, 1'000'000'000'000LL))
-        ->default_val(o.steps)
-        ->option_text("N");
+    stepsOption = app.add_option("--steps", o.steps, "turn steps per run (default 10000)")
+                      ->check(wholeNumber(0, 1'000'000'000'000LL))
+                      ->default_val(o.steps)
+                      ->option_text("N");
     seedOption =
         app.add_option("--seed", seed,
                        "start the random source from seed S (default: the window's fixed start)")
@@ -107,6 +108,22 @@ void addRunOptions(CLI::App& app, SimOptions& o, long long& seed, CLI::Option*& 
         ->option_text("FILE");
     app.add_option("--milestones", o.milestones,
                    "when each run first reached levels 2, 3, 5, 10, 15, 20 and 24, as CSV")
+        ->option_text("FILE");
+    app.add_option("--from", o.from,
+                   "--trace and --log write steps N onwards (default 0: from the load step); "
+                   "the steps before play at full speed")
+        ->check(wholeNumber(0, 1'000'000'000'000LL))
+        ->option_text("N");
+    app.add_option("--to", o.to, "stop the run after step M (default: --steps)")
+        ->check(wholeNumber(1, 1'000'000'000'000LL))
+        ->option_text("M");
+    app.add_option("--battles", o.battles,
+                   "one CSV row per finished battle: when, the enemy, how it ended, the hero "
+                   "after it (one run only)")
+        ->option_text("FILE");
+    app.add_option("--log", o.log,
+                   "the message box's narration, each step headed by its number and both "
+                   "characters' HP (one run only)")
         ->option_text("FILE");
     app.add_flag("--aggregate", o.aggregate,
                  "--series and --milestones give one row per sample point or level, with the "
@@ -259,6 +276,65 @@ CLI::App* addHistory(CLI::App& app, HistoryParse& p) {
     return history;
 }
 
+struct RunsParse {
+    RunsOptions o;
+    std::string db;
+    CLI::Option *dbOption = nullptr, *idOption = nullptr, *stepOption = nullptr;
+    long long step = 0;
+};
+
+CLI::App* addRuns(CLI::App& app, RunsParse& p) {
+    CLI::App* runs = app.add_subcommand(
+        "runs",
+        "Plays the runs of one point of a stored sweep or a result file again, and lists "
+        "them worst first by a figure, each with its seed and the command that plays it.");
+    runs->add_option("file", p.o.file, "a result file (sweep --json, merge --output)")
+        ->option_text("FILE");
+    p.idOption =
+        runs->add_option("--id", p.o.id, "a stored sweep's number, as history list shows it")
+            ->check(storedId())
+            ->option_text("N");
+    p.dbOption = runs->add_option("--db", p.db,
+                                  "the history holding --id (default: "
+                                  "$XDG_DATA_HOME/marrowick/lab.sqlite)")
+                     ->option_text("FILE");
+    runs->add_option("--point", p.o.point, "the point's number, as --summary lists it (default 0)")
+        ->check(wholeNumber(0, std::numeric_limits<long long>::max()))
+        ->option_text("P");
+    runs->add_option("--by", p.o.by,
+                     "the figure to order by: " + analysis::pointMetricKeys() +
+                         ", or a trajectory's (deaths, level, money, ...) read at --step")
+        ->option_text("FIGURE");
+    p.stepOption =
+        runs->add_option("--step", p.step, "where a trajectory's figure is read (default: the end)")
+            ->check(wholeNumber(0, 1'000'000'000'000LL))
+            ->option_text("S");
+    runs->add_option("--limit", p.o.limit, "runs listed (default 20; 0 every run)")
+        ->check(wholeNumber(0, 1'000'000))
+        ->option_text("N");
+    runs->add_flag("--best-first", p.o.bestFirst, "the best runs first instead of the worst");
+    runs->add_option("--csv", p.o.csv, "every run as CSV; - for standard output")
+        ->option_text("FILE");
+    runs->add_option("--jobs", p.o.jobs, "threads")->check(wholeNumber(1, 4096))->option_text("J");
+    runs->add_flag("--quiet", p.o.quiet, "no progress bar");
+    return runs;
+}
+
+std::variant<RunsOptions, ExitNow> finishRuns(RunsParse& p) {
+    const bool stored = p.idOption->count() > 0;
+    if (stored == !p.o.file.empty()) {
+        return ExitNow{kExitUsage,
+                       "marrowick-sim runs: name either a result file or a stored sweep's "
+                       "--id, not " +
+                           std::string(stored ? "both" : "neither") + "\n"};
+    }
+    if (!stored && p.dbOption->count() > 0)
+        return ExitNow{kExitUsage, "marrowick-sim runs: --db goes with --id\n"};
+    if (stored) p.o.db = p.db;
+    if (p.stepOption->count() > 0) p.o.step = p.step;
+    return p.o;
+}
+
 std::variant<std::pair<int, int>, std::string> parseShard(const std::string& text) {
     int index = 0, count = 0;
     const auto slash = text.find('/');
@@ -294,6 +370,31 @@ std::variant<SweepOptions, ExitNow> finishSweep(SweepParse& p) {
     std::tie(p.o.shardIndex, p.o.shardCount) = std::get<std::pair<int, int>>(shard);
     p.o.db = dbPath(p.dbOption, p.db);
     return p.o;
+}
+
+// What a plain run's options ask that cannot be: a record of one run for several, a window
+// of steps that is empty or lies past the run. Without --steps, --to sets them.
+std::optional<std::string> whyNotOneRun(SimOptions& o, const CLI::Option& stepsOption) {
+    for (const auto& [name, file] :
+         {std::pair<const char*, const std::string*>{"--trace", &o.trace},
+          {"--battles", &o.battles},
+          {"--log", &o.log}}) {
+        if (o.runs > 1 && !file->empty())
+            return std::string(name) + " needs a single run, not --runs " + std::to_string(o.runs);
+    }
+    if (o.from > 0 && o.trace.empty() && o.log.empty())
+        return std::string("--from chooses the steps of --trace and --log; give one of them");
+    if (o.to == 0) return std::nullopt;
+    if (stepsOption.count() == 0) o.steps = o.to;
+    if (o.to > o.steps) {
+        return "--to " + std::to_string(o.to) + " lies past the run's " + std::to_string(o.steps) +
+               " steps (--steps)";
+    }
+    if (o.from > o.to) {
+        return "--from " + std::to_string(o.from) + " comes after --to " + std::to_string(o.to);
+    }
+    o.steps = o.to;
+    return std::nullopt;
 }
 
 // A subcommand given after options of the plain run, which it would silently ignore.
@@ -344,9 +445,7 @@ long long SimOptions::sampleInterval() const {
 }
 
 std::string optionName(int entry) {
-    std::string name = "--" + std::string(kPanelEntries.at(entry).key);
-    std::replace(name.begin(), name.end(), '_', '-');
-    return name;
+    return analysis::settingOption(entry);
 }
 
 Command parseCommand(const std::vector<std::string>& args) {
@@ -358,8 +457,8 @@ Command parseCommand(const std::vector<std::string>& args) {
         "marrowick-sim");
     app.set_version_flag("--version", std::string("marrowick-sim ") + MARROWICK_VERSION);
     long long seed = 0;
-    CLI::Option *seedOption = nullptr, *runsOption = nullptr;
-    addRunOptions(app, o, seed, seedOption, runsOption);
+    CLI::Option *seedOption = nullptr, *runsOption = nullptr, *stepsOption = nullptr;
+    addRunOptions(app, o, seed, seedOption, runsOption, stepsOption);
     std::string db;
     CLI::Option* dbOption = addDb(app, db);
     app.add_option("--name", o.name, "the name to store the runs under")->option_text("TEXT");
@@ -371,9 +470,12 @@ Command parseCommand(const std::vector<std::string>& args) {
     CLI::App* mergeCommand = addMerge(app, merge.o, merge.db, merge.dbOption);
     HistoryParse history;
     CLI::App* historyCommand = addHistory(app, history);
+    RunsParse runsParse;
+    runsParse.o.jobs = o.jobs;
+    CLI::App* runsCommand = addRuns(app, runsParse);
     app.require_subcommand(0, 1);
     for (CLI::App* a : {&app, sweep, mergeCommand, historyCommand, history.list, history.show,
-                        history.rename, history.remove, history.import}) {
+                        history.rename, history.remove, history.import, runsCommand}) {
         a->allow_extras();
         for (CLI::Option* option : a->get_options()) {
             if (option->get_items_expected_max() == 1)
@@ -400,7 +502,8 @@ Command parseCommand(const std::vector<std::string>& args) {
         return ExitNow{kExitUsage, oneLine(e)};
     }
     if (auto why = misuse(app)) return ExitNow{kExitUsage, "marrowick-sim: " + *why + "\n"};
-    const bool subcommand = sweep->parsed() || mergeCommand->parsed() || historyCommand->parsed();
+    const bool subcommand = sweep->parsed() || mergeCommand->parsed() || historyCommand->parsed() ||
+                            runsCommand->parsed();
     if (subcommand && runOptionsGiven(app)) {
         return ExitNow{kExitUsage,
                        "marrowick-sim: options of a plain run come after no subcommand; put "
@@ -410,6 +513,11 @@ Command parseCommand(const std::vector<std::string>& args) {
         auto finished = finishSweep(sweepParse);
         if (auto* exit = std::get_if<ExitNow>(&finished)) return *exit;
         return std::get<SweepOptions>(finished);
+    }
+    if (runsCommand->parsed()) {
+        auto finished = finishRuns(runsParse);
+        if (auto* exit = std::get_if<ExitNow>(&finished)) return *exit;
+        return std::get<RunsOptions>(finished);
     }
     if (mergeCommand->parsed()) {
         merge.o.db = dbPath(merge.dbOption, merge.db);
@@ -430,10 +538,8 @@ Command parseCommand(const std::vector<std::string>& args) {
         o.seed = 0;
     }
     o.db = dbPath(dbOption, db);
-    if (o.runs > 1 && !o.trace.empty()) {
-        return ExitNow{kExitUsage, "marrowick-sim: --trace needs a single run, not --runs " +
-                                       std::to_string(o.runs) + "\n"};
-    }
+    if (auto why = whyNotOneRun(o, *stepsOption))
+        return ExitNow{kExitUsage, "marrowick-sim: " + *why + "\n"};
     return o;
 }
 

@@ -27,6 +27,11 @@ struct SimOptions {
     bool json = false;
     bool quiet = false;
     bool check = false;  // assert the rules' invariants after every step
+    // The steps --trace and --log write: from `from` (0: the load step too) to `to` (0:
+    // every step); the run stops after `to`.
+    long long from = 0, to = 0;
+    std::string battles;  // one CSV row per finished battle, "" none
+    std::string log;      // the narration, step by step, "" none
 
     // Trajectories: recorded when any of these is asked for, or for --json.
     long long sampleEvery = 0;      // 0: about 200 samples a run
@@ -81,6 +86,21 @@ struct HistoryOptions {
     std::string json, summary, milestones, series;
 };
 
+// The runs of one point of a stored sweep or result file, played again and put in order.
+struct RunsOptions {
+    std::string file;                    // a result file; "" for a stored sweep
+    std::optional<std::string> db;       // the history holding `id` ("" the default one)
+    long long id = 0;                    // the stored sweep
+    long long point = 0;                 // its index among the sweep's points
+    std::string by = "deaths_per_1000";  // a point metric's key, or a trajectory's with `step`
+    std::optional<long long> step;       // where a trajectory's value is read (default: the end)
+    int limit = 20;                      // rows printed, 0 every run
+    int jobs = 1;
+    std::string csv;  // every run as CSV, "" none, "-" standard output
+    bool bestFirst = false;
+    bool quiet = false;
+};
+
 // What parsing decided when it is not a run: print `text` to standard output (help,
 // version) or standard error (errors), then exit with `status`.
 struct ExitNow {
@@ -95,7 +115,8 @@ inline constexpr int kExitInterrupted = 130;  // 128 + SIGINT; SIGTERM gives 143
 // A sweep of more points than this asks for --yes.
 inline constexpr long long kMaxPointsUnasked = 10000;
 
-using Command = std::variant<SimOptions, SweepOptions, MergeOptions, HistoryOptions, ExitNow>;
+using Command =
+    std::variant<SimOptions, SweepOptions, MergeOptions, HistoryOptions, RunsOptions, ExitNow>;
 
 // "--enemy-power": the option that sets settings panel entry `entry`, 0 <= entry < 7.
 std::string optionName(int entry);

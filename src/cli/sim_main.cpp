@@ -28,6 +28,7 @@
 #include "cli/output.h"
 #include "cli/progress.h"
 #include "cli/report.h"
+#include "cli/run_logs.h"
 #include "cli/trace.h"
 
 namespace marrowick::cli {
@@ -41,7 +42,7 @@ std::optional<std::uint64_t> seedOf(const SimOptions& o, int run) {
     return *o.seed + static_cast<std::uint64_t>(run);
 }
 
-enum OutputIndex { kTrace, kCsv, kSeries, kMilestones, kOutputCount };
+enum OutputIndex { kTrace, kCsv, kSeries, kMilestones, kBattles, kLog, kOutputCount };
 
 // Where the rows of later runs wait: $TMPDIR, or /tmp.
 std::string spillFolder() {
@@ -211,12 +212,18 @@ Played play(const SimOptions& o, std::vector<std::unique_ptr<OutputFile>>& out,
         std::optional<TraceWriter> trace;
         std::optional<CsvWriter> rows;
         std::optional<InvariantCheck> check;
-        if (out[kTrace]) trace.emplace(out[kTrace]->stream());
+        std::optional<BattlesWriter> battles;
+        std::optional<NarrationLog> log;
+        std::optional<FromStep> traceWindow, logWindow;
+        if (out[kTrace]) traceWindow.emplace(trace.emplace(out[kTrace]->stream()), o.from);
         if (out[kCsv] && single) rows.emplace(run, &out[kCsv]->stream());
         if (inOrder) rows.emplace(run, static_cast<RowSink*>(&*inOrder));
         if (o.check) check.emplace();
-        ObserverList observers{trace ? &*trace : nullptr, rows ? &*rows : nullptr,
-                               check ? &*check : nullptr};
+        if (out[kBattles]) battles.emplace(out[kBattles]->stream());
+        if (out[kLog]) logWindow.emplace(log.emplace(out[kLog]->stream()), std::max(1LL, o.from));
+        ObserverList observers{traceWindow ? &*traceWindow : nullptr, rows ? &*rows : nullptr,
+                               check ? &*check : nullptr, battles ? &*battles : nullptr,
+                               logWindow ? &*logWindow : nullptr};
         RunObserver* watching = observers.empty() ? nullptr : &observers;
         if (o.records()) {
             p.records[run] =
@@ -229,6 +236,8 @@ Played play(const SimOptions& o, std::vector<std::unique_ptr<OutputFile>>& out,
         if (check) p.results[run].breach = check->breach();
         if (trace) trace->flush();
         if (rows) rows->flush();
+        if (battles) battles->flush();
+        if (log) log->flush();
     };
     p.threads = analysis::runTasks(o.runs, o.jobs, task);
     if (inOrder) p.rowsFailure = inOrder->failure();
@@ -276,10 +285,9 @@ analysis::SweepHeader headerOf(const SimOptions& o) {
 }
 
 int runMain(const SimOptions& o, Console console) {
-    const std::vector<NamedOutput> named{{"--trace", o.trace},
-                                         {"--csv", o.csv},
-                                         {"--series", o.series},
-                                         {"--milestones", o.milestones}};
+    const std::vector<NamedOutput> named{{"--trace", o.trace},     {"--csv", o.csv},
+                                         {"--series", o.series},   {"--milestones", o.milestones},
+                                         {"--battles", o.battles}, {"--log", o.log}};
     if (auto why = whyNotWritable(named)) {
         console.err << "marrowick-sim: " << *why << "\n";
         return kExitUsage;
@@ -304,6 +312,7 @@ int runMain(const SimOptions& o, Console console) {
     auto& out = std::get<std::vector<std::unique_ptr<OutputFile>>>(opened);
     printNotes(out, console.err, "marrowick-sim");
     if (out[kCsv]) out[kCsv]->stream() << CsvWriter::kHeader;
+    if (out[kBattles]) out[kBattles]->stream() << analysis::kBattlesHeader;
 
     std::atomic<long long> progress{0};
     const long long totalSteps = o.steps * static_cast<long long>(o.runs);
@@ -432,6 +441,7 @@ int simMain(const std::vector<std::string>& args, Console console) {
     if (const auto* o = std::get_if<SweepOptions>(&command)) return sweepMain(*o, console);
     if (const auto* o = std::get_if<MergeOptions>(&command)) return mergeMain(*o, console);
     if (const auto* o = std::get_if<HistoryOptions>(&command)) return historyMain(*o, console);
+    if (const auto* o = std::get_if<RunsOptions>(&command)) return runsMain(*o, console);
     return runMain(std::get<SimOptions>(command), console);
 }
 

@@ -50,6 +50,14 @@ void RandomSource::countQuarters(long long n, std::array<long long, 4>& quarters
     draws_ += static_cast<std::uint64_t>(n > 0 ? n : 0);
 }
 
+void RandomSource::moveTo(const Position& p) {
+    state_ = p.state;
+    increment_ = p.increment;
+    draws_ = p.draws;
+    script_.clear();
+    scriptAt_ = scriptEnd_ = nullptr;
+}
+
 void RandomSource::script(std::vector<float> values) {
     for (float v : values) {
         if (!(v >= 0.0f && v < 1.0f)) throw std::invalid_argument("scripted draw outside [0, 1)");

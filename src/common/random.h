@@ -56,6 +56,15 @@ class RandomSource {
     // Draws taken since construction, scripted ones included.
     std::uint64_t drawCount() const { return draws_; }
 
+    // Where the generator stands: what a second source needs to draw the same values next.
+    struct Position {
+        std::uint64_t state = 0, increment = 0, draws = 0;
+    };
+    // The position now; any scripted values not yet drawn are not part of it.
+    Position position() const { return {state_, increment_, draws_}; }
+    // Puts the generator where `p` was taken, dropping any script left.
+    void moveTo(const Position& p);
+
   private:
     // PCG32's next 32-bit output.
     std::uint32_t generateBits() {

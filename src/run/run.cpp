@@ -1,20 +1,24 @@
 #include "run/run.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace marrowick {
 
-namespace {
+namespace {}  // namespace
 
 // The world, settings panel and views that one run owns; nothing of it is shared with
-// another run. With `texts` false the message box and the tally labels are left blank.
+// another run. The steps write into no views until attachViews().
 struct RunWorkspace {
-    RunWorkspace(std::optional<std::uint64_t> seed, bool texts)
+    RunWorkspace(const PanelValues& settings, std::optional<std::uint64_t> seed)
         : world(seed ? std::make_unique<World>(*seed) : std::make_unique<World>()),
-          sim(*world, panel, texts ? static_cast<TextBox&>(txtMes) : discarded,
-              texts ? std::array<Label*, 3>{&lblParam[0], &lblParam[1], &lblParam[2]}
-                    : std::array<Label*, 3>{},
-              {}) {}
+          sim(*world, panel, discarded, {}, {}) {
+        panel.setValues(settings);
+        sim.load();
+    }
+    void attachViews() { sim.attachViews(txtMes, {&lblParam[0], &lblParam[1], &lblParam[2]}); }
+    void detachViews() { sim.attachViews(discarded, {}); }
+
     std::unique_ptr<World> world;
     SettingsPanel panel{*world};
     MemoryTextBox txtMes;
@@ -22,6 +26,8 @@ struct RunWorkspace {
     std::array<MemoryLabel, 3> lblParam;
     Simulation sim;
 };
+
+namespace {
 
 void countOutcome(RunResult& r, Outcome outcome) {
     switch (outcome) {
@@ -60,25 +66,27 @@ double deathsPer1000(const RunResult& r) {
 RunResult playRun(const RunSpec& spec, int run, std::optional<std::uint64_t> seed,
                   RunObserver* observer, std::atomic<long long>* progress,
                   const std::atomic<bool>* cancel) {
-    RunWorkspace w(seed, observer != nullptr && observer->wantsTexts());
-    w.panel.setValues(spec.settings);
-    w.sim.load();
-    if (observer != nullptr) observer->onLoad(w.sim, spec, seed);
+    RunWorkspace w(spec.settings, seed);
+    const long long first = observer != nullptr ? observer->firstStep() : kNoStep;
+    const long long textsFrom = observer != nullptr ? observer->textsFrom() : kNoStep;
+    const long long drawsFrom = observer != nullptr ? observer->drawsFrom() : kNoStep;
+    if (first == 0) observer->onLoad(w.sim, spec, seed);
 
     std::vector<float> draws;
-    const bool recordDraws = observer != nullptr && observer->wantsDraws();
-    if (recordDraws) w.world->random.setRecorder(&draws);
-
     RunResult r;
     r.run = run;
     r.seed = seed;
     long long sinceProgress = 0;
     for (long long n = 1; n <= spec.steps; ++n) {
+        if (n == textsFrom) [[unlikely]]
+            w.attachViews();
+        if (n == drawsFrom) [[unlikely]]
+            w.world->random.setRecorder(&draws);
         draws.clear();
         const StepResult result = w.sim.step();
         if (result.action == Action::Call) ++r.battles;
         countOutcome(r, result.outcome);
-        if (observer != nullptr) {
+        if (n >= first) {
             observer->onStep({n, result, draws, w.sim, w.txtMes.text(), w.lblParam});
             if (!observer->keepGoing()) {
                 r.steps = n;
@@ -101,6 +109,41 @@ RunResult playRun(const RunSpec& spec, int run, std::optional<std::uint64_t> see
     takeTallies(r, *w.world);
     r.hero = w.sim.hero().stats();
     return r;
+}
+
+RunCursor::RunCursor(const RunSpec& spec, std::optional<std::uint64_t> seed)
+    : spec_(spec), seed_(seed), w_(std::make_unique<RunWorkspace>(spec.settings, seed)) {}
+
+RunCursor::~RunCursor() = default;
+
+void RunCursor::seek(long long step) {
+    step = std::clamp(step, 0LL, spec_.steps);
+    if (step < step_) {
+        w_ = std::make_unique<RunWorkspace>(spec_.settings, seed_);
+        step_ = 0;
+        last_.reset();
+    }
+    if (step == step_) return;
+    w_->detachViews();
+    while (step_ < step - 1) {
+        w_->sim.step();
+        ++step_;
+    }
+    w_->attachViews();
+    last_ = w_->sim.step();
+    ++step_;
+}
+
+const Simulation& RunCursor::sim() const {
+    return w_->sim;
+}
+
+const std::string& RunCursor::txtMes() const {
+    return step_ == 0 ? w_->discarded.text() : w_->txtMes.text();
+}
+
+const std::array<MemoryLabel, 3>& RunCursor::lblParam() const {
+    return w_->lblParam;
 }
 
 }  // namespace marrowick

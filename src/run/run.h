@@ -2,8 +2,10 @@
 // One headless run: a World of its own, the settings panel set from the spec, and the
 // simulator's turn step called at full speed, with optional observers of every step.
 
+#include <array>
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -41,5 +43,37 @@ inline constexpr long long kRunChunk = 1 << 16;
 RunResult playRun(const RunSpec& spec, int run, std::optional<std::uint64_t> seed,
                   RunObserver* observer = nullptr, std::atomic<long long>* progress = nullptr,
                   const std::atomic<bool>* cancel = nullptr);
+
+struct RunWorkspace;
+
+// A run held at one step, to be looked at and moved through step by step. Moving forward
+// plays on; moving back plays again from the start. Either way the steps on the way keep no
+// texts and run at full speed; the step stood at shows exactly what it wrote.
+class RunCursor {
+  public:
+    RunCursor(const RunSpec& spec, std::optional<std::uint64_t> seed);
+    ~RunCursor();
+    RunCursor(const RunCursor&) = delete;
+    RunCursor& operator=(const RunCursor&) = delete;
+
+    // Stands after step `step`, clamped to 0 (the load step) .. spec.steps.
+    void seek(long long step);
+    long long step() const { return step_; }
+    const RunSpec& spec() const { return spec_; }
+    const Simulation& sim() const;
+    // What the step stood at wrote into the message box; "" at the load step.
+    const std::string& txtMes() const;
+    // The tally labels as the step stood at left them (the counts before it).
+    const std::array<MemoryLabel, 3>& lblParam() const;
+    // What the step stood at did; nullopt at the load step.
+    const std::optional<StepResult>& lastResult() const { return last_; }
+
+  private:
+    RunSpec spec_;
+    std::optional<std::uint64_t> seed_;
+    std::unique_ptr<RunWorkspace> w_;
+    long long step_ = 0;
+    std::optional<StepResult> last_;
+};
 
 }  // namespace marrowick

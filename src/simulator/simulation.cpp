@@ -9,7 +9,7 @@ Simulation::Simulation(World& world, SettingsPanel& panel, TextBox& txtMes,
                        std::array<Label*, 3> lblParam, const HeroDisplay& heroDisplay)
     : world_(world),
       panel_(panel),
-      txtMes_(txtMes),
+      txtMes_(&txtMes),
       lblParam_(lblParam),
       heroDisplay_(heroDisplay),
       objChara_{Character(world.random), Character(world.random)} {}
@@ -27,7 +27,7 @@ void Simulation::reset() {
     world_.zeroTallies();
     subInitHero();
     enemy().subClearParam();
-    txtMes_.setText({});
+    txtMes_->setText({});
 }
 
 void Simulation::subInitHero() {
@@ -53,6 +53,25 @@ StepResult Simulation::step() {
     return {Action::Enemy, subAttackTurn()};
 }
 
+void Simulation::attachViews(TextBox& txtMes, std::array<Label*, 3> lblParam) {
+    txtMes_ = &txtMes;
+    lblParam_ = lblParam;
+}
+
+void Simulation::takeStateOf(const Simulation& other) {
+    hero().restoreStats(other.hero().stats());
+    enemy().restoreStats(other.enemy().stats());
+    intTurn_ = other.intTurn_;
+    const World& from = other.world_;
+    world_.intDeadCount = from.intDeadCount;
+    world_.intHotelCount = from.intHotelCount;
+    world_.intBattleCount = from.intBattleCount;
+    world_.intWinCount = from.intWinCount;
+    world_.intEscapeCount = from.intEscapeCount;
+    world_.random.moveTo(from.random.position());
+    hero().subPrint();
+}
+
 void Simulation::showTallies() {
     const Int16 tallies[3] = {world_.intBattleCount, world_.intHotelCount, world_.intDeadCount};
     for (int i = 0; i < 3; ++i) {
@@ -67,31 +86,31 @@ bool Simulation::belowThreshold(int panelEntry) const {
 }
 
 void Simulation::subCallEnemy() {
-    marrowick::subCallEnemy(world_, hero(), enemy(), txtMes_, nullptr);
+    marrowick::subCallEnemy(world_, hero(), enemy(), *txtMes_, nullptr);
     subSetTurn(0);
 }
 
 Outcome Simulation::subAttackTurn() {
     if (intTurn_ == 1) {
-        const bool heroDead = fncAttack(enemy(), hero(), txtMes_);
-        if (heroDead) subLoseBattle(world_, enemy(), txtMes_);
+        const bool heroDead = fncAttack(enemy(), hero(), *txtMes_);
+        if (heroDead) subLoseBattle(world_, enemy(), *txtMes_);
         subSetTurn(0);
         return heroDead ? Outcome::Lost : Outcome::None;
     }
-    if (!fncAttack(hero(), enemy(), txtMes_)) {
+    if (!fncAttack(hero(), enemy(), *txtMes_)) {
         subSetTurn(1);
         return Outcome::None;
     }
-    subWinBattle(world_, hero(), enemy(), txtMes_);  // the simulator counts no wins
+    subWinBattle(world_, hero(), enemy(), *txtMes_);  // the simulator counts no wins
     return Outcome::Won;
 }
 
 void Simulation::subHotel() {
-    fncHotel(world_, hero(), txtMes_);
+    fncHotel(world_, hero(), *txtMes_);
 }
 
 Outcome Simulation::subEscape() {
-    const bool failed = subTryEscape(world_, hero(), enemy(), txtMes_);
+    const bool failed = subTryEscape(world_, hero(), enemy(), *txtMes_);
     subSetTurn(failed ? 1 : 0);
     return failed ? Outcome::None : Outcome::Escaped;
 }

@@ -44,6 +44,14 @@ class Simulation {
     // One turn step: the tally labels first (the counts before this step), then one action.
     StepResult step();
 
+    // The message box and tally labels the steps write to from now on. Every step's text
+    // begins anew, so a box attached before a step shows exactly what that step writes.
+    void attachViews(TextBox& txtMes, std::array<Label*, 3> lblParam);
+    // Stands where `other` stands: its hero and enemy, whose move it is, the tallies and the
+    // random source's position. The panel, the balance settings and the views stay; the
+    // hero's controls show the new numbers. `other`'s world must hold the same settings.
+    void takeStateOf(const Simulation& other);
+
     Character& hero() { return objChara_[0]; }
     const Character& hero() const { return objChara_[0]; }
     Character& enemy() { return objChara_[1]; }
@@ -64,7 +72,7 @@ class Simulation {
 
     World& world_;
     SettingsPanel& panel_;
-    TextBox& txtMes_;
+    TextBox* txtMes_;
     std::array<Label*, 3> lblParam_;
     HeroDisplay heroDisplay_;
     std::array<Character, 2> objChara_;

@@ -1,0 +1,121 @@
+#include "analysis/runs.h"
+
+#include <algorithm>
+
+#include "analysis/pool.h"
+#include "analysis/sweep.h"
+
+namespace marrowick::analysis {
+
+std::vector<RunRecord> replayPoint(const PointRuns& point, int jobs,
+                                   std::atomic<long long>* progress,
+                                   const std::atomic<bool>* cancel) {
+    const long long every =
+        point.sampleEvery > 0 ? point.sampleEvery : defaultSampleEvery(point.spec.steps);
+    std::vector<RunRecord> records(static_cast<std::size_t>(point.runs));
+    runTasks(
+        point.runs, jobs,
+        [&](long long run) {
+            records[run] = recordRun(point.spec, static_cast<int>(run),
+                                     point.seedOf(static_cast<int>(run)), every, progress, cancel);
+        },
+        cancel);
+    if (cancel != nullptr && cancel->load()) records.clear();
+    return records;
+}
+
+std::string runFigureKey(const RunFigure& figure) {
+    if (const auto* metric = std::get_if<PointMetric>(&figure)) return metricKey(*metric);
+    const auto& at = std::get<SampleAt>(figure);
+    return std::string(kMetricNames[at.metric]) + " at step " + std::to_string(at.step);
+}
+
+namespace {
+
+std::optional<double> milestoneValue(const RunRecord& record, PointMetric metric) {
+    const int m = metric.milestone();
+    if (m < 0 || !record.milestones[m]) return std::nullopt;
+    const MilestoneHit& hit = *record.milestones[m];
+    switch (metric.kind) {
+        case PointMetric::BattlesToLevel:
+            return static_cast<double>(hit.battles);
+        case PointMetric::DeathsToLevel:
+            return static_cast<double>(hit.deaths);
+        default:
+            return deathsPer1000(hit.deaths, hit.battles);
+    }
+}
+
+std::optional<double> sampleValue(const RunRecord& record, SampleAt at) {
+    const auto after =
+        std::upper_bound(record.samples.begin(), record.samples.end(), at.step,
+                         [](long long step, const Sample& sample) { return step < sample.step; });
+    if (after == record.samples.begin()) return std::nullopt;
+    return std::prev(after)->values[at.metric];
+}
+
+}  // namespace
+
+std::optional<double> runValue(const RunRecord& record, const RunFigure& figure) {
+    if (const auto* at = std::get_if<SampleAt>(&figure)) return sampleValue(record, *at);
+    const auto metric = std::get<PointMetric>(figure);
+    if (metric.toLevel()) return milestoneValue(record, metric);
+    const RunResult& r = record.result;
+    switch (metric.kind) {
+        case PointMetric::FinalLevel:
+            return r.hero.level;
+        case PointMetric::FinalMoney:
+            return r.hero.money;
+        default:
+            return deathsPer1000(r);
+    }
+}
+
+bool higherIsWorse(const RunFigure& figure) {
+    if (const auto* at = std::get_if<SampleAt>(&figure)) {
+        switch (at->metric) {
+            case kInns:
+            case kDeaths:
+            case kEscapeAttempts:
+            case kEscapes:
+            case kDeathsPer1000:
+                return true;
+            default:
+                return false;
+        }
+    }
+    const auto kind = std::get<PointMetric>(figure).kind;
+    return kind != PointMetric::FinalLevel && kind != PointMetric::FinalMoney;
+}
+
+std::vector<RunRank> worstFirst(const std::vector<RunRecord>& records, const RunFigure& figure) {
+    std::vector<RunRank> ranks;
+    ranks.reserve(records.size());
+    for (const RunRecord& r : records)
+        ranks.push_back({r.result.run, runValue(r, figure)});
+    const bool higherWorse = higherIsWorse(figure);
+    std::stable_sort(ranks.begin(), ranks.end(), [&](const RunRank& a, const RunRank& b) {
+        if (!a.value || !b.value) return !a.value && b.value;  // never reached first
+        return higherWorse ? *a.value > *b.value : *a.value < *b.value;
+    });
+    return ranks;
+}
+
+std::string settingOption(int entry) {
+    std::string name = "--" + std::string(kPanelEntries.at(entry).key);
+    std::replace(name.begin(), name.end(), '_', '-');
+    return name;
+}
+
+std::string replayCommand(const PointRuns& point, int run) {
+    std::string command = "marrowick-sim";
+    for (int i = 0; i < kPanelEntryCount; ++i) {
+        if (point.spec.settings[i] == kPanelEntries[i].initial) continue;
+        command += " " + settingOption(i) + " " + std::to_string(point.spec.settings[i]);
+    }
+    command += " --steps " + std::to_string(point.spec.steps);
+    if (const auto seed = point.seedOf(run)) command += " --seed " + std::to_string(*seed);
+    return command;
+}
+
+}  // namespace marrowick::analysis

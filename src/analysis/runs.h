@@ -1,0 +1,69 @@
+#pragma once
+// The runs behind a point: played again from their seeds, each with its own figures, put
+// worst first by the figure a designer is looking at. A run is never stored step by step;
+// its seed and settings play it again exactly.
+
+#include <atomic>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "analysis/metric.h"
+#include "analysis/trajectory.h"
+
+namespace marrowick::analysis {
+
+// Where a point's runs come from: the point's settings and steps, run k from seed + k.
+struct PointRuns {
+    RunSpec spec;
+    std::optional<std::uint64_t> seed = 0;  // nullopt: one run from the windows' fixed start
+    int runs = 1;
+    long long sampleEvery = 0;  // 0: defaultSampleEvery(spec.steps)
+
+    std::optional<std::uint64_t> seedOf(int run) const {
+        if (!seed) return std::nullopt;
+        return *seed + static_cast<std::uint64_t>(run);
+    }
+};
+
+// Every run of the point, each with its samples and milestones, in run order; empty when
+// cancelled.
+std::vector<RunRecord> replayPoint(const PointRuns& point, int jobs,
+                                   std::atomic<long long>* progress = nullptr,
+                                   const std::atomic<bool>* cancel = nullptr);
+
+// A trajectory's value at a step, as a chart of the samples shows it.
+struct SampleAt {
+    Metric metric = kDeaths;
+    long long step = 0;
+};
+// The figure the runs are put in order by.
+using RunFigure = std::variant<PointMetric, SampleAt>;
+
+// "deaths_before_level_10", or "deaths at step 5000".
+std::string runFigureKey(const RunFigure& figure);
+
+// The run's figure: nullopt for a level it never reached; the last sample at or before the
+// step for a trajectory.
+std::optional<double> runValue(const RunRecord& record, const RunFigure& figure);
+// Whether a higher value is the worse: more deaths, more battles to a level; a lower level,
+// less money.
+bool higherIsWorse(const RunFigure& figure);
+
+struct RunRank {
+    int run = 0;
+    std::optional<double> value;  // nullopt: never reached, the worst of all
+};
+// The runs' figures, worst first; ties in run order.
+std::vector<RunRank> worstFirst(const std::vector<RunRecord>& records, const RunFigure& figure);
+
+// The command that plays run `run` of the point again, alone:
+// "marrowick-sim --enemy-power 28 --steps 100000 --seed 1234" (settings at their defaults are
+// left out, and the seed when the run starts from the fixed start).
+std::string replayCommand(const PointRuns& point, int run);
+// "--enemy-power": the option of settings panel entry `entry`.
+std::string settingOption(int entry);
+
+}  // namespace marrowick::analysis

@@ -1,0 +1,171 @@
+// marrowick-sim runs: the runs behind one point of a stored sweep or a result file, played
+// again from their seeds and listed worst first by a figure, each with the command that
+// plays it alone.
+#include <cstdio>
+#include <thread>
+
+#include "analysis/result.h"
+#include "analysis/runs.h"
+#include "cli/commands.h"
+#include "cli/interrupt.h"
+#include "cli/progress.h"
+
+namespace marrowick::cli {
+
+namespace {
+
+constexpr std::string_view kProgram = "marrowick-sim runs";
+
+struct Source {
+    analysis::SweepHeader header;
+    std::vector<analysis::PointResult> points;
+};
+
+std::variant<Source, std::string> loadSource(const RunsOptions& o) {
+    if (o.file.empty()) {
+        const std::string path = o.db->empty() ? history::defaultDatabasePath() : *o.db;
+        auto opened = history::Store::open(path, history::Store::Mode::Read);
+        if (auto* why = std::get_if<history::Error>(&opened)) return *why;
+        auto loaded = std::get<std::unique_ptr<history::Store>>(opened)->load(o.id);
+        if (auto* why = std::get_if<history::Error>(&loaded)) return *why;
+        auto& found = std::get<0>(loaded);
+        if (!found) return "no stored sweep has the number " + std::to_string(o.id);
+        return Source{found->first.header, std::move(found->second)};
+    }
+    auto read = analysis::readResultFile(o.file);
+    if (auto* why = std::get_if<std::string>(&read)) return *why;
+    auto& result = std::get<analysis::ReadResult>(read);
+    return Source{result.header, std::move(result.points)};
+}
+
+std::variant<analysis::RunFigure, std::string> figureOf(const RunsOptions& o, long long steps) {
+    if (auto metric = analysis::parsePointMetric(o.by)) {
+        if (o.step) return std::string("--step goes with a trajectory's figure, not ") + o.by;
+        return *metric;
+    }
+    for (int m = 0; m < analysis::kMetricCount; ++m) {
+        if (analysis::kMetricNames[m] != o.by) continue;
+        const long long step = o.step.value_or(steps);
+        if (step > steps) {
+            return "--step " + std::to_string(step) + " lies past the runs' " +
+                   std::to_string(steps) + " steps";
+        }
+        return analysis::SampleAt{static_cast<analysis::Metric>(m), step};
+    }
+    std::string trajectories;
+    for (std::string_view name : analysis::kMetricNames)
+        trajectories += (trajectories.empty() ? "" : ", ") + std::string(name);
+    return "--by \"" + o.by + "\" is not a figure; one of " + analysis::pointMetricKeys() +
+           ", or a trajectory's (" + trajectories + ") with --step";
+}
+
+std::string valueText(const std::optional<double>& value) {
+    if (!value) return "never";
+    char text[32];
+    std::snprintf(text, sizeof text, "%.6g", *value);
+    return text;
+}
+
+struct RunLine {
+    int rank;
+    const analysis::RunRecord& record;
+    std::optional<double> value;
+    std::string seed, command;
+};
+
+std::string tableRow(const RunLine& l, int figureWidth) {
+    const RunResult& r = l.record.result;
+    char line[160];
+    std::snprintf(line, sizeof line, "%4d %5d %20s %*s %7lld %8lld %5d %8d  ", l.rank, r.run,
+                  l.seed.c_str(), figureWidth, valueText(l.value).c_str(), r.defeats, r.battles,
+                  static_cast<int>(r.hero.level), static_cast<int>(r.hero.money));
+    return line + l.command + "\n";
+}
+
+std::string csvRow(const RunLine& l) {
+    const RunResult& r = l.record.result;
+    return std::to_string(l.rank) + "," + std::to_string(r.run) + "," + l.seed + "," +
+           (l.value ? valueText(l.value) : "") + "," + std::to_string(r.defeats) + "," +
+           std::to_string(r.battles) + "," + std::to_string(r.hero.level) + "," +
+           std::to_string(r.hero.money) + ",\"" + l.command + "\"\n";
+}
+
+// The point's runs played again, with the bar while they play; empty when interrupted.
+std::vector<analysis::RunRecord> replay(const analysis::PointRuns& point, const RunsOptions& o,
+                                        Console console) {
+    std::atomic<long long> progress{0};
+    ProgressBar bar(console.err, point.spec.steps * point.runs, console.progressAfter);
+    std::optional<std::jthread> watcher;
+    if (console.errIsTerminal && !o.quiet)
+        watcher.emplace([&](std::stop_token stop) { bar.watch(stop, progress); });
+    return analysis::replayPoint(point, o.jobs, &progress, &interruptRequested());
+}
+
+}  // namespace
+
+int runsMain(const RunsOptions& o, Console console) {
+    auto loaded = loadSource(o);
+    if (auto* why = std::get_if<std::string>(&loaded)) {
+        console.err << kProgram << ": " << *why << "\n";
+        return kExitUsage;
+    }
+    const Source& source = std::get<Source>(loaded);
+    const auto found = std::find_if(source.points.begin(), source.points.end(),
+                                    [&](const auto& p) { return p.point == o.point; });
+    if (found == source.points.end()) {
+        console.err << kProgram << ": the sweep has no point " << o.point << " ("
+                    << source.points.size() << " points stored)\n";
+        return kExitUsage;
+    }
+    const auto figure = figureOf(o, source.header.steps);
+    if (auto* why = std::get_if<std::string>(&figure)) {
+        console.err << kProgram << ": " << *why << "\n";
+        return kExitUsage;
+    }
+    const analysis::RunFigure& by = std::get<analysis::RunFigure>(figure);
+    const std::vector<NamedOutput> named{{"--csv", o.csv}};
+    auto out = prepareOutputs(named, console, kProgram);
+    if (!out) return kExitUsage;
+
+    const analysis::PointRuns point{{found->settings, source.header.steps},
+                                    source.header.seed,
+                                    source.header.runs,
+                                    source.header.sampleEvery};
+    const auto records = replay(point, o, console);
+    if (interruptRequested()) {
+        console.err << kProgram << ": interrupted; nothing written\n";
+        return interruptedStatus();
+    }
+    // The same seeds and settings play the same runs: a difference means the result came from
+    // other rules than this program's.
+    if (analysis::aggregate(found->point, found->settings, records, point.spec.steps) != *found) {
+        console.err << kProgram << ": the runs played again differ from the result ("
+                    << source.header.program << "); listed as this program plays them\n";
+    }
+    auto ranks = analysis::worstFirst(records, by);
+    if (o.bestFirst) std::reverse(ranks.begin(), ranks.end());
+
+    const std::string key = analysis::runFigureKey(by);
+    const int width = std::max<int>(8, static_cast<int>(key.size()));
+    std::string table = "rank   run                 seed " + std::string(width - key.size(), ' ') +
+                        key + "  deaths  battles level    money  command\n";
+    std::string csv = "rank,run,seed," + key + ",deaths,battles,final_level,final_money,command\n";
+    for (std::size_t i = 0; i < ranks.size(); ++i) {
+        const auto seed = point.seedOf(ranks[i].run);
+        const RunLine line{static_cast<int>(i + 1), records[ranks[i].run], ranks[i].value,
+                           seed ? std::to_string(*seed) : "fixed start",
+                           analysis::replayCommand(point, ranks[i].run)};
+        if (o.limit == 0 || static_cast<int>(i) < o.limit) table += tableRow(line, width);
+        if (!o.csv.empty()) csv += csvRow(line);
+    }
+    int status = 0;
+    if (!o.csv.empty()) {
+        (*out)[0]->stream() << csv;
+        if (!commitAll(*out, console.err, kProgram)) status = kExitFailed;
+    }
+    std::ostream& shown = o.csv == "-" ? console.err : console.out;
+    shown << table;
+    return flushed(shown, console.err) ? status : kExitFailed;
+}
+
+}  // namespace marrowick::cli
