@@ -9,7 +9,9 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <vector>
 #include "game/platform_check.h"
@@ -100,8 +102,17 @@ int printDataPaths() {
     return allFound && problem.empty() ? 0 : 1;
 }
 
-int runSimulator(marrowick::World& world) {
+// Where the simulator window starts, when the command line says: a seeded run's step, with
+// its settings.
+struct SimulatorStart {
+    marrowick::PanelValues settings = marrowick::kDefaultPanelValues;
+    std::optional<std::uint64_t> seed;
+    long long step = 0;
+};
+
+int runSimulator(marrowick::World& world, const std::optional<SimulatorStart>& start) {
     marrowick::FrmSimulator window(world);
+    if (start) window.startAt(start->settings, start->seed, start->step);
     fitToScreen(window);
     marrowick::placeOnScreen(window);
     watchFirstPaint(window);
@@ -165,6 +176,19 @@ struct CommandLine {
         QStringLiteral("level"),
         QStringLiteral("The level of a metric named without one (battles_to_level)."),
         QStringLiteral("N")};
+    QCommandLineOption seed{
+        QStringLiteral("seed"),
+        QStringLiteral("With --simulator: the run starts from seed S instead of the fixed start."),
+        QStringLiteral("S")};
+    QCommandLineOption atStep{
+        QStringLiteral("at-step"),
+        QStringLiteral("With --simulator: open after step N of the run, paused, as if it had "
+                       "played there."),
+        QStringLiteral("N")};
+    QCommandLineOption set{QStringLiteral("set"),
+                           QStringLiteral("With --simulator: a setting's value (enemy-power=28; "
+                                          "once per setting)."),
+                           QStringLiteral("SETTING=VALUE")};
     QCommandLineOption point{
         QStringLiteral("point"),
         QStringLiteral("The point of a sweep a trajectory or milestones chart draws, by each "
@@ -180,7 +204,7 @@ void describe(QCommandLineParser& parser, const CommandLine& options) {
     parser.addVersionOption();
     parser.addOptions({options.simulator, options.dataPaths, options.lab, options.chart,
                        options.input, options.output, options.size, options.metric, options.level,
-                       options.point});
+                       options.point, options.seed, options.atStep, options.set});
 }
 
 // QCommandLineParser::process, but a bad command line exits with 2, as marrowick-sim's does,
@@ -193,6 +217,65 @@ void parseOrExit(QCommandLineParser& parser, const QCoreApplication& app) {
     if (parser.isSet(QStringLiteral("help"))) parser.showHelp(0);
     if (parser.isSet(QStringLiteral("help-all"))) parser.showHelp(0);
     if (parser.isSet(QStringLiteral("version"))) parser.showVersion();
+}
+
+// A whole number from `low` to `high`, or nullopt.
+std::optional<long long> wholeIn(const QString& text, long long low, long long high) {
+    bool ok = false;
+    const long long value = text.toLongLong(&ok);
+    if (!ok || value < low || value > high) return std::nullopt;
+    return value;
+}
+
+// The simulator's start the command line asks for; nullopt when it asks none. A bad value
+// ends the program with one line and status 2.
+std::optional<SimulatorStart> simulatorStart(const QCommandLineParser& parser,
+                                             const CommandLine& options) {
+    const bool asked =
+        parser.isSet(options.seed) || parser.isSet(options.atStep) || parser.isSet(options.set);
+    if (!asked) return std::nullopt;
+    auto refuse = [](const QString& why) {
+        std::fprintf(stderr, "marrowick: %s\n", qUtf8Printable(why));
+        std::exit(2);
+    };
+    if (!parser.isSet(options.simulator))
+        refuse(QStringLiteral("--seed, --at-step and --set go with --simulator"));
+    SimulatorStart start;
+    if (parser.isSet(options.seed)) {
+        const auto seed =
+            wholeIn(parser.value(options.seed), 0, std::numeric_limits<long long>::max());
+        if (!seed)
+            refuse(QStringLiteral("--seed must be a whole number from 0, not \"%1\"")
+                       .arg(parser.value(options.seed)));
+        start.seed = static_cast<std::uint64_t>(*seed);
+    }
+    if (parser.isSet(options.atStep)) {
+        const auto step = wholeIn(parser.value(options.atStep), 0, 1'000'000'000'000LL);
+        if (!step)
+            refuse(QStringLiteral("--at-step must be a whole number from 0, not \"%1\"")
+                       .arg(parser.value(options.atStep)));
+        start.step = *step;
+    }
+    for (const QString& given : parser.values(options.set)) {
+        const QStringList parts = given.split('=');
+        const std::string key = parts.value(0).replace('-', '_').toStdString();
+        int entry = -1;
+        for (int e = 0; e < marrowick::kPanelEntryCount; ++e) {
+            if (marrowick::kPanelEntries[e].key == key) entry = e;
+        }
+        if (parts.size() != 2 || entry < 0)
+            refuse(QStringLiteral("--set takes SETTING=VALUE (enemy-power=28), not \"%1\"")
+                       .arg(given));
+        const auto& e = marrowick::kPanelEntries[entry];
+        const auto value = wholeIn(parts[1], e.minimum, e.maximum);
+        if (!value)
+            refuse(QStringLiteral("--set %1: must be a whole number from %2 to %3")
+                       .arg(given)
+                       .arg(e.minimum)
+                       .arg(e.maximum));
+        start.settings[entry] = static_cast<int>(*value);
+    }
+    return start;
 }
 
 }  // namespace
@@ -241,6 +324,8 @@ int main(int argc, char** argv) {
              parser.values(options.point)});
     }
     if (parser.isSet(options.lab)) return runLab();
-    marrowick::World world;
-    return parser.isSet(options.simulator) ? runSimulator(world) : playGame(world);
+    const auto start = simulatorStart(parser, options);
+    auto world = start && start->seed ? std::make_unique<marrowick::World>(*start->seed)
+                                      : std::make_unique<marrowick::World>();
+    return parser.isSet(options.simulator) ? runSimulator(*world, start) : playGame(*world);
 }

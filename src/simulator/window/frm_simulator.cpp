@@ -4,6 +4,8 @@
 #include <QPixmap>
 #include <vector>
 
+#include "run/run.h"
+
 namespace marrowick {
 
 namespace {
@@ -217,6 +219,19 @@ void FrmSimulator::load() {
     sim_->load();
     timTurn_.stop();
     setIntervalFromPanel();
+}
+
+void FrmSimulator::startAt(const PanelValues& settings, std::optional<std::uint64_t> seed,
+                           long long step) {
+    panel_.setValues(settings);
+    for (int i = 0; i < kPanelEntryCount; ++i)
+        describeArrows(i);
+    load();
+    if (step <= 0) return;
+    RunCursor cursor({settings, step}, seed);
+    cursor.seek(step - 1);
+    sim_->takeStateOf(cursor.sim());
+    sim_->step();
 }
 
 void FrmSimulator::setIntervalFromPanel() {

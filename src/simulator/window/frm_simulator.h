@@ -7,6 +7,7 @@
 #include <array>
 #include <chrono>
 #include <memory>
+#include <optional>
 
 #include "battle/world.h"
 #include "simulator/settings_panel.h"
@@ -24,6 +25,12 @@ class FrmSimulator final : public GameWindow {
     // here, before the window is first shown.
     explicit FrmSimulator(World& world, QWidget* parent = nullptr);
     ~FrmSimulator() override;
+
+    // Stands after step `step` of the run from `seed` with `settings` (each within its
+    // entry's range), paused: the panel shows the settings, the message box and the tallies
+    // what that step left, and 開始 goes on from there. The steps before are played
+    // headless at full speed. The window's world must start from `seed` too.
+    void startAt(const PanelValues& settings, std::optional<std::uint64_t> seed, long long step);
 
     // The events of the window, callable directly by tests.
     void cmdStartClick();

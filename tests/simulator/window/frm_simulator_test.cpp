@@ -171,6 +171,33 @@ class FrmSimulatorTest : public QObject {
         QCOMPARE(value("lblMoney").toInt(), int{headless.hero.money});
     }
 
+    // Opened at a seeded run's step, the window shows what that step left, paused, and its
+    // ticks go on as the headless run does.
+    void startedAtAStepGoesOnAsTheRunDoes() {
+        PanelValues settings = kDefaultPanelValues;
+        settings[kEntryEnemyPower] = 24;
+        settings[kEntrySpeed] = 9;
+        worldPtr = std::make_unique<World>(11);
+        window = std::make_unique<FrmSimulator>(world());
+        window->startAt(settings, 11, 1500);
+        QVERIFY(!window->timTurn().isActive());
+        QCOMPARE(window->panel().value(kEntryEnemyPower), 24.0);
+        QCOMPARE(window->timTurn().interval(), 111);
+        RunCursor at(RunSpec{settings, 1600}, 11);
+        at.seek(1500);
+        QString shown = QString::fromStdString(at.txtMes());
+        shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        QCOMPARE(window->form().textBox("txtMes")->toPlainText(), shown);
+        QCOMPARE(text("lblParam", 0), QString::fromStdString(at.lblParam()[0].text()));
+        QCOMPARE(value("lblHp").toInt(), int{at.sim().hero().Hp()});
+        for (int i = 0; i < 100; ++i)
+            window->timTurnTimer();
+        at.seek(1600);
+        QVERIFY(window->simulation().hero().stats() == at.sim().hero().stats());
+        QVERIFY(window->simulation().enemy().stats() == at.sim().enemy().stats());
+        QCOMPARE(world().intDeadCount, at.sim().world().intDeadCount);
+    }
+
     // Every value label, the hero's and the tallies, shows whole at any scale.
     void everyValueLabelDrawsTheWholeRange() {
         window->show();
