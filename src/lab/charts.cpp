@@ -47,6 +47,14 @@ QColor colourOf(std::size_t index) {
     return colours[index % 2];
 }
 
+// A run's line, told from the bands' blue and orange and from the other runs.
+QColor runColour(std::size_t index) {
+    static const QColor colours[] = {QColor(0x2c, 0xa0, 0x2c), QColor(0xd6, 0x27, 0x28),
+                                     QColor(0x94, 0x67, 0xbd), QColor(0x8c, 0x56, 0x4b),
+                                     QColor(0xe3, 0x77, 0xc2), QColor(0x17, 0xbe, 0xcf)};
+    return colours[index % std::size(colours)];
+}
+
 bool darkPalette(const QPalette& palette) {
     return palette.color(QPalette::Base).lightness() < 128;
 }
@@ -209,6 +217,20 @@ QString pointLine(const std::vector<Drawn>& drawn) {
     return text.isEmpty() ? QString() : QStringLiteral("<br><small>%1</small>").arg(text);
 }
 
+// Each run's own line, thin, over the bands of its point.
+void addRunLines(QChart* chart, const std::vector<const analysis::RunRecord*>& runs,
+                 const std::function<std::vector<QPointF>(const analysis::RunRecord&)>& points,
+                 QAbstractAxis* x, QAbstractAxis* y) {
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        auto* line = new QLineSeries();
+        line->setName(QObject::tr("run %1").arg(runs[i]->result.run));
+        for (const QPointF& p : points(*runs[i]))
+            line->append(p);
+        line->setPen(QPen(runColour(i), 1.2));
+        attach(chart, line, x, y);
+    }
+}
+
 int metricIndex(TrajectoryMetric m) {
     switch (m) {
         case TrajectoryMetric::Level:
@@ -238,6 +260,10 @@ QString unitOf(TrajectoryMetric m) {
 }
 
 }  // namespace
+
+analysis::Metric sampleMetricOf(TrajectoryMetric metric) {
+    return static_cast<analysis::Metric>(metricIndex(metric));
+}
 
 QString trajectoryMetricName(TrajectoryMetric m) {
     return unitOf(m);
@@ -284,6 +310,19 @@ QChart* trajectoryChart(const std::vector<Drawn>& drawn, TrajectoryMetric metric
             columns.push_back({at, s.metrics[m]});
         }
         addBands(chart, columns, drawn[i].label, colourOf(i), i > 0, x, y);
+        addRunLines(
+            chart, drawn[i].runs,
+            [&](const analysis::RunRecord& r) {
+                std::vector<QPointF> line;
+                for (const analysis::Sample& s : r.samples) {
+                    const double at = axis == TrajectoryAxis::Steps
+                                          ? static_cast<double>(s.step)
+                                          : s.values[analysis::kBattles];
+                    if (!logSteps || at > 0) line.emplace_back(at, s.values[m]);
+                }
+                return line;
+            },
+            x, y);
     }
     fitAxes(chart, x, y, metric != TrajectoryMetric::DeathsPer1000);
     if (logSteps) useLogX(chart, x, palette);
@@ -313,6 +352,18 @@ QChart* milestonesChart(const std::vector<Drawn>& drawn, const QPalette& palette
                                 .arg(last.runs));
         }
         addBands(chart, columns, drawn[i].label, colourOf(i), i > 0, x, y);
+        addRunLines(
+            chart, drawn[i].runs,
+            [](const analysis::RunRecord& r) {
+                std::vector<QPointF> line;
+                for (int m = 0; m < analysis::kMilestoneCount; ++m) {
+                    if (r.milestones[m])
+                        line.emplace_back(kMilestoneLevels[m],
+                                          static_cast<double>(r.milestones[m]->battles));
+                }
+                return line;
+            },
+            x, y);
     }
     fitAxes(chart, x, y, true);
     applyTicks(x, 0, kMilestoneLevels.back() + 1, true);
@@ -580,6 +631,19 @@ void HoverView::wheelEvent(QWheelEvent* event) {
     zoomed.moveCenter(at + (area.center() - at) / factor);
     chart()->zoomIn(zoomed);
     event->accept();
+}
+
+void HoverView::mousePressEvent(QMouseEvent* event) {
+    pressedAt_ = event->position();
+    QChartView::mousePressEvent(event);
+}
+
+void HoverView::mouseReleaseEvent(QMouseEvent* event) {
+    const bool click = event->button() == Qt::LeftButton &&
+                       (event->position() - pressedAt_).manhattanLength() < 4;
+    QChartView::mouseReleaseEvent(event);
+    if (click && onClick_ && chart()->plotArea().contains(event->position()))
+        onClick_(chart()->mapToValue(event->position()));
 }
 
 void HoverView::mouseMoveEvent(QMouseEvent* event) {

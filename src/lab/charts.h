@@ -8,6 +8,7 @@
 #include <QPalette>
 #include <QString>
 #include <QWidget>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -25,6 +26,8 @@ struct Drawn {
     const LabResult* result;
     QString label;
     std::size_t point = 0;
+    // Runs of that point drawn each as a line of its own over the bands.
+    std::vector<const analysis::RunRecord*> runs = {};
 };
 
 enum class TrajectoryMetric { Level, Money, HpMax, DeathsPer1000 };
@@ -71,11 +74,22 @@ class HoverView final : public QChartView {
   public:
     explicit HoverView(QChart* chart, bool zoomable = false, QWidget* parent = nullptr);
     void resetZoom();
+    // Told the value under a click (a press and release without a drag), if set.
+    void onClick(std::function<void(QPointF value)> handler) { onClick_ = std::move(handler); }
 
   protected:
     void mouseMoveEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
+
+  private:
+    std::function<void(QPointF)> onClick_;
+    QPointF pressedAt_;
 };
+
+// The sample metric a trajectory chart draws.
+analysis::Metric sampleMetricOf(TrajectoryMetric metric);
 
 // Names for menus and the command line, built from the metric's name and its level
 // (`levelText` in place of the level's number when given, "N" for a menu of kinds).

@@ -178,6 +178,9 @@ void LabWindow::buildMenus() {
     asTable_->setCheckable(true);
     asTable_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
     connect(asTable_, &QAction::toggled, this, [this] { touch({tabs_->currentIndex()}); });
+    QAction* runs = view->addAction(tr("The r&uns behind the chart"), this,
+                                    [this] { openRunsOfChart(); });
+    runs->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_U));
     QAction* reset = view->addAction(tr("&Reset zoom"), this, [this] {
         if (auto* v = dynamic_cast<HoverView*>(chartViews_[tabs_->currentIndex()])) v->resetZoom();
     });
@@ -337,6 +340,10 @@ std::vector<Drawn> LabWindow::drawn() const {
             shown_.size() > 1 ? QString(QChar('A' + static_cast<int>(i))) : QString();
         d.push_back({shown_[i].get(), label, pickers_[i]->point()});
     }
+    if (!d.empty() && d.front().point == chosenPoint_) {
+        for (const analysis::RunRecord& r : chosenRuns_)
+            d.front().runs.push_back(&r);
+    }
     return d;
 }
 
@@ -369,6 +376,8 @@ void LabWindow::drawTab(int tab) {
             break;
     }
     view->setAccessibleName(tabs_->tabText(tab));
+    if (auto* hover = dynamic_cast<HoverView*>(view); hover && tab != kSweepTab)
+        hover->onClick([this, tab](QPointF value) { openRunsAt(tab, value); });
     setChart(tab, view);
     const bool table = asTable_->isChecked();
     if (table) {
@@ -379,6 +388,70 @@ void LabWindow::drawTab(int tab) {
         dataTables_[tab]->setAccessibleName(tr("%1, as a table").arg(tabs_->tabText(tab)));
     }
     stacks_[tab]->setCurrentIndex(table ? 1 : 0);
+}
+
+RunsWindow* LabWindow::openRuns(const analysis::RunFigure& figure, const QString& figureName) {
+    if (shown_.empty() || shown_.front()->empty()) return nullptr;
+    const LabResult& result = *shown_.front();
+    const std::size_t index = pickers_[0]->point();
+    const analysis::PointResult& p = result.points[index];
+    const analysis::PointRuns point{
+        {p.settings, result.header.steps}, result.header.seed, result.header.runs,
+        result.header.sampleEvery};
+    auto* window =
+        new RunsWindow(point, figure, figureName, pointText(result.header.grid, p.settings), this);
+    connect(window, &RunsWindow::runsChosen, this,
+            [this, index](std::vector<analysis::RunRecord> runs) {
+                chosenRuns_ = std::move(runs);
+                chosenPoint_ = index;
+                touch({kTrajectoryTab, kMilestonesTab});
+            });
+    window->show();
+    say(tr("The runs behind the point, worst first by %1").arg(figureName));
+    return window;
+}
+
+void LabWindow::openRunsAt(int tab, QPointF value) {
+    if (shown_.empty() || shown_.front()->empty()) return;
+    if (tab == kMilestonesTab) {
+        int level = analysis::kMilestoneLevels.front();
+        for (int l : analysis::kMilestoneLevels) {
+            if (std::abs(l - value.x()) < std::abs(level - value.x())) level = l;
+        }
+        const SweepMetric metric{SweepMetric::BattlesToLevel, level};
+        openRuns(metric, metricName(metric));
+        return;
+    }
+    const auto trajectory = static_cast<TrajectoryMetric>(trajectoryMetric_->currentData().toInt());
+    const analysis::PointResult& p = shown_.front()->points[pickers_[0]->point()];
+    long long step = std::clamp(std::llround(value.x()), 0LL, p.steps);
+    if (trajectoryAxis_->currentIndex() != 0 && !p.series.empty()) {
+        // Against battles: the sample whose median battles lie nearest the click.
+        const auto nearest = std::min_element(
+            p.series.begin(), p.series.end(), [&](const auto& a, const auto& b) {
+                return std::abs(a.metrics[analysis::kBattles].median - value.x()) <
+                       std::abs(b.metrics[analysis::kBattles].median - value.x());
+            });
+        step = nearest->step;
+    }
+    openRuns(analysis::SampleAt{sampleMetricOf(trajectory), step},
+             tr("%1 at step %2").arg(trajectoryMetricName(trajectory)).arg(step));
+}
+
+RunsWindow* LabWindow::openRunsOfChart() {
+    if (shown_.empty() || shown_.front()->empty()) return nullptr;
+    if (tabs_->currentIndex() == kMilestonesTab) {
+        const QModelIndex row = milestoneTable_->currentIndex();
+        const int level = row.isValid() ? analysis::kMilestoneLevels[static_cast<std::size_t>(
+                                              std::min(row.row(), analysis::kMilestoneCount - 1))]
+                                        : 10;
+        const SweepMetric metric{SweepMetric::BattlesToLevel, level};
+        return openRuns(metric, metricName(metric));
+    }
+    const auto trajectory = static_cast<TrajectoryMetric>(trajectoryMetric_->currentData().toInt());
+    const long long step = shown_.front()->header.steps;
+    return openRuns(analysis::SampleAt{sampleMetricOf(trajectory), step},
+                    tr("%1 at step %2").arg(trajectoryMetricName(trajectory)).arg(step));
 }
 
 SweepMetric LabWindow::sweepMetric() const {

@@ -22,6 +22,7 @@
 #include "lab/history_panel.h"
 #include "lab/milestone_model.h"
 #include "lab/point_picker.h"
+#include "lab/run_windows.h"
 #include "lab/settings_form.h"
 #include "lab/sweep_job.h"
 
@@ -62,6 +63,14 @@ class LabWindow final : public QMainWindow {
     QString exportData(const QString& path);
     // The CSV exportData writes for the tab shown.
     std::string dataCsv() const;
+    // The runs behind the point shown, played again and put worst first by `figure`, in a
+    // window of their own; null when nothing is shown. What the charts lead to on a click.
+    RunsWindow* openRuns(const analysis::RunFigure& figure, const QString& figureName);
+    // The runs behind the chart shown: at its last step (trajectory), or by the battles to
+    // the level chosen in the milestones' table (level 10 when none is).
+    RunsWindow* openRunsOfChart();
+    // The runs whose own lines the trajectory and milestone charts draw over the bands.
+    const std::vector<analysis::RunRecord>& chosenRuns() const { return chosenRuns_; }
 
     enum Tab { kTrajectoryTab, kMilestonesTab, kSweepTab, kTabCount };
     // The most points a run of the lab may have: each keeps its trajectory for the charts.
@@ -101,6 +110,8 @@ class LabWindow final : public QMainWindow {
     void exportDataAs();
     QString defaultFileName(const QString& suffix) const;
     void setChart(int tab, QWidget* view);
+    // What a click on the trajectory or milestones chart at `value` opens.
+    void openRunsAt(int tab, QPointF value);
     void say(const QString& message);
 
     SettingsForm* form_;
@@ -128,6 +139,9 @@ class LabWindow final : public QMainWindow {
     Narration* voice_;
     std::unique_ptr<SweepJob> job_;
     std::vector<ResultPtr> shown_;  // one, or two when comparing
+    // Runs of the first result's point `chosenPoint_`, drawn while that point is shown.
+    std::vector<analysis::RunRecord> chosenRuns_;
+    std::size_t chosenPoint_ = 0;
 };
 
 }  // namespace lab
