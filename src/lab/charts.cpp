@@ -315,9 +315,8 @@ QChart* trajectoryChart(const std::vector<Drawn>& drawn, TrajectoryMetric metric
             [&](const analysis::RunRecord& r) {
                 std::vector<QPointF> line;
                 for (const analysis::Sample& s : r.samples) {
-                    const double at = axis == TrajectoryAxis::Steps
-                                          ? static_cast<double>(s.step)
-                                          : s.values[analysis::kBattles];
+                    const double at = axis == TrajectoryAxis::Steps ? static_cast<double>(s.step)
+                                                                    : s.values[analysis::kBattles];
                     if (!logSteps || at > 0) line.emplace_back(at, s.values[m]);
                 }
                 return line;
@@ -639,8 +638,8 @@ void HoverView::mousePressEvent(QMouseEvent* event) {
 }
 
 void HoverView::mouseReleaseEvent(QMouseEvent* event) {
-    const bool click = event->button() == Qt::LeftButton &&
-                       (event->position() - pressedAt_).manhattanLength() < 4;
+    const bool click =
+        event->button() == Qt::LeftButton && (event->position() - pressedAt_).manhattanLength() < 4;
     QChartView::mouseReleaseEvent(event);
     if (click && onClick_ && chart()->plotArea().contains(event->position()))
         onClick_(chart()->mapToValue(event->position()));

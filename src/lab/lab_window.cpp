@@ -178,8 +178,8 @@ void LabWindow::buildMenus() {
     asTable_->setCheckable(true);
     asTable_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
     connect(asTable_, &QAction::toggled, this, [this] { touch({tabs_->currentIndex()}); });
-    QAction* runs = view->addAction(tr("The r&uns behind the chart"), this,
-                                    [this] { openRunsOfChart(); });
+    QAction* runs =
+        view->addAction(tr("The r&uns behind the chart"), this, [this] { openRunsOfChart(); });
     runs->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_U));
     QAction* reset = view->addAction(tr("&Reset zoom"), this, [this] {
         if (auto* v = dynamic_cast<HoverView*>(chartViews_[tabs_->currentIndex()])) v->resetZoom();
@@ -395,9 +395,10 @@ RunsWindow* LabWindow::openRuns(const analysis::RunFigure& figure, const QString
     const LabResult& result = *shown_.front();
     const std::size_t index = pickers_[0]->point();
     const analysis::PointResult& p = result.points[index];
-    const analysis::PointRuns point{
-        {p.settings, result.header.steps}, result.header.seed, result.header.runs,
-        result.header.sampleEvery};
+    const analysis::PointRuns point{{p.settings, result.header.steps},
+                                    result.header.seed,
+                                    result.header.runs,
+                                    result.header.sampleEvery};
     auto* window =
         new RunsWindow(point, figure, figureName, pointText(result.header.grid, p.settings), this);
     connect(window, &RunsWindow::runsChosen, this,
@@ -427,8 +428,8 @@ void LabWindow::openRunsAt(int tab, QPointF value) {
     long long step = std::clamp(std::llround(value.x()), 0LL, p.steps);
     if (trajectoryAxis_->currentIndex() != 0 && !p.series.empty()) {
         // Against battles: the sample whose median battles lie nearest the click.
-        const auto nearest = std::min_element(
-            p.series.begin(), p.series.end(), [&](const auto& a, const auto& b) {
+        const auto nearest =
+            std::min_element(p.series.begin(), p.series.end(), [&](const auto& a, const auto& b) {
                 return std::abs(a.metrics[analysis::kBattles].median - value.x()) <
                        std::abs(b.metrics[analysis::kBattles].median - value.x());
             });

@@ -125,10 +125,9 @@ QVariant BattlesModel::data(const QModelIndex& index, int role) const {
         return QBrush(Qt::black);
     if (role != Qt::DisplayRole) return {};
     const CharacterStats& e = b.enemy;
-    const qlonglong values[kColumnCount] = {b.battle,   b.firstStep,  b.lastStep, 0,
-                                            b.innsBefore, e.level,    e.hpMax,    e.strength,
-                                            e.deffence, e.speed,      b.hpStart,  b.hpEnd,
-                                            b.level,    b.exp,        b.money};
+    const qlonglong values[kColumnCount] = {
+        b.battle,   b.firstStep, b.lastStep, 0,       b.innsBefore, e.level, e.hpMax, e.strength,
+        e.deffence, e.speed,     b.hpStart,  b.hpEnd, b.level,      b.exp,   b.money};
     if (index.column() == kOutcome) return battleEndText(b.end);
     return values[index.column()];
 }
@@ -136,11 +135,11 @@ QVariant BattlesModel::data(const QModelIndex& index, int role) const {
 QVariant BattlesModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
     static const char* const kNames[kColumnCount] = {
-        QT_TR_NOOP("Battle"),         QT_TR_NOOP("First step"),     QT_TR_NOOP("Last step"),
-        QT_TR_NOOP("Outcome"),        QT_TR_NOOP("Inn stays before"), QT_TR_NOOP("Enemy レベル"),
-        QT_TR_NOOP("Enemy HP"),       QT_TR_NOOP("Enemy 筋力"),     QT_TR_NOOP("Enemy 打たれ強さ"),
-        QT_TR_NOOP("Enemy 瞬発力"),   QT_TR_NOOP("HP at the start"), QT_TR_NOOP("HP at the end"),
-        QT_TR_NOOP("レベル after"),   QT_TR_NOOP("経験値 after"),   QT_TR_NOOP("金 after")};
+        QT_TR_NOOP("Battle"),       QT_TR_NOOP("First step"),       QT_TR_NOOP("Last step"),
+        QT_TR_NOOP("Outcome"),      QT_TR_NOOP("Inn stays before"), QT_TR_NOOP("Enemy レベル"),
+        QT_TR_NOOP("Enemy HP"),     QT_TR_NOOP("Enemy 筋力"),       QT_TR_NOOP("Enemy 打たれ強さ"),
+        QT_TR_NOOP("Enemy 瞬発力"), QT_TR_NOOP("HP at the start"),  QT_TR_NOOP("HP at the end"),
+        QT_TR_NOOP("レベル after"), QT_TR_NOOP("経験値 after"),     QT_TR_NOOP("金 after")};
     return section >= 0 && section < kColumnCount ? tr(kNames[section]) : QVariant();
 }
 

@@ -6,8 +6,8 @@
 #include <QLineSeries>
 #include <QScatterSeries>
 #include <QSplitter>
-#include <QValueAxis>
 #include <QVBoxLayout>
+#include <QValueAxis>
 #include <QtConcurrent>
 
 #include "analysis/sweep.h"
@@ -40,9 +40,10 @@ struct ChartMetric {
     const char* name;
     analysis::Metric metric;
 };
-const ChartMetric kChartMetrics[] = {{QT_TRANSLATE_NOOP("marrowick::lab::RunWindow", "HP"), analysis::kHp},
-                                     {QT_TRANSLATE_NOOP("marrowick::lab::RunWindow", "レベル"), analysis::kLevel},
-                                     {QT_TRANSLATE_NOOP("marrowick::lab::RunWindow", "金"), analysis::kMoney}};
+const ChartMetric kChartMetrics[] = {
+    {QT_TRANSLATE_NOOP("marrowick::lab::RunWindow", "HP"), analysis::kHp},
+    {QT_TRANSLATE_NOOP("marrowick::lab::RunWindow", "レベル"), analysis::kLevel},
+    {QT_TRANSLATE_NOOP("marrowick::lab::RunWindow", "金"), analysis::kMoney}};
 
 }  // namespace
 
@@ -53,9 +54,9 @@ RunWindow::RunWindow(const analysis::PointRuns& point, int run, QWidget* parent)
     setWindowTitle(seed ? tr("Run %1 (seed %2)").arg(run).arg(*seed) : tr("Run %1").arg(run));
     auto battles = std::make_shared<std::vector<analysis::BattleRow>>();
     analysis::BattleLog log([&](const analysis::BattleRow& row) { battles->push_back(row); });
-    record_ = analysis::recordRun(point.spec, run, seed,
-                                  std::max(1LL, point.spec.steps / kChartSamples), nullptr,
-                                  nullptr, &log);
+    record_ =
+        analysis::recordRun(point.spec, run, seed, std::max(1LL, point.spec.steps / kChartSamples),
+                            nullptr, nullptr, &log);
     battles_ = battles;
 
     model_ = new BattlesModel(battles_, this);
@@ -89,7 +90,7 @@ RunWindow::RunWindow(const analysis::PointRuns& point, int run, QWidget* parent)
     auto* chartLabel = new QLabel(tr("&Chart of:"));
     chartLabel->setBuddy(chartMetric_);
 
-    steps_ = new StepView(point.spec, seed, battles_);
+    steps_ = new StepThrough(point.spec, seed, battles_);
     auto* controls = new QHBoxLayout();
     controls->addWidget(kindLabel);
     controls->addWidget(kind);
@@ -144,8 +145,10 @@ void RunWindow::drawChart() {
         marks->setBorderColor(colour);
         for (const analysis::BattleRow& b : *battles_) {
             if (b.end != end) continue;
-            const double value = *analysis::runValue(record_, analysis::SampleAt{m.metric, b.lastStep});
-            marks->append(static_cast<double>(b.lastStep), m.metric == analysis::kHp ? b.hpEnd : value);
+            const double value =
+                *analysis::runValue(record_, analysis::SampleAt{m.metric, b.lastStep});
+            marks->append(static_cast<double>(b.lastStep),
+                          m.metric == analysis::kHp ? b.hpEnd : value);
         }
         chart->addSeries(marks);
     }
@@ -186,6 +189,7 @@ RunsWindow::RunsWindow(const analysis::PointRuns& point, const analysis::RunFigu
       draw_(new QPushButton(tr("&Draw the chosen runs on the chart"))),
       open_(new QPushButton(tr("&Open the run"))) {
     setAttribute(Qt::WA_DeleteOnClose);
+    draw_->setObjectName(QStringLiteral("drawRuns"));
     setWindowTitle(pointName.isEmpty() ? tr("Runs") : tr("Runs at %1").arg(pointName));
     heading_->setText(tr("The %1 runs, worst first by %2; each plays again from its seed.")
                           .arg(point.runs)
@@ -215,15 +219,13 @@ RunsWindow::RunsWindow(const analysis::PointRuns& point, const analysis::RunFigu
     resize(760, 520);
 
     const long long total = std::max(1LL, point.spec.steps * point.runs);
-    connect(&progressTimer_, &QTimer::timeout, this, [this, total] {
-        bar_->setValue(static_cast<int>(1000 * progress_.load() / total));
-    });
+    connect(&progressTimer_, &QTimer::timeout, this,
+            [this, total] { bar_->setValue(static_cast<int>(1000 * progress_.load() / total)); });
     progressTimer_.start(100);
     connect(&watcher_, &QFutureWatcher<std::vector<analysis::RunRecord>>::finished, this,
             &RunsWindow::played);
-    watcher_.setFuture(QtConcurrent::run([this] {
-        return analysis::replayPoint(point_, labThreads(), &progress_, &cancel_);
-    }));
+    watcher_.setFuture(QtConcurrent::run(
+        [this] { return analysis::replayPoint(point_, labThreads(), &progress_, &cancel_); }));
 }
 
 RunsWindow::~RunsWindow() {

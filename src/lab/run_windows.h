@@ -17,7 +17,7 @@
 
 #include "analysis/runs.h"
 #include "lab/run_models.h"
-#include "lab/step_view.h"
+#include "lab/step_through.h"
 
 namespace marrowick {
 namespace lab {
@@ -33,7 +33,7 @@ class RunWindow final : public QWidget {
 
     QTableView* battlesTable() const { return table_; }
     BattleFilter* filter() const { return filter_; }
-    StepView* stepView() const { return steps_; }
+    StepThrough* stepView() const { return steps_; }
     const std::vector<analysis::BattleRow>& battles() const { return *battles_; }
     // Steps through the battle on row `row` of the table as shown, from its first step.
     void openBattle(int row);
@@ -53,7 +53,7 @@ class RunWindow final : public QWidget {
     QComboBox* chartMetric_;
     QWidget* chartHolder_;
     HoverView* chart_ = nullptr;
-    StepView* steps_;
+    StepThrough* steps_;
 };
 
 // The runs of one point, worst first by a figure.

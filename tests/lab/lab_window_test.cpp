@@ -22,6 +22,8 @@
 #include "history/store.h"
 
 #include "lab/chart_command.h"
+#include "lab/run_windows.h"
+#include "simulator/window/frm_simulator.h"
 
 using namespace marrowick;
 using namespace marrowick::lab;
@@ -571,6 +573,95 @@ class LabWindowTest : public QObject {
         QCOMPARE(QApplication::focusWidget()->metaObject()->className(), "QPushButton");
         QCOMPARE(qobject_cast<QPushButton*>(QApplication::focusWidget())->text(),
                  QStringLiteral("Run"));
+    }
+
+    // From a stored sweep's worst point, a click on its chart lists the runs behind it worst
+    // first; the worst run's first death is stepped through in the game's words, and the
+    // simulator window opens at that step with that seed and those settings.
+    void aChartLeadsToItsWorstRunItsFirstDeathAndTheSimulator() {
+        const long long id = stored(db(), sweepSpec({{kEntryEnemyPower, {20, 28}}}, 6, 6000));
+        LabWindow window(db());
+        window.resize(1200, 800);
+        window.show();
+        window.history()->select({id});
+        QVERIFY(shownAfter(window, [&] { window.history()->openSelected(); }));
+        const auto& points = window.shown().front()->points;
+        const auto worst = std::max_element(points.begin(), points.end(), [](auto& a, auto& b) {
+            return a.finals[analysis::kFinalDeathsPer1000].median <
+                   b.finals[analysis::kFinalDeathsPer1000].median;
+        });
+        window.picker(0)->choose(worst->settings);
+        QComboBox* metric = window.findChild<QComboBox*>(QStringLiteral("trajectoryMetric"));
+        QVERIFY(metric != nullptr);
+        metric->setCurrentIndex(metric->findData(int(TrajectoryMetric::DeathsPer1000)));
+        window.tabs()->setCurrentIndex(LabWindow::kTrajectoryTab);
+
+        // A click near the chart's last step.
+        auto* view = static_cast<QChartView*>(window.chartView(LabWindow::kTrajectoryTab));
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTest::qWait(50);
+        const QPoint at(static_cast<int>(view->chart()->plotArea().right()) - 2,
+                        static_cast<int>(view->chart()->plotArea().center().y()));
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
+        auto* runs = window.findChild<RunsWindow*>();
+        QVERIFY(runs != nullptr);
+        QSignalSpy played(runs, &RunsWindow::runsPlayed);
+        QVERIFY(runs->ready() || played.wait(20000));
+        const RunsModel& model = *runs->model();
+        QCOMPARE(model.rowCount(), 6);
+        for (int row = 1; row < model.rowCount(); ++row)
+            QVERIFY(model.data(model.index(row - 1, RunsModel::kValue), Qt::UserRole).toDouble() >=
+                    model.data(model.index(row, RunsModel::kValue), Qt::UserRole).toDouble());
+
+        // The two worst drawn over the bands.
+        runs->table()->selectionModel()->select(
+            QItemSelection(model.index(0, 0), model.index(1, RunsModel::kColumnCount - 1)),
+            QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        runs->findChild<QPushButton*>(QStringLiteral("drawRuns"))->click();
+        int runLines = 0;
+        for (QAbstractSeries* s : window.chartOfTab(LabWindow::kTrajectoryTab)->series())
+            runLines += s->name().startsWith(QStringLiteral("run ")) ? 1 : 0;
+        QCOMPARE(runLines, 2);
+
+        // By keyboard: Enter on the worst run opens it; its deaths alone; Enter on the first.
+        runs->table()->setCurrentIndex(model.index(0, 0));
+        QTest::keyClick(runs->table(), Qt::Key_Return);
+        auto* run = runs->findChild<RunWindow*>();
+        QVERIFY(run != nullptr);
+        run->filter()->setKind(BattleFilter::kKilled);
+        QVERIFY(run->filter()->rowCount() > 0);
+        run->battlesTable()->setCurrentIndex(run->filter()->index(0, 0));
+        QTest::keyClick(run->battlesTable(), Qt::Key_Return);
+        StepThrough& steps = *run->stepView();
+        const auto death = std::find_if(run->battles().begin(), run->battles().end(), [](auto& b) {
+            return b.end == analysis::BattleEnd::Killed;
+        });
+        QCOMPARE(steps.step(), death->firstStep);
+        QCOMPARE(steps.narration().trimmed(), QStringLiteral("お前が現れた。"));
+        for (long long left = death->lastStep - steps.step(); left > 0; --left)
+            QTest::keyClick(run->focusWidget(), Qt::Key_Right);
+        QCOMPARE(steps.step(), death->lastStep);
+        QCOMPARE(steps.narration().trimmed(), QStringLiteral("=== GAME OVER ==="));
+
+        // The simulator window at that step: the same message box.
+        QStringList launched;
+        StepThrough::simulatorLauncher() = [&](const QStringList& args) {
+            launched = args;
+            return true;
+        };
+        steps.openInSimulator();
+        const auto seedAt = launched.indexOf(QStringLiteral("--seed"));
+        const std::uint64_t seed = launched.value(seedAt + 1).toULongLong();
+        QCOMPARE(seed, std::uint64_t(model.record(0).result.run));
+        QCOMPARE(launched.value(launched.indexOf(QStringLiteral("--at-step")) + 1).toLongLong(),
+                 death->lastStep);
+        QVERIFY(launched.contains(
+            QStringLiteral("enemy-power=%1").arg(worst->settings[kEntryEnemyPower])));
+        World world(seed);
+        FrmSimulator simulator(world);
+        simulator.startAt(worst->settings, seed, death->lastStep);
+        QCOMPARE(simulator.form().textBox("txtMes")->toPlainText(), steps.narration());
+        QVERIFY(!simulator.timTurn().isActive());
     }
 
     // At 2x on a 1600 x 1000 screen the window has 800 x 500 to fill: with a grid open,

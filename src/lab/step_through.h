@@ -23,14 +23,14 @@ namespace marrowick {
 class Narration;
 namespace lab {
 
-class StepView final : public QWidget {
+class StepThrough final : public QWidget {
     Q_OBJECT
 
   public:
     using Battles = std::shared_ptr<const std::vector<analysis::BattleRow>>;
-    StepView(const RunSpec& spec, std::optional<std::uint64_t> seed, Battles battles,
-             QWidget* parent = nullptr);
-    ~StepView() override;
+    StepThrough(const RunSpec& spec, std::optional<std::uint64_t> seed, Battles battles,
+                QWidget* parent = nullptr);
+    ~StepThrough() override;
 
     // Shows the state after step `step` (clamped to the run), and says its narration.
     void showStep(long long step);
@@ -54,6 +54,9 @@ class StepView final : public QWidget {
 
   signals:
     void stepShown(long long step);
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     void buildStage();

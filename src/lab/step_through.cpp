@@ -1,9 +1,9 @@
-#include "lab/step_view.h"
+#include "lab/step_through.h"
 
 #include <QCoreApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QProcess>
-#include <QShortcut>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -30,8 +30,8 @@ constexpr int kStageWidth = 3360 + 3015 + 120, kStageHeight = kMeterTop + 255 + 
 
 }  // namespace
 
-StepView::StepView(const RunSpec& spec, std::optional<std::uint64_t> seed, Battles battles,
-                   QWidget* parent)
+StepThrough::StepThrough(const RunSpec& spec, std::optional<std::uint64_t> seed, Battles battles,
+                         QWidget* parent)
     : QWidget(parent),
       cursor_(spec, seed),
       seed_(seed),
@@ -51,20 +51,11 @@ StepView::StepView(const RunSpec& spec, std::optional<std::uint64_t> seed, Battl
     auto* death = new QPushButton(tr("Next &death"));
     auto* simulator = new QPushButton(tr("Open in the &simulator window"));
     simulator->setObjectName(QStringLiteral("openInSimulator"));
-    connect(previous, &QPushButton::clicked, this, &StepView::previousStep);
-    connect(next, &QPushButton::clicked, this, &StepView::nextStep);
-    connect(battle, &QPushButton::clicked, this, &StepView::nextBattle);
-    connect(death, &QPushButton::clicked, this, &StepView::nextDeath);
-    connect(simulator, &QPushButton::clicked, this, &StepView::openInSimulator);
-    // The arrows step wherever the focus is in the view, but in the message box, which
-    // keeps them for reading its lines.
-    for (const auto& [key, slot] : {std::pair{Qt::Key_Right, &StepView::nextStep},
-                                    std::pair{Qt::Key_Left, &StepView::previousStep}}) {
-        auto* shortcut = new QShortcut(QKeySequence(key), this);
-        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
-        connect(shortcut, &QShortcut::activated, this, slot);
-    }
-
+    connect(previous, &QPushButton::clicked, this, &StepThrough::previousStep);
+    connect(next, &QPushButton::clicked, this, &StepThrough::nextStep);
+    connect(battle, &QPushButton::clicked, this, &StepThrough::nextBattle);
+    connect(death, &QPushButton::clicked, this, &StepThrough::nextDeath);
+    connect(simulator, &QPushButton::clicked, this, &StepThrough::openInSimulator);
     auto* stage = new QWidget();
     stage->setFixedSize(px(kStageWidth), px(kStageHeight));
     stage_ = std::make_unique<Form>(stage, kStage);
@@ -78,8 +69,10 @@ StepView::StepView(const RunSpec& spec, std::optional<std::uint64_t> seed, Battl
     stage_->picture("pctLifeMeter", 1)->setAccessibleName(QStringLiteral("お前のHP"));
 
     auto* buttons = new QHBoxLayout();
-    for (QPushButton* b : {previous, next, battle, death, simulator})
+    for (QPushButton* b : {previous, next, battle, death, simulator}) {
         buttons->addWidget(b);
+        b->installEventFilter(this);
+    }
     buttons->addStretch(1);
     auto* middle = new QHBoxLayout();
     middle->addWidget(stage, 0, Qt::AlignTop);
@@ -88,6 +81,7 @@ StepView::StepView(const RunSpec& spec, std::optional<std::uint64_t> seed, Battl
     layout->addWidget(where_);
     layout->addLayout(middle, 1);
     layout->addLayout(buttons);
+    setFocusProxy(next);  // into the view is onto its next step
     setTabOrder(previous, next);
     setTabOrder(next, battle);
     setTabOrder(battle, death);
@@ -95,10 +89,27 @@ StepView::StepView(const RunSpec& spec, std::optional<std::uint64_t> seed, Battl
     setTabOrder(simulator, txtMes_);
 }
 
-StepView::~StepView() = default;
+StepThrough::~StepThrough() = default;
 
-void StepView::showCharacter(const CharacterStats& stats, ParamTable& table,
-                             QtPictureBox& meter) {
+// The arrows step wherever the focus is in the view, but in the message box, which keeps
+// them for reading its lines. A button would move the focus with them instead.
+bool StepThrough::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->modifiers() == Qt::NoModifier && key->key() == Qt::Key_Right) {
+            nextStep();
+            return true;
+        }
+        if (key->modifiers() == Qt::NoModifier && key->key() == Qt::Key_Left) {
+            previousStep();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void StepThrough::showCharacter(const CharacterStats& stats, ParamTable& table,
+                                QtPictureBox& meter) {
     // The game's own printing: a character bound to the table's labels and the meter.
     RandomSource unused;
     Character shown(unused);
@@ -117,7 +128,7 @@ void StepView::showCharacter(const CharacterStats& stats, ParamTable& table,
     shown.subPrint();
 }
 
-void StepView::showStep(long long step) {
+void StepThrough::showStep(long long step) {
     cursor_.seek(step);
     const Simulation& sim = cursor_.sim();
     showCharacter(sim.hero().stats(), *heroTable_, *heroMeter_);
@@ -138,7 +149,7 @@ void StepView::showStep(long long step) {
     emit stepShown(cursor_.step());
 }
 
-const analysis::BattleRow* StepView::battleAt(long long step) const {
+const analysis::BattleRow* StepThrough::battleAt(long long step) const {
     if (!battles_) return nullptr;
     const auto found =
         std::lower_bound(battles_->begin(), battles_->end(), step,
@@ -146,8 +157,8 @@ const analysis::BattleRow* StepView::battleAt(long long step) const {
     return found == battles_->end() ? nullptr : &*found;
 }
 
-void StepView::goToBattle(const std::function<bool(const analysis::BattleRow&)>& wanted,
-                          const QString& noneText) {
+void StepThrough::goToBattle(const std::function<bool(const analysis::BattleRow&)>& wanted,
+                             const QString& noneText) {
     if (battles_) {
         for (const analysis::BattleRow& b : *battles_) {
             if (b.firstStep > step() && wanted(b)) {
@@ -157,20 +168,20 @@ void StepView::goToBattle(const std::function<bool(const analysis::BattleRow&)>&
         }
     }
     voice_->say(noneText);
-    where_->setText(where_->text().section(QStringLiteral(" — "), 0, 0) +
-                    QStringLiteral(" — ") + noneText);
+    where_->setText(where_->text().section(QStringLiteral(" — "), 0, 0) + QStringLiteral(" — ") +
+                    noneText);
 }
 
-void StepView::nextBattle() {
+void StepThrough::nextBattle() {
     goToBattle([](const analysis::BattleRow&) { return true; }, tr("no battle after this step"));
 }
 
-void StepView::nextDeath() {
+void StepThrough::nextDeath() {
     goToBattle([](const analysis::BattleRow& b) { return b.end == analysis::BattleEnd::Killed; },
                tr("no death after this step"));
 }
 
-QStringList StepView::simulatorArguments() const {
+QStringList StepThrough::simulatorArguments() const {
     QStringList args{QStringLiteral("--simulator")};
     if (seed_) args << QStringLiteral("--seed") << QString::number(*seed_);
     args << QStringLiteral("--at-step") << QString::number(step());
@@ -184,14 +195,14 @@ QStringList StepView::simulatorArguments() const {
     return args;
 }
 
-std::function<bool(const QStringList&)>& StepView::simulatorLauncher() {
+std::function<bool(const QStringList&)>& StepThrough::simulatorLauncher() {
     static std::function<bool(const QStringList&)> launch = [](const QStringList& args) {
         return QProcess::startDetached(QCoreApplication::applicationFilePath(), args);
     };
     return launch;
 }
 
-void StepView::openInSimulator() {
+void StepThrough::openInSimulator() {
     const bool started = simulatorLauncher()(simulatorArguments());
     voice_->say(started ? tr("The simulator window opens at step %1, paused").arg(step())
                         : tr("The simulator window could not be started"));
