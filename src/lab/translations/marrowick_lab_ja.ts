@@ -141,6 +141,26 @@ not reached</source>
         <source>deaths per 1000 battles before レベル %1</source>
         <translation>レベル%1までの戦闘1000回あたりの死亡回数</translation>
     </message>
+    <message>
+        <source>run %1</source>
+        <translation>実行 %1</translation>
+    </message>
+    <message>
+        <source>won</source>
+        <translation>勝ち</translation>
+    </message>
+    <message>
+        <source>fled</source>
+        <translation>逃亡</translation>
+    </message>
+    <message>
+        <source>killed</source>
+        <translation>死亡</translation>
+    </message>
+    <message>
+        <source>fixed start</source>
+        <translation>固定の開始</translation>
+    </message>
 </context>
 <context>
     <name>marrowick::Settings</name>
@@ -215,6 +235,69 @@ not reached</source>
     <message>
         <source>The hero flees when HP falls below this percentage of its maximum</source>
         <translation>HPが最大値のこの割合を下回ったら逃げます</translation>
+    </message>
+</context>
+<context>
+    <name>marrowick::lab::BattlesModel</name>
+    <message>
+        <source>Battle</source>
+        <translation>戦闘</translation>
+    </message>
+    <message>
+        <source>First step</source>
+        <translation>開始ステップ</translation>
+    </message>
+    <message>
+        <source>Last step</source>
+        <translation>終了ステップ</translation>
+    </message>
+    <message>
+        <source>Outcome</source>
+        <translation>結果</translation>
+    </message>
+    <message>
+        <source>Inn stays before</source>
+        <translation>直前の宿泊</translation>
+    </message>
+    <message>
+        <source>Enemy レベル</source>
+        <translation>敵のレベル</translation>
+    </message>
+    <message>
+        <source>Enemy HP</source>
+        <translation>敵のHP</translation>
+    </message>
+    <message>
+        <source>Enemy 筋力</source>
+        <translation>敵の筋力</translation>
+    </message>
+    <message>
+        <source>Enemy 打たれ強さ</source>
+        <translation>敵の打たれ強さ</translation>
+    </message>
+    <message>
+        <source>Enemy 瞬発力</source>
+        <translation>敵の瞬発力</translation>
+    </message>
+    <message>
+        <source>HP at the start</source>
+        <translation>開始時のHP</translation>
+    </message>
+    <message>
+        <source>HP at the end</source>
+        <translation>終了時のHP</translation>
+    </message>
+    <message>
+        <source>レベル after</source>
+        <translation>戦闘後のレベル</translation>
+    </message>
+    <message>
+        <source>経験値 after</source>
+        <translation>戦闘後の経験値</translation>
+    </message>
+    <message>
+        <source>金 after</source>
+        <translation>戦闘後の金</translation>
     </message>
 </context>
 <context>
@@ -610,6 +693,18 @@ not reached</source>
         <source>Could not write %1: %2</source>
         <translation>%1に書き込めませんでした：%2</translation>
     </message>
+    <message>
+        <source>The r&amp;uns behind the chart</source>
+        <translation>グラフの元になった実行(&amp;U)</translation>
+    </message>
+    <message>
+        <source>The runs behind the point, worst first by %1</source>
+        <translation>この点の実行を%1の悪い順に表示</translation>
+    </message>
+    <message>
+        <source>%1 at step %2</source>
+        <translation>ステップ%2での%1</translation>
+    </message>
 </context>
 <context>
     <name>marrowick::lab::MilestoneModel</name>
@@ -655,6 +750,139 @@ not reached</source>
     <message>
         <source>The point shown: its %1</source>
         <translation>表示する点の%1</translation>
+    </message>
+</context>
+<context>
+    <name>marrowick::lab::RunWindow</name>
+    <message>
+        <source>HP</source>
+        <translation>HP</translation>
+    </message>
+    <message>
+        <source>レベル</source>
+        <translation>レベル</translation>
+    </message>
+    <message>
+        <source>金</source>
+        <translation>金</translation>
+    </message>
+    <message>
+        <source>Run %1 (seed %2)</source>
+        <translation>実行 %1（シード %2）</translation>
+    </message>
+    <message>
+        <source>Run %1</source>
+        <translation>実行 %1</translation>
+    </message>
+    <message>
+        <source>Battles</source>
+        <translation>戦闘</translation>
+    </message>
+    <message>
+        <source>Show the battles</source>
+        <translation>表示する戦闘</translation>
+    </message>
+    <message>
+        <source>All battles</source>
+        <translation>すべての戦闘</translation>
+    </message>
+    <message>
+        <source>Won</source>
+        <translation>勝ち</translation>
+    </message>
+    <message>
+        <source>Fled</source>
+        <translation>逃亡</translation>
+    </message>
+    <message>
+        <source>Killed</source>
+        <translation>死亡</translation>
+    </message>
+    <message>
+        <source>After an inn stay</source>
+        <translation>宿泊の後</translation>
+    </message>
+    <message>
+        <source>&amp;Show:</source>
+        <translation>表示(&amp;S)：</translation>
+    </message>
+    <message>
+        <source>Chart of</source>
+        <translation>グラフの項目</translation>
+    </message>
+    <message>
+        <source>&amp;Chart of:</source>
+        <translation>グラフ(&amp;C)：</translation>
+    </message>
+    <message>
+        <source>%1 over the run&apos;s steps; deaths and flights marked</source>
+        <translation>実行のステップごとの%1（死亡と逃亡に印）</translation>
+    </message>
+    <message>
+        <source>death</source>
+        <translation>死亡</translation>
+    </message>
+    <message>
+        <source>flight</source>
+        <translation>逃亡</translation>
+    </message>
+</context>
+<context>
+    <name>marrowick::lab::RunsModel</name>
+    <message>
+        <source>Rank</source>
+        <translation>順位</translation>
+    </message>
+    <message>
+        <source>Run</source>
+        <translation>実行</translation>
+    </message>
+    <message>
+        <source>Seed</source>
+        <translation>シード</translation>
+    </message>
+    <message>
+        <source>Deaths</source>
+        <translation>死亡回数</translation>
+    </message>
+    <message>
+        <source>Battles</source>
+        <translation>戦闘</translation>
+    </message>
+    <message>
+        <source>Final レベル</source>
+        <translation>最終レベル</translation>
+    </message>
+    <message>
+        <source>Final 金</source>
+        <translation>最終の金</translation>
+    </message>
+</context>
+<context>
+    <name>marrowick::lab::RunsWindow</name>
+    <message>
+        <source>&amp;Draw the chosen runs on the chart</source>
+        <translation>選んだ実行をグラフに描く(&amp;D)</translation>
+    </message>
+    <message>
+        <source>&amp;Open the run</source>
+        <translation>実行を開く(&amp;O)</translation>
+    </message>
+    <message>
+        <source>Runs</source>
+        <translation>実行</translation>
+    </message>
+    <message>
+        <source>Runs at %1</source>
+        <translation>%1の実行</translation>
+    </message>
+    <message>
+        <source>The %1 runs, worst first by %2; each plays again from its seed.</source>
+        <translation>%1回の実行を%2の悪い順に並べています。それぞれシードから再生します。</translation>
+    </message>
+    <message>
+        <source>Runs, worst first by %1</source>
+        <translation>%1の悪い順の実行</translation>
     </message>
 </context>
 <context>
@@ -790,6 +1018,57 @@ not reached</source>
     <message>
         <source>%1 takes %2, which is no even range from, to and by</source>
         <translation>%1は%2をとり、等間隔の範囲（から・まで・刻み）になりません</translation>
+    </message>
+</context>
+<context>
+    <name>marrowick::lab::StepThrough</name>
+    <message>
+        <source>◀ &amp;Previous step</source>
+        <translation>◀ 前のステップ(&amp;P)</translation>
+    </message>
+    <message>
+        <source>&amp;Next step ▶</source>
+        <translation>次のステップ(&amp;N) ▶</translation>
+    </message>
+    <message>
+        <source>Next &amp;battle</source>
+        <translation>次の戦闘(&amp;B)</translation>
+    </message>
+    <message>
+        <source>Next &amp;death</source>
+        <translation>次の死亡(&amp;D)</translation>
+    </message>
+    <message>
+        <source>Open in the &amp;simulator window</source>
+        <translation>シミュレーター画面で開く(&amp;S)</translation>
+    </message>
+    <message>
+        <source>Step %1 of %2, battle %3 (steps %4 to %5)</source>
+        <translation>ステップ %1 / %2、戦闘 %3（ステップ %4〜%5）</translation>
+    </message>
+    <message>
+        <source>Step %1 of %2</source>
+        <translation>ステップ %1 / %2</translation>
+    </message>
+    <message>
+        <source>Step %1</source>
+        <translation>ステップ %1</translation>
+    </message>
+    <message>
+        <source>no battle after this step</source>
+        <translation>このステップの後に戦闘はありません</translation>
+    </message>
+    <message>
+        <source>no death after this step</source>
+        <translation>このステップの後に死亡はありません</translation>
+    </message>
+    <message>
+        <source>The simulator window opens at step %1, paused</source>
+        <translation>シミュレーター画面をステップ%1で停止したまま開きます</translation>
+    </message>
+    <message>
+        <source>The simulator window could not be started</source>
+        <translation>シミュレーター画面を起動できませんでした</translation>
     </message>
 </context>
 <context>
