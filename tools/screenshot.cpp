@@ -1,7 +1,7 @@
 // marrowick-screenshot: takes pictures of the windows for the README, driving them as a user
 // would. Used by scripts/screenshot; not installed.
 //
-// Usage: marrowick-screenshot OUT_DIR [--lab-at WIDTHxHEIGHT|screen]
+// Usage: marrowick-screenshot OUT_DIR [--lab-at WIDTHxHEIGHT|screen | --worst-run]
 
 #include <QApplication>
 #include <QDir>
@@ -12,10 +12,12 @@
 #include <QTimer>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 
 #include "battle/world.h"
 #include "game/frm_main.h"
 #include "lab/lab_window.h"
+#include "lab/run_windows.h"
 #include "simulator/window/frm_simulator.h"
 #include "widgets/fonts.h"
 #include "widgets/translations.h"
@@ -196,18 +198,90 @@ bool labSizeShots(const QDir& dir, QSize size, const QString& name) {
     return ok;
 }
 
+// Waits until `done` holds, handling events.
+void waitUntil(const std::function<bool()>& done) {
+    while (!done())
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
+    waitFor(300);
+}
+
+// The README's worked example, in the lab's language (`suffix` "en" or "ja"): a sweep's worst
+// point, its runs worst first, the worst run's first death, and the simulator window at it.
+bool worstRunShots(const QDir& dir, const QString& suffix) {
+    using namespace marrowick::lab;
+    auto name = [&](const char* what) {
+        return QStringLiteral("worst-run-%1-%2.png").arg(QLatin1String(what), suffix).toUtf8();
+    };
+    const QString db = freshHistory();
+    LabWindow window(db);
+    window.resize(1280, 800);
+    window.show();
+    SettingsForm& form = *window.form();
+    form.runs()->setValue(32);
+    form.steps()->setValue(20000);
+    form.sweepMode()->setCurrentIndex(1);
+    sweepAxis(form, 0, marrowick::kEntryEnemyPower, 20, 30);
+    form.axis(0).step->setValue(2);
+    runLab(window);
+    const auto& points = window.shown().front()->points;
+    const auto worst = std::max_element(points.begin(), points.end(), [](auto& a, auto& b) {
+        return a.finals[marrowick::analysis::kFinalDeathsPer1000].median <
+               b.finals[marrowick::analysis::kFinalDeathsPer1000].median;
+    });
+    window.picker(0)->choose(worst->settings);
+    auto* metric = window.findChild<QComboBox*>(QStringLiteral("trajectoryMetric"));
+    metric->setCurrentIndex(metric->findData(int(TrajectoryMetric::DeathsPer1000)));
+    window.tabs()->setCurrentIndex(LabWindow::kTrajectoryTab);
+    waitFor(300);
+    RunsWindow* runs = window.openRunsOfChart();
+    waitUntil([&] { return runs->ready(); });
+    runs->table()->selectionModel()->select(
+        QItemSelection(runs->model()->index(0, 0), runs->model()->index(2, 0)),
+        QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    runs->findChild<QPushButton*>(QStringLiteral("drawRuns"))->click();
+    waitFor(300);
+    bool ok = save(*runs, dir, name("1-runs"));
+    ok = save(window, dir, name("2-drawn")) && ok;
+    RunWindow* run = runs->openRun(0);
+    run->resize(1280, 800);
+    run->showOnly(BattleFilter::kKilled);
+    run->openBattle(0);
+    const auto& battles = run->battles();
+    const auto death = std::find_if(battles.begin(), battles.end(), [](auto& b) {
+        return b.end == marrowick::analysis::BattleEnd::Killed;
+    });
+    while (run->stepView()->step() < death->lastStep - 1)
+        run->stepView()->nextStep();
+    waitFor(300);
+    ok = save(*run, dir, name("3-battle")) && ok;
+    const auto seed = runs->model()->point().seedOf(runs->model()->record(0).result.run);
+    marrowick::World world(*seed);
+    marrowick::FrmSimulator simulator(world);
+    simulator.startAt(worst->settings, seed, death->lastStep);
+    showActive(simulator);
+    ok = save(simulator, dir, name("4-simulator")) && ok;
+    QFile::remove(db);
+    return ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    if (argc != 2 && !(argc == 4 && std::strcmp(argv[2], "--lab-at") == 0)) {
+    const bool worstRun = argc == 3 && std::strcmp(argv[2], "--worst-run") == 0;
+    if (argc != 2 && !worstRun && !(argc == 4 && std::strcmp(argv[2], "--lab-at") == 0)) {
         std::fprintf(stderr,
-                     "usage: marrowick-screenshot OUT_DIR [--lab-at WIDTHxHEIGHT|screen]\n");
+                     "usage: marrowick-screenshot OUT_DIR [--lab-at WIDTHxHEIGHT|screen | "
+                     "--worst-run]\n");
         return 2;
     }
     marrowick::setupFonts();
     marrowick::installTranslations(app);
     const QDir dir(QString::fromLocal8Bit(argv[1]));
+    if (worstRun) {
+        const bool japanese = QLocale().language() == QLocale::Japanese;
+        return worstRunShots(dir, japanese ? QStringLiteral("ja") : QStringLiteral("en")) ? 0 : 1;
+    }
     if (argc == 4) {
         // The lab alone, named by its size and language: lab-1024x768-ja-grid.png.
         const QString at = QString::fromLocal8Bit(argv[3]);

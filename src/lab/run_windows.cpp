@@ -79,6 +79,7 @@ RunWindow::RunWindow(const analysis::PointRuns& point, int run, QWidget* parent)
         kind->addItem(tr(name));
     connect(kind, &QComboBox::currentIndexChanged, this,
             [this](int k) { filter_->setKind(static_cast<BattleFilter::Kind>(k)); });
+    kind_ = kind;
     auto* kindLabel = new QLabel(tr("&Show:"));
     kindLabel->setBuddy(kind);
 
@@ -104,8 +105,7 @@ RunWindow::RunWindow(const analysis::PointRuns& point, int run, QWidget* parent)
     auto* top = new QSplitter(Qt::Horizontal);
     top->addWidget(table_);
     top->addWidget(chartHolder_);
-    top->setStretchFactor(0, 3);
-    top->setStretchFactor(1, 2);
+    top->setSizes({560, 440});  // the table scrolls sideways; the chart keeps room to read
     auto* split = new QSplitter(Qt::Vertical);
     auto* upper = new QWidget();
     auto* upperLayout = new QVBoxLayout(upper);
@@ -134,10 +134,11 @@ void RunWindow::drawChart() {
     for (const analysis::Sample& s : record_.samples)
         line->append(static_cast<double>(s.step), s.values[m.metric]);
     chart->addSeries(line);
-    // Each death and flight at its step, on the line where the sample before it stands.
+    // Each flight and, drawn over them, each death at its step, on the line where the sample
+    // before it stands.
     for (const auto& [end, name, colour] :
-         {std::tuple{analysis::BattleEnd::Killed, QT_TR_NOOP("death"), QColor(0xd6, 0x27, 0x28)},
-          std::tuple{analysis::BattleEnd::Fled, QT_TR_NOOP("flight"), QColor(0xe6, 0x7e, 0x22)}}) {
+         {std::tuple{analysis::BattleEnd::Fled, QT_TR_NOOP("flight"), QColor(0xe6, 0x7e, 0x22)},
+          std::tuple{analysis::BattleEnd::Killed, QT_TR_NOOP("death"), QColor(0xd6, 0x27, 0x28)}}) {
         auto* marks = new QScatterSeries();
         marks->setName(tr(name));
         marks->setMarkerSize(7);
@@ -153,6 +154,13 @@ void RunWindow::drawChart() {
         chart->addSeries(marks);
     }
     chart->createDefaultAxes();
+    for (QAbstractAxis* axis : chart->axes()) {
+        if (auto* values = qobject_cast<QValueAxis*>(axis)) {
+            values->applyNiceNumbers();
+            values->setLabelFormat(QStringLiteral("%d"));
+        }
+    }
+    chart->axes(Qt::Horizontal).front()->setTitleText(tr("turn steps"));
     auto* view = new HoverView(chart, true);
     view->setAccessibleName(chart->title());
     view->onClick([this](QPointF value) { openStep(std::llround(value.x())); });
@@ -161,9 +169,14 @@ void RunWindow::drawChart() {
     chartHolder_->layout()->addWidget(view);
 }
 
+void RunWindow::showOnly(BattleFilter::Kind kind) {
+    kind_->setCurrentIndex(kind);
+}
+
 void RunWindow::openBattle(int row) {
     const QModelIndex source = filter_->mapToSource(filter_->index(row, 0));
     if (!source.isValid()) return;
+    table_->selectRow(row);
     steps_->showStep(model_->battle(source.row()).firstStep);
     steps_->setFocus(Qt::OtherFocusReason);
 }

@@ -33,6 +33,8 @@ class RunWindow final : public QWidget {
 
     QTableView* battlesTable() const { return table_; }
     BattleFilter* filter() const { return filter_; }
+    // Shows only the battles of one kind, as the list above the table chooses.
+    void showOnly(BattleFilter::Kind kind);
     StepThrough* stepView() const { return steps_; }
     const std::vector<analysis::BattleRow>& battles() const { return *battles_; }
     // Steps through the battle on row `row` of the table as shown, from its first step.
@@ -50,6 +52,7 @@ class RunWindow final : public QWidget {
     BattlesModel* model_;
     BattleFilter* filter_;
     QTableView* table_;
+    QComboBox* kind_;
     QComboBox* chartMetric_;
     QWidget* chartHolder_;
     HoverView* chart_ = nullptr;

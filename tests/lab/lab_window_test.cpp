@@ -628,7 +628,7 @@ class LabWindowTest : public QObject {
         QTest::keyClick(runs->table(), Qt::Key_Return);
         auto* run = runs->findChild<RunWindow*>();
         QVERIFY(run != nullptr);
-        run->filter()->setKind(BattleFilter::kKilled);
+        run->showOnly(BattleFilter::kKilled);
         QVERIFY(run->filter()->rowCount() > 0);
         run->battlesTable()->setCurrentIndex(run->filter()->index(0, 0));
         QTest::keyClick(run->battlesTable(), Qt::Key_Return);

@@ -826,6 +826,10 @@ not reached</source>
         <source>flight</source>
         <translation>逃亡</translation>
     </message>
+    <message>
+        <source>turn steps</source>
+        <translation>ターンのステップ数</translation>
+    </message>
 </context>
 <context>
     <name>marrowick::lab::RunsModel</name>
