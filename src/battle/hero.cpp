@@ -5,6 +5,20 @@
 
 namespace marrowick {
 
+void bindDisplay(Character& c, const HeroDisplay& display) {
+    c.setHpMeter(display.hpMeter);
+    c.setPrinterLevel(display.lblLevel);
+    c.setPrinterName(nullptr);
+    c.setPrinterHpMax(display.lblHpMax);
+    c.setPrinterHp(display.lblHp);
+    c.setPrinterAttack(display.lblAttack);
+    c.setPrinterDeffence(display.lblDeffence);
+    c.setPrinterSpeed(display.lblSpeed);
+    c.setPrinterExp(display.lblExp);
+    c.setPrinterExpMax(display.lblExpMax);
+    c.setPrinterMoney(display.lblMoney);
+}
+
 void subInitHero(const World& world, Character& hero, const HeroDisplay& display) {
     hero.setName(msg::kHeroName);
     hero.setLevel(1);
@@ -17,17 +31,7 @@ void subInitHero(const World& world, Character& hero, const HeroDisplay& display
     hero.setExpMax("99");
     hero.setMoney("0");
 
-    hero.setHpMeter(display.hpMeter);
-    hero.setPrinterLevel(display.lblLevel);
-    hero.setPrinterName(nullptr);
-    hero.setPrinterHpMax(display.lblHpMax);
-    hero.setPrinterHp(display.lblHp);
-    hero.setPrinterAttack(display.lblAttack);
-    hero.setPrinterDeffence(display.lblDeffence);
-    hero.setPrinterSpeed(display.lblSpeed);
-    hero.setPrinterExp(display.lblExp);
-    hero.setPrinterExpMax(display.lblExpMax);
-    hero.setPrinterMoney(display.lblMoney);
+    bindDisplay(hero, display);
 
     if (world.intSimMode == 0 && display.imgLooks != nullptr) {
         hero.setPrinterLooks(display.imgLooks);

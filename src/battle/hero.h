@@ -26,5 +26,7 @@ struct HeroDisplay {
 // In the game mode (intSimMode 0) the portrait is loaded into display.imgLooks and stood on
 // the portrait line; otherwise the portrait is left unbound. Ends with subPrint.
 void subInitHero(const World& world, Character& hero, const HeroDisplay& display);
+// Binds `c`'s meter and number labels to `display` (its name to none); the portrait is left.
+void bindDisplay(Character& c, const HeroDisplay& display);
 
 }  // namespace marrowick

@@ -114,17 +114,9 @@ void StepThrough::showCharacter(const CharacterStats& stats, ParamTable& table,
     RandomSource unused;
     Character shown(unused);
     shown.restoreStats(stats);
-    const HeroDisplay d = table.display();
-    shown.setPrinterLevel(d.lblLevel);
-    shown.setPrinterHpMax(d.lblHpMax);
-    shown.setPrinterHp(d.lblHp);
-    shown.setPrinterAttack(d.lblAttack);
-    shown.setPrinterDeffence(d.lblDeffence);
-    shown.setPrinterSpeed(d.lblSpeed);
-    shown.setPrinterExp(d.lblExp);
-    shown.setPrinterExpMax(d.lblExpMax);
-    shown.setPrinterMoney(d.lblMoney);
-    shown.setHpMeter(&meter);
+    HeroDisplay d = table.display();
+    d.hpMeter = &meter;
+    bindDisplay(shown, d);
     shown.subPrint();
 }
 

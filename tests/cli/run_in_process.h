@@ -23,6 +23,15 @@ inline Ran run(const std::vector<std::string>& args) {
     return {status, out.str(), err.str()};
 }
 
+// `text` split at its newlines, without them.
+inline std::vector<std::string> lines(const std::string& text) {
+    std::vector<std::string> result;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        result.push_back(line);
+    return result;
+}
+
 inline std::string readFile(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), {}};

@@ -22,13 +22,7 @@ using marrowick::testing::TempDir;
 constexpr const char* kSeed = "11";
 constexpr const char* kSteps = "3000";
 
-std::vector<std::string> lines(const std::string& text) {
-    std::vector<std::string> result;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        result.push_back(line);
-    return result;
-}
+using testing::lines;
 
 // The seeded run's whole trace, written once for the tests that read it.
 const std::vector<std::string>& fullTrace() {

@@ -19,13 +19,7 @@ using testing::Ran;
 using testing::readFile;
 using testing::run;
 
-std::vector<std::string> lines(const std::string& text) {
-    std::vector<std::string> result;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        result.push_back(line);
-    return result;
-}
+using testing::lines;
 
 using marrowick::testing::TempDir;
 
