@@ -137,7 +137,18 @@ void StepThrough::showStep(long long step) {
                                    .arg(battle->firstStep)
                                    .arg(battle->lastStep)
                              : tr("Step %1 of %2").arg(cursor_.step()).arg(cursor_.spec().steps));
-    voice_->say(tr("Step %1").arg(cursor_.step()) + QLatin1Char('\n') + spokenForm(text));
+    // Heard as the game window is heard: the narration, then the HP it leaves.
+    const auto hp = [](const Character& c) {
+        return QStringLiteral("%1のHP %2/%3")
+            .arg(QString::fromStdString(c.Name()))
+            .arg(c.Hp())
+            .arg(c.HpMax());
+    };
+    QString said = tr("Step %1").arg(cursor_.step()) + QLatin1Char('\n');
+    if (!text.trimmed().isEmpty()) said += spokenForm(text.trimmed()) + QLatin1Char('\n');
+    said += hp(sim.hero());
+    if (sim.enemy().HpMax() > 0) said += QStringLiteral(", ") + hp(sim.enemy());
+    voice_->say(said);
     emit stepShown(cursor_.step());
 }
 

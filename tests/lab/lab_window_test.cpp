@@ -24,6 +24,7 @@
 #include "lab/chart_command.h"
 #include "lab/run_windows.h"
 #include "simulator/window/frm_simulator.h"
+#include "widgets/accessibility.h"
 
 using namespace marrowick;
 using namespace marrowick::lab;
@@ -638,10 +639,17 @@ class LabWindowTest : public QObject {
         });
         QCOMPARE(steps.step(), death->firstStep);
         QCOMPARE(steps.narration().trimmed(), QStringLiteral("お前が現れた。"));
-        for (long long left = death->lastStep - steps.step(); left > 0; --left)
+        for (long long left = death->lastStep - steps.step(); left > 0; --left) {
+            QApplication::processEvents();  // each step is said before the next
             QTest::keyClick(run->focusWidget(), Qt::Key_Right);
+        }
         QCOMPARE(steps.step(), death->lastStep);
         QCOMPARE(steps.narration().trimmed(), QStringLiteral("=== GAME OVER ==="));
+        QApplication::processEvents();
+        QCOMPARE(steps.findChild<Narration*>()->accessibleName(),
+                 QStringLiteral("Step %1\nGAME OVER\nオレのHP 0/%2")
+                     .arg(death->lastStep)
+                     .arg(death->hpMax));
 
         // The simulator window at that step: the same message box.
         QStringList launched;
