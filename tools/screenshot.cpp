@@ -214,7 +214,7 @@ bool worstRunShots(const QDir& dir, const QString& suffix) {
     };
     const QString db = freshHistory();
     LabWindow window(db);
-    window.resize(1280, 800);
+    window.resize(QSize(1280, 800).boundedTo(QApplication::primaryScreen()->availableSize()));
     window.show();
     SettingsForm& form = *window.form();
     form.runs()->setValue(32);
@@ -243,7 +243,7 @@ bool worstRunShots(const QDir& dir, const QString& suffix) {
     bool ok = save(*runs, dir, name("1-runs"));
     ok = save(window, dir, name("2-drawn")) && ok;
     RunWindow* run = runs->openRun(0);
-    run->resize(1280, 800);
+    run->resize(QSize(1280, 800).boundedTo(QApplication::primaryScreen()->availableSize()));
     run->showOnly(BattleFilter::kKilled);
     run->openBattle(0);
     const auto& battles = run->battles();

@@ -1,10 +1,12 @@
 #include "lab/run_windows.h"
 
 #include <QChart>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLineSeries>
 #include <QScatterSeries>
+#include <QScreen>
 #include <QSplitter>
 #include <QVBoxLayout>
 #include <QValueAxis>
@@ -21,6 +23,14 @@ namespace {
 
 // A run's chart holds about this many samples, whatever its length.
 constexpr long long kChartSamples = 2000;
+
+// Opens `window` at `wanted`, or smaller where its screen has less room (1024 x 768, or a
+// scale of 2).
+void resizeWithin(QWidget& window, QSize wanted) {
+    const QScreen* screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
+    const QSize room = screen ? screen->availableGeometry().size() - QSize(16, 48) : wanted;
+    window.resize(wanted.boundedTo(room));
+}
 
 void setUpTable(QTableView* table) {
     table->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -122,7 +132,7 @@ RunWindow::RunWindow(const analysis::PointRuns& point, int run, QWidget* parent)
     setTabOrder(table_, chartMetric_);
     drawChart();
     steps_->showStep(0);
-    resize(1000, 720);
+    resizeWithin(*this, {1000, 720});
 }
 
 void RunWindow::drawChart() {
@@ -156,10 +166,13 @@ void RunWindow::drawChart() {
     chart->createDefaultAxes();
     for (QAbstractAxis* axis : chart->axes()) {
         if (auto* values = qobject_cast<QValueAxis*>(axis)) {
+            values->setTickCount(5);  // room for every label in a narrow window too
             values->applyNiceNumbers();
             values->setLabelFormat(QStringLiteral("%d"));
         }
     }
+    chart->legend()->setAlignment(Qt::AlignBottom);
+    chart->setMargins(QMargins(4, 4, 4, 4));
     chart->axes(Qt::Horizontal).front()->setTitleText(tr("turn steps"));
     auto* view = new HoverView(chart, true);
     view->setAccessibleName(chart->title());
@@ -229,7 +242,7 @@ RunsWindow::RunsWindow(const analysis::PointRuns& point, const analysis::RunFigu
     layout->addWidget(bar_);
     layout->addWidget(table_, 1);
     layout->addLayout(buttons);
-    resize(760, 520);
+    resizeWithin(*this, {760, 520});
 
     const long long total = std::max(1LL, point.spec.steps * point.runs);
     connect(&progressTimer_, &QTimer::timeout, this,
