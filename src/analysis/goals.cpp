@@ -5,6 +5,8 @@
 #include <cmath>
 #include <limits>
 
+#include "common/json.h"
+
 namespace marrowick::analysis {
 
 namespace {
@@ -241,6 +243,67 @@ double goalMiss(const Goal& goal, double value) {
     double scale = goal.op == Goal::Op::Within ? hi - lo : std::abs(goal.low);
     if (!(scale > 0)) scale = 1;
     return distance / scale;
+}
+
+std::vector<GoalResult> goalResults(const std::vector<Goal>& goals, const PointResult& point) {
+    std::vector<GoalResult> results;
+    results.reserve(goals.size());
+    for (const Goal& g : goals) {
+        const double value = goalValue(g, point);
+        results.push_back({value, goalMiss(g, value)});
+    }
+    return results;
+}
+
+std::string goalColumns(std::size_t goals) {
+    std::string s;
+    for (std::size_t i = 1; i <= goals; ++i) {
+        const std::string k = "goal_" + std::to_string(i);
+        s += "," + k + "," + k + "_miss," + k + "_met";
+    }
+    return s;
+}
+
+namespace {
+
+void appendNumberOr(std::string& out, double v, std::string_view otherwise) {
+    if (std::isfinite(v)) {
+        marrowick::json::appendNumber(out, v);
+    } else {
+        out.append(otherwise);
+    }
+}
+
+}  // namespace
+
+void appendGoalCells(std::string& out, const std::vector<GoalResult>& results) {
+    for (const GoalResult& r : results) {
+        out.push_back(',');
+        appendNumberOr(out, r.value, "");
+        out.push_back(',');
+        appendNumberOr(out, r.miss, "inf");
+        out.append(r.met() ? ",1" : ",0");
+    }
+}
+
+void appendGoalsJson(std::string& out, const std::vector<Goal>& goals,
+                     const std::vector<GoalResult>& results) {
+    marrowick::json::appendKey(out, "goals");
+    out.push_back('[');
+    for (std::size_t i = 0; i < goals.size(); ++i) {
+        if (i > 0) out.push_back(',');
+        out.push_back('{');
+        marrowick::json::appendKey(out, "goal");
+        marrowick::json::appendString(out, goals[i].text());
+        out.push_back(',');
+        marrowick::json::appendKey(out, "value");
+        appendNumberOr(out, results[i].value, "null");
+        out.push_back(',');
+        marrowick::json::appendKey(out, "miss");
+        appendNumberOr(out, results[i].miss, "null");
+        out.append(results[i].met() ? ",\"met\":true}" : ",\"met\":false}");
+    }
+    out.push_back(']');
 }
 
 }  // namespace marrowick::analysis

@@ -64,4 +64,22 @@ double goalValue(const Goal& goal, const PointResult& point);
 // statistic is never taken for a pass.
 double goalMiss(const Goal& goal, double value);
 
+// Each goal at a point: its value, its miss, whether it holds.
+struct GoalResult {
+    double value = kUnknown;
+    double miss = 0;
+    bool met() const { return miss == 0; }
+};
+std::vector<GoalResult> goalResults(const std::vector<Goal>& goals, const PointResult& point);
+
+// The columns the goals add to a summary row: ",goal_1,goal_1_miss,goal_1_met" for each goal
+// in order (a header without its newline), and a row's values (unknown ones empty, an unknown
+// value's miss "inf").
+std::string goalColumns(std::size_t goals);
+void appendGoalCells(std::string& out, const std::vector<GoalResult>& results);
+// The goals as a point line's JSON field, without braces: "goals":[{"goal":"...","value":..,
+// "miss":..,"met":..}, ...], null for what is not known.
+void appendGoalsJson(std::string& out, const std::vector<Goal>& goals,
+                     const std::vector<GoalResult>& results);
+
 }  // namespace marrowick::analysis

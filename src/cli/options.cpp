@@ -147,6 +147,7 @@ std::optional<std::string> dbPath(const CLI::Option* option, const std::string& 
 
 struct SweepParse {
     SweepOptions o;
+    std::vector<std::string> goals;
     std::array<CLI::Option*, kPanelEntryCount> axes{};
     std::string shard = "0/1";
     std::string db;
@@ -206,6 +207,12 @@ CLI::App* addSweep(CLI::App& app, SweepParse& p) {
                      "its whole points are kept and only the rest are played; none there, "
                      "all are")
         ->option_text("FILE");
+    sweep
+        ->add_option("--goal", p.goals,
+                     "a goal each point is measured against, once per goal: METRIC <= N, >= N, "
+                     "= N or in LO..HI, over the median or a named statistic "
+                     "(\"p95(battles_to_level_10) <= 300\")")
+        ->option_text("GOAL");
     sweep->add_flag("--emit-slurm", p.o.emitSlurm,
                     "print a Slurm array job that plays this sweep in shards, then exit");
     return sweep;
@@ -367,6 +374,12 @@ std::variant<SweepOptions, ExitNow> finishSweep(SweepParse& p) {
     }
     const auto shard = parseShard(p.shard);
     if (const auto* why = std::get_if<std::string>(&shard)) return refuse(*why);
+    for (const std::string& text : p.goals) {
+        auto goal = analysis::parseGoal(text);
+        if (const auto* why = std::get_if<std::string>(&goal)) return refuse(*why);
+        p.o.goals.push_back(std::get<analysis::Goal>(goal));
+    }
+    if (auto why = analysis::whyContradictory(p.o.goals)) return refuse(*why);
     std::tie(p.o.shardIndex, p.o.shardCount) = std::get<std::pair<int, int>>(shard);
     p.o.db = dbPath(p.dbOption, p.db);
     return p.o;

@@ -10,6 +10,7 @@
 #include <variant>
 #include <vector>
 
+#include "analysis/goals.h"
 #include "run/run_spec.h"
 
 namespace marrowick::cli {
@@ -67,6 +68,8 @@ struct SweepOptions {
     bool quiet = false;
     std::string resume;      // "" none: the partial --json result of a run cut short
     bool emitSlurm = false;  // print a Slurm job for this sweep instead of playing it
+    // Each point says whether these hold, and by how much it misses them.
+    std::vector<analysis::Goal> goals;
 };
 
 struct MergeOptions {

@@ -41,6 +41,20 @@ std::string cell(double v, const char* pattern = "%.0f") {
     return text;
 }
 
+// "met", or the goals missed and the largest miss: "missed 1, 3 (by 0.25)".
+std::string goalMark(const std::vector<analysis::GoalResult>& results) {
+    std::string missed;
+    double most = 0;
+    for (std::size_t i = 0; i < results.size(); ++i) {
+        if (results[i].met()) continue;
+        missed += (missed.empty() ? "" : ", ") + std::to_string(i + 1);
+        most = std::max(most, results[i].miss);
+    }
+    if (missed.empty()) return "met";
+    return "missed " + missed + " (by " + (std::isfinite(most) ? cell(most, "%.3g") : "unknown") +
+           ")";
+}
+
 // The milestone levels the text table shows.
 constexpr int kTableLevels[] = {5, 10, 20};
 static_assert(analysis::milestoneIndex(5) >= 0 && analysis::milestoneIndex(10) >= 0 &&
@@ -48,8 +62,8 @@ static_assert(analysis::milestoneIndex(5) >= 0 && analysis::milestoneIndex(10) >
 
 // One line per point: the settings that vary, where the runs ended, and for levels 5, 10
 // and 20 the battles to reach them, the deaths on the way and the runs that got there.
-std::string sweepTable(const std::vector<analysis::PointResult>& points,
-                       const analysis::Grid& grid) {
+std::string sweepTable(const std::vector<analysis::PointResult>& points, const analysis::Grid& grid,
+                       const std::vector<analysis::Goal>& goals) {
     const std::vector<int> varying = grid.varying();
     char text[96];
     std::string head = "     ", columns = "point";
@@ -65,6 +79,7 @@ std::string sweepTable(const std::vector<analysis::PointResult>& points,
         head += text;
         columns += " battles deaths reached|";
     }
+    if (!goals.empty()) columns += " goals";
     std::string s = head + "\n" + columns + "\n";
     for (const analysis::PointResult& p : points) {
         std::snprintf(text, sizeof text, "%5lld", p.point);
@@ -84,26 +99,44 @@ std::string sweepTable(const std::vector<analysis::PointResult>& points,
                           cell(ms.deaths.median).c_str(), reached.c_str());
             s += text;
         }
+        if (!goals.empty()) s += " " + goalMark(analysis::goalResults(goals, p));
         s += "\n";
     }
     s += "medians over the runs (- where fewer than half reached the level); deaths/k: per 1000 "
          "battles\n";
+    for (std::size_t i = 0; i < goals.size(); ++i)
+        s += "goal " + std::to_string(i + 1) + ": " + goals[i].text() + "\n";
     return s;
 }
 
 using Outputs = std::vector<std::unique_ptr<OutputFile>>;
 
 // What each of the result's files starts with.
-void writeHeads(const analysis::SweepHeader& header, Outputs& out) {
+void writeHeads(const analysis::SweepHeader& header, Outputs& out,
+                const std::vector<analysis::Goal>& goals = {}) {
     if (out[kJson]) out[kJson]->stream() << analysis::headerLine(header) << '\n';
-    if (out[kSummary]) out[kSummary]->stream() << analysis::summaryHeader();
+    if (out[kSummary]) {
+        std::string head = analysis::summaryHeader();
+        head.insert(head.size() - 1, analysis::goalColumns(goals.size()));
+        out[kSummary]->stream() << head;
+    }
     if (out[kMilestones]) out[kMilestones]->stream() << analysis::milestonesHeader();
     if (out[kSeries]) out[kSeries]->stream() << analysis::seriesHeader();
 }
 
 // One point's line or rows in each of the result's files.
-void writePoint(const analysis::PointResult& p, Outputs& out) {
-    if (out[kJson]) out[kJson]->stream() << analysis::pointLine(p) << '\n';
+void writePoint(const analysis::PointResult& p, Outputs& out,
+                const std::vector<analysis::Goal>& goals = {}) {
+    const auto results = analysis::goalResults(goals, p);
+    if (out[kJson]) {
+        std::string line = analysis::pointLine(p);
+        if (!goals.empty()) {
+            std::string field = ",";
+            analysis::appendGoalsJson(field, goals, results);
+            line.insert(line.size() - 1, field);
+        }
+        out[kJson]->stream() << line << '\n';
+    }
     std::string text;
     auto rows = [&](int which, auto appendRows) {
         if (!out[which]) return;
@@ -111,7 +144,14 @@ void writePoint(const analysis::PointResult& p, Outputs& out) {
         appendRows(text, p);
         out[which]->stream() << text;
     };
-    rows(kSummary, analysis::appendSummaryRow);
+    if (out[kSummary]) {
+        text.clear();
+        analysis::appendSummaryRow(text, p);
+        std::string cells;
+        analysis::appendGoalCells(cells, results);
+        text.insert(text.size() - 1, cells);
+        out[kSummary]->stream() << text;
+    }
     rows(kMilestones, analysis::appendMilestoneRows);
     rows(kSeries, analysis::appendSeriesRows);
 }
@@ -133,18 +173,19 @@ void writeResult(const analysis::SweepHeader& header,
 class PointsInOrder {
   public:
     PointsInOrder(const analysis::SweepSpec& spec, const analysis::SweepHeader& header,
-                  Outputs& out, bool keepSeries)
+                  Outputs& out, bool keepSeries, const std::vector<analysis::Goal>& goals)
         : out_(out),
+          goals_(goals),
           next_(spec.shardIndex + spec.skipFirst * spec.shardCount),
           stride_(spec.shardCount),
           keepSeries_(keepSeries) {
-        writeHeads(header, out_);
+        writeHeads(header, out_, goals_);
     }
 
     // The points a resumed sweep had already written, before any new one.
     void writeKept(const std::vector<analysis::PointResult>& kept) {
         for (const analysis::PointResult& p : kept)
-            writePoint(p, out_);
+            writePoint(p, out_, goals_);
     }
 
     void done(analysis::PointResult& p) {
@@ -153,7 +194,7 @@ class PointsInOrder {
         bool wrote = false;
         for (auto found = waiting_.find(next_); found != waiting_.end();
              found = waiting_.find(next_)) {
-            writePoint(*found->second, out_);
+            writePoint(*found->second, out_, goals_);
             if (!keepSeries_) std::vector<analysis::SeriesPoint>().swap(found->second->series);
             waiting_.erase(found);
             next_ += stride_;
@@ -164,6 +205,7 @@ class PointsInOrder {
 
   private:
     Outputs& out_;
+    const std::vector<analysis::Goal>& goals_;
     std::mutex mutex_;
     std::map<long long, analysis::PointResult*> waiting_;
     long long next_;
@@ -404,7 +446,7 @@ int sweepMain(const SweepOptions& o, Console console) {
         watcher.emplace([&](std::stop_token stop) { bar.watch(stop, progress.steps); });
     const std::string started = history::utcNow();
     const auto start = Clock::now();
-    PointsInOrder inOrder(spec, header, *out, o.db.has_value());
+    PointsInOrder inOrder(spec, header, *out, o.db.has_value(), o.goals);
     inOrder.writeKept(kept);
     // Standard output, a FIFO or a device is written in place: it keeps no partial result.
     const bool partial = (*out)[kJson] && (*out)[kJson]->keepPartialAs(partialName(o.json));
@@ -429,7 +471,7 @@ int sweepMain(const SweepOptions& o, Console console) {
 
     int status = commitAll(*out, console.err, program) ? 0 : kExitFailed;
     std::ostream& table = takesStandardOutput(named) ? console.err : console.out;
-    table << sweepTable(outcome.points, spec.grid);
+    table << sweepTable(outcome.points, spec.grid, o.goals);
     if (!flushed(table, console.err)) status = kExitFailed;
     if (!o.quiet) {
         char line[128];

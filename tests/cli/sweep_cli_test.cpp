@@ -14,6 +14,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "analysis/result_json.h"
 #include "cli/run_in_process.h"
 #include "cli/sim_main.h"
 #include "support/temp_dir.h"
@@ -129,7 +130,43 @@ INSTANTIATE_TEST_SUITE_P(
                  {"--exp-rate", "1..301", "--money-rate", "1..301"},
                  "90601 points is more than 10000; give --yes"},
         BadSweep{"bad shard", {"--shard", "3/3"}, "--shard must be I/N"},
-        BadSweep{"no runs", {"--runs", "0"}, "--runs"}));
+        BadSweep{"no runs", {"--runs", "0"}, "--runs"},
+        BadSweep{"a goal of no metric", {"--goal", "wins >= 3"}, "\"wins\" is no metric"},
+        BadSweep{"contradictory goals",
+                 {"--goal", "final_level >= 20", "--goal", "final_level <= 10"},
+                 "allow no value together"}));
+
+// Each point says whether each goal holds and by how much it misses, in the summary, the
+// result file (which still reads as a result) and the table; the goals come from the
+// point's own numbers.
+TEST(Sweep, EveryPointIsMeasuredAgainstTheGoals) {
+    TempDir dir;
+    const Ran r = run({"sweep", "--enemy-power", "10,30", "--runs", "4", "--steps", "20000",
+                       "--quiet", "--goal", "battles_to_level_10 in 100..200", "--goal",
+                       "p95(deaths_before_level_10) <= 2", "--summary", dir / "s.csv", "--json",
+                       dir / "r.jsonl"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto rows = testing::lines(readFile(dir / "s.csv"));
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_TRUE(rows[0].ends_with(",goal_1,goal_1_miss,goal_1_met,goal_2,goal_2_miss,goal_2_met"));
+    const auto read = analysis::readResultFile((dir / "r.jsonl").string());
+    ASSERT_TRUE(std::holds_alternative<analysis::ReadResult>(read));
+    const auto& points = std::get<analysis::ReadResult>(read).points;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        const double battles = points[i].milestones[analysis::milestoneIndex(10)].battles.median;
+        const bool met = battles >= 100 && battles <= 200;
+        // The first goal's value, its miss and whether it holds, after the summary's columns.
+        const std::string miss = met ? "0" : "";
+        EXPECT_NE(
+            rows[i + 1].find("," + std::to_string(static_cast<long long>(battles)) + "," + miss),
+            std::string::npos)
+            << rows[i + 1];
+        EXPECT_NE(r.out.find(met ? "met" : "missed 1"), std::string::npos) << r.out;
+    }
+    EXPECT_NE(readFile(dir / "r.jsonl").find("\"goal\":\"p95(deaths_before_level_10) <= 2\""),
+              std::string::npos);
+    EXPECT_NE(r.out.find("goal 2: p95(deaths_before_level_10) <= 2"), std::string::npos);
+}
 
 // A designer's run with trajectories: one row per run and sample, or over the runs, which is
 // exactly a sweep of that one point.
