@@ -342,6 +342,110 @@ std::variant<RunsOptions, ExitNow> finishRuns(RunsParse& p) {
     return p.o;
 }
 
+struct TuneParse {
+    TuneOptions o;
+    std::vector<std::string> goals;
+    std::array<CLI::Option*, kPanelEntryCount> fixed{};
+};
+
+CLI::App* addTune(CLI::App& app, TuneParse& p) {
+    CLI::App* tune = app.add_subcommand(
+        "tune",
+        "Searches the settings named for those that meet the goals, over seeded runs (pagmo2: "
+        "NSGA-II for two or more goals, gaco for one), then plays the best again on fresh "
+        "seeds and recommends one.");
+    tune->add_option("--vary", p.o.vary,
+                     "the settings to search, each over its whole range or a range given: "
+                     "enemy-power,exp-rate=1..101")
+        ->delimiter(',')
+        ->required()
+        ->option_text("SETTING[=LO..HI],...");
+    tune->add_option("--goal", p.goals, "a goal, once per goal (as sweep --goal takes it)")
+        ->required()
+        ->option_text("GOAL");
+    for (int i = 0; i < kPanelEntryCount; ++i) {
+        const PanelEntry& e = kPanelEntries[i];
+        p.fixed[i] =
+            tune->add_option(optionName(i), p.o.settings[i],
+                             "a setting not searched (default " + std::to_string(e.initial) + ")")
+                ->check(wholeNumber(e.minimum, e.maximum))
+                ->option_text("N");
+    }
+    tune->add_option("--runs", p.o.runs, "runs of every candidate, from seeds S to S + K - 1")
+        ->check(wholeNumber(1, 100'000))
+        ->option_text("K");
+    tune->add_option("--steps", p.o.steps, "turn steps per run (default 100000)")
+        ->check(wholeNumber(1, 1'000'000'000'000LL))
+        ->option_text("N");
+    tune->add_option("--seed", p.o.seed, "the runs' first seed and the search's (default 0)")
+        ->check(wholeNumber(0, std::numeric_limits<long long>::max()))
+        ->option_text("S");
+    tune->add_option("--budget", p.o.budget, "candidates played at most (default 2000)")
+        ->check(wholeNumber(1, 100'000'000))
+        ->option_text("N");
+    tune->add_option("--jobs", p.o.jobs, "threads")->check(wholeNumber(1, 4096))->option_text("J");
+    tune->add_option("--json", p.o.json,
+                     "every candidate played, the front, the validation and the recommended "
+                     "settings, as one JSON object")
+        ->option_text("FILE");
+    tune->add_flag("--quiet", p.o.quiet, "no progress bar");
+    return tune;
+}
+
+// One --vary entry: a setting's name, and the range searched (its whole range by default).
+std::variant<std::pair<int, std::pair<int, int>>, std::string> parseVary(const std::string& text) {
+    const auto eq = text.find('=');
+    std::string name = text.substr(0, eq);
+    std::replace(name.begin(), name.end(), '_', '-');
+    int entry = -1;
+    for (int i = 0; i < kPanelEntryCount; ++i) {
+        if (optionName(i) == "--" + name) entry = i;
+    }
+    if (entry < 0) return "--vary \"" + text + "\": no setting is called \"" + name + "\"";
+    const PanelEntry& e = kPanelEntries[entry];
+    if (eq == std::string::npos) return std::pair{entry, std::pair{e.minimum, e.maximum}};
+    const std::string range = text.substr(eq + 1);
+    const auto dots = range.find("..");
+    int lo = 0, hi = 0;
+    const auto a = std::from_chars(range.data(), range.data() + std::min(dots, range.size()), lo);
+    const auto b = dots == std::string::npos
+                       ? std::from_chars_result{range.data(), std::errc::invalid_argument}
+                       : std::from_chars(range.data() + dots + 2, range.data() + range.size(), hi);
+    if (a.ec != std::errc{} || b.ec != std::errc{} || a.ptr != range.data() + dots ||
+        b.ptr != range.data() + range.size())
+        return "--vary \"" + text + "\": a range is LO..HI, two whole numbers";
+    if (lo > hi || lo < e.minimum || hi > e.maximum) {
+        return "--vary \"" + text + "\": the range must lie within " + std::to_string(e.minimum) +
+               " to " + std::to_string(e.maximum) + " and run upwards";
+    }
+    return std::pair{entry, std::pair{lo, hi}};
+}
+
+std::variant<TuneOptions, ExitNow> finishTune(TuneParse& p) {
+    auto refuse = [](const std::string& why) {
+        return ExitNow{kExitUsage, "marrowick-sim tune: " + why + "\n"};
+    };
+    std::vector<bool> named(kPanelEntryCount, false);
+    for (const std::string& v : p.o.vary) {
+        const auto parsed = parseVary(v);
+        if (const auto* why = std::get_if<std::string>(&parsed)) return refuse(*why);
+        const int entry = std::get<0>(parsed).first;
+        if (named[entry]) return refuse(optionName(entry) + " is named twice in --vary");
+        if (p.fixed[entry]->count() > 0)
+            return refuse(optionName(entry) + " is both searched (--vary) and set; give one");
+        named[entry] = true;
+        const auto [low, high] = std::get<0>(parsed).second;
+        p.o.ranges.push_back({entry, low, high});
+    }
+    for (const std::string& text : p.goals) {
+        auto goal = analysis::parseGoal(text);
+        if (const auto* why = std::get_if<std::string>(&goal)) return refuse(*why);
+        p.o.goals.push_back(std::get<analysis::Goal>(goal));
+    }
+    if (auto why = analysis::whyContradictory(p.o.goals)) return refuse(*why);
+    return p.o;
+}
+
 std::variant<std::pair<int, int>, std::string> parseShard(const std::string& text) {
     int index = 0, count = 0;
     const auto slash = text.find('/');
@@ -486,9 +590,12 @@ Command parseCommand(const std::vector<std::string>& args) {
     RunsParse runsParse;
     runsParse.o.jobs = o.jobs;
     CLI::App* runsCommand = addRuns(app, runsParse);
+    TuneParse tuneParse;
+    tuneParse.o.jobs = o.jobs;
+    CLI::App* tuneCommand = addTune(app, tuneParse);
     app.require_subcommand(0, 1);
     for (CLI::App* a : {&app, sweep, mergeCommand, historyCommand, history.list, history.show,
-                        history.rename, history.remove, history.import, runsCommand}) {
+                        history.rename, history.remove, history.import, runsCommand, tuneCommand}) {
         a->allow_extras();
         for (CLI::Option* option : a->get_options()) {
             if (option->get_items_expected_max() == 1)
@@ -526,6 +633,11 @@ Command parseCommand(const std::vector<std::string>& args) {
         auto finished = finishSweep(sweepParse);
         if (auto* exit = std::get_if<ExitNow>(&finished)) return *exit;
         return std::get<SweepOptions>(finished);
+    }
+    if (tuneCommand->parsed()) {
+        auto finished = finishTune(tuneParse);
+        if (auto* exit = std::get_if<ExitNow>(&finished)) return *exit;
+        return std::get<TuneOptions>(finished);
     }
     if (runsCommand->parsed()) {
         auto finished = finishRuns(runsParse);

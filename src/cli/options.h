@@ -104,6 +104,21 @@ struct RunsOptions {
     bool quiet = false;
 };
 
+// The tuner's search for settings that meet goals.
+struct TuneOptions {
+    std::vector<std::string> vary;               // "enemy-power" or "exp-rate=1..101", as given
+    std::vector<std::array<int, 3>> ranges;      // from vary: each entry, and its low and high
+    PanelValues settings = kDefaultPanelValues;  // the settings not searched
+    std::vector<analysis::Goal> goals;
+    int runs = 32;
+    long long steps = 100000;
+    std::uint64_t seed = 0;
+    long long budget = 2000;
+    int jobs = 1;
+    std::string json;  // every candidate, the front, the validation; "" none, "-" stdout
+    bool quiet = false;
+};
+
 // What parsing decided when it is not a run: print `text` to standard output (help,
 // version) or standard error (errors), then exit with `status`.
 struct ExitNow {
@@ -118,8 +133,8 @@ inline constexpr int kExitInterrupted = 130;  // 128 + SIGINT; SIGTERM gives 143
 // A sweep of more points than this asks for --yes.
 inline constexpr long long kMaxPointsUnasked = 10000;
 
-using Command =
-    std::variant<SimOptions, SweepOptions, MergeOptions, HistoryOptions, RunsOptions, ExitNow>;
+using Command = std::variant<SimOptions, SweepOptions, MergeOptions, HistoryOptions, RunsOptions,
+                             TuneOptions, ExitNow>;
 
 // "--enemy-power": the option that sets settings panel entry `entry`, 0 <= entry < 7.
 std::string optionName(int entry);

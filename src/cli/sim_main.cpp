@@ -442,6 +442,7 @@ int simMain(const std::vector<std::string>& args, Console console) {
     if (const auto* o = std::get_if<MergeOptions>(&command)) return mergeMain(*o, console);
     if (const auto* o = std::get_if<HistoryOptions>(&command)) return historyMain(*o, console);
     if (const auto* o = std::get_if<RunsOptions>(&command)) return runsMain(*o, console);
+    if (const auto* o = std::get_if<TuneOptions>(&command)) return tuneMain(*o, console);
     return runMain(std::get<SimOptions>(command), console);
 }
 

@@ -1,0 +1,213 @@
+// marrowick-sim tune: the settings that meet a designer's goals, searched over seeded runs,
+// checked on fresh seeds, and the one recommended with the command that plays it.
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <thread>
+
+#include "analysis/result_json.h"
+#include "analysis/runs.h"
+#include "cli/commands.h"
+#include "cli/interrupt.h"
+#include "cli/progress.h"
+#include "common/json.h"
+#include "tuner/tuner.h"
+
+namespace marrowick::cli {
+
+namespace {
+
+constexpr std::string_view kProgram = "marrowick-sim tune";
+
+tuner::TuneSpec specOf(const TuneOptions& o) {
+    tuner::TuneSpec spec;
+    for (const auto& [entry, low, high] : o.ranges)
+        spec.vary.push_back({entry, low, high});
+    spec.base = o.settings;
+    spec.goals = o.goals;
+    spec.runs = o.runs;
+    spec.steps = o.steps;
+    spec.seed = o.seed;
+    spec.budget = o.budget;
+    spec.jobs = o.jobs;
+    return spec;
+}
+
+std::string number(double v) {
+    if (!std::isfinite(v)) return "unknown";
+    char text[32];
+    std::snprintf(text, sizeof text, "%.4g", v);
+    return text;
+}
+
+// "enemy_power 23, exp_rate 41": the searched settings of a candidate.
+std::string settingsText(const tuner::TuneSpec& spec, const PanelValues& v) {
+    std::string s;
+    for (const tuner::TuneRange& r : spec.vary)
+        s += (s.empty() ? "" : ", ") + std::string(kPanelEntries[r.entry].key) + " " +
+             std::to_string(v[r.entry]);
+    return s;
+}
+
+std::string replay(const tuner::TuneSpec& spec, const PanelValues& v) {
+    const analysis::PointRuns point{{v, spec.steps}, spec.seed, spec.runs, 0};
+    std::string command = analysis::replayCommand(point, 0);
+    return command + " --runs " + std::to_string(spec.runs);
+}
+
+std::string goalLines(const tuner::TuneSpec& spec, const tuner::Validated& v) {
+    std::string s;
+    for (std::size_t g = 0; g < spec.goals.size(); ++g) {
+        const tuner::GoalEstimate& e = v.goals[g];
+        s += "  " + spec.goals[g].text() + ": " + number(e.value) + " [" + number(e.low) + ", " +
+             number(e.high) + "] " + (e.miss == 0 ? "met" : "missed by " + number(e.miss)) + "\n";
+    }
+    return s;
+}
+
+std::string report(const tuner::TuneSpec& spec, const tuner::TuneOutcome& out, double seconds) {
+    std::string s = out.algorithm + ": " + std::to_string(out.candidates.size()) +
+                    " candidates played (" + std::to_string(out.evaluations) +
+                    " evaluations asked), each " + std::to_string(spec.runs) + " runs of " +
+                    std::to_string(spec.steps) + " steps; " + number(seconds) + " s\n";
+    for (std::size_t g : out.unreachable) {
+        s += "goal " + spec.goals[g].text() +
+             " is unreachable: no candidate's runs measured it in " + std::to_string(spec.steps) +
+             " steps\n";
+    }
+    s += "checked on " + std::to_string(out.freshRuns) + " fresh runs from seed " +
+         std::to_string(out.freshSeed) + " (the median or statistic, and its 95 % interval):\n";
+    if (out.recommended) {
+        const tuner::Validated& v = out.validated[*out.recommended];
+        const PanelValues& settings = out.candidates[v.candidate].settings;
+        s += "recommended: " + settingsText(spec, settings) + "\n" + goalLines(spec, v);
+        s += "play it: " + replay(spec, settings) + "\n";
+    } else if (!out.validated.empty()) {
+        const auto nearest =
+            std::max_element(out.validated.begin(), out.validated.end(),
+                             [](const auto& a, const auto& b) { return a.margin < b.margin; });
+        const PanelValues& settings = out.candidates[nearest->candidate].settings;
+        s += "no setting found meets every goal on the fresh seeds; the nearest: " +
+             settingsText(spec, settings) + "\n" + goalLines(spec, *nearest);
+        s += "play it: " + replay(spec, settings) + "\n";
+    }
+    s += "front:\n";
+    for (const tuner::Validated& v : out.validated) {
+        s += "  " + settingsText(spec, out.candidates[v.candidate].settings) + ":";
+        for (const tuner::GoalEstimate& e : v.goals)
+            s += " " + number(e.value);
+        s += v.meetsAll ? "  meets every goal\n" : "\n";
+    }
+    return s;
+}
+
+void appendNumberOrNull(std::string& out, double v) {
+    if (std::isfinite(v)) {
+        json::appendNumber(out, v);
+    } else {
+        out.append("null");
+    }
+}
+
+std::string jsonOf(const tuner::TuneSpec& spec, const tuner::TuneOutcome& out) {
+    std::string s = "{\"tune\":{";
+    json::appendIntFields(s, {{"runs", spec.runs},
+                              {"steps", spec.steps},
+                              {"seed", static_cast<long long>(spec.seed)},
+                              {"budget", spec.budget}});
+    s += ",\"algorithm\":";
+    json::appendString(s, out.algorithm);
+    s += ",\"goals\":[";
+    for (std::size_t g = 0; g < spec.goals.size(); ++g) {
+        if (g > 0) s += ",";
+        json::appendString(s, spec.goals[g].text());
+    }
+    s += "]},\"candidates\":[";
+    for (std::size_t c = 0; c < out.candidates.size(); ++c) {
+        if (c > 0) s += ",";
+        s += "{\"settings\":" + analysis::settingsObject(out.candidates[c].settings) + ",";
+        analysis::appendGoalsJson(s, spec.goals, out.candidates[c].goals);
+        s += "}";
+    }
+    s += "],\"front\":[";
+    for (std::size_t i = 0; i < out.front.size(); ++i)
+        s += (i > 0 ? "," : "") + std::to_string(out.front[i]);
+    s += "],\"validation\":{";
+    json::appendIntFields(
+        s, {{"seed", static_cast<long long>(out.freshSeed)}, {"runs", out.freshRuns}});
+    s += ",\"candidates\":[";
+    for (std::size_t i = 0; i < out.validated.size(); ++i) {
+        const tuner::Validated& v = out.validated[i];
+        s += (i > 0 ? ",{" : "{") + std::string("\"candidate\":") + std::to_string(v.candidate);
+        s += ",\"meets_all\":" + std::string(v.meetsAll ? "true" : "false") + ",\"goals\":[";
+        for (std::size_t g = 0; g < v.goals.size(); ++g) {
+            s += g > 0 ? ",{\"value\":" : "{\"value\":";
+            appendNumberOrNull(s, v.goals[g].value);
+            s += ",\"low\":";
+            appendNumberOrNull(s, v.goals[g].low);
+            s += ",\"high\":";
+            appendNumberOrNull(s, v.goals[g].high);
+            s += ",\"miss\":";
+            appendNumberOrNull(s, v.goals[g].miss);
+            s += "}";
+        }
+        s += "]}";
+    }
+    s += "]},\"recommended\":";
+    if (out.recommended) {
+        const tuner::Validated& v = out.validated[*out.recommended];
+        s += "{\"settings\":" + analysis::settingsObject(out.candidates[v.candidate].settings) +
+             ",\"candidate\":" + std::to_string(v.candidate) + "}";
+    } else {
+        s += "null";
+    }
+    return s + "}\n";
+}
+
+}  // namespace
+
+int tuneMain(const TuneOptions& o, Console console) {
+    const tuner::TuneSpec spec = specOf(o);
+    if (auto why = tuner::whyNotSearchable(spec)) {
+        console.err << kProgram << ": " << *why << "\n";
+        return kExitUsage;
+    }
+    const std::vector<NamedOutput> named{{"--json", o.json}};
+    auto out = prepareOutputs(named, console, kProgram);
+    if (!out) return kExitUsage;
+
+    tuner::TuneProgress progress;
+    const long long total = (spec.budget + 48LL) * spec.runs * spec.steps;
+    ProgressBar bar(console.err, total, console.progressAfter);
+    std::optional<std::jthread> watcher;
+    if (console.errIsTerminal && !o.quiet)
+        watcher.emplace([&](std::stop_token stop) { bar.watch(stop, progress.steps); });
+    const auto start = std::chrono::steady_clock::now();
+    const tuner::TuneOutcome outcome = tuner::tune(spec, &progress, &interruptRequested());
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    watcher.reset();
+    if (outcome.cancelled) {
+        // The best found so far, on the search's seeds only: nothing is written.
+        if (!outcome.front.empty()) {
+            const auto& best = outcome.candidates[outcome.front.front()];
+            console.err << kProgram << ": interrupted after " << outcome.candidates.size()
+                        << " candidates; the best so far (search seeds, not checked): "
+                        << settingsText(spec, best.settings) << ", misses summed "
+                        << number(best.miss()) << "\n";
+        } else {
+            console.err << kProgram << ": interrupted; nothing written\n";
+        }
+        return interruptedStatus();
+    }
+    int status = 0;
+    if (!o.json.empty()) {
+        (*out)[0]->stream() << jsonOf(spec, outcome);
+        if (!commitAll(*out, console.err, kProgram)) status = kExitFailed;
+    }
+    std::ostream& shown = o.json == "-" ? console.err : console.out;
+    shown << report(spec, outcome, seconds);
+    return flushed(shown, console.err) ? status : kExitFailed;
+}
+
+}  // namespace marrowick::cli

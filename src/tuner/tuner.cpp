@@ -1,0 +1,358 @@
+#include "tuner/tuner.h"
+
+#include <pagmo/algorithm.hpp>
+#include <pagmo/algorithms/gaco.hpp>
+#include <pagmo/algorithms/nsga2.hpp>
+#include <pagmo/bfe.hpp>
+#include <pagmo/population.hpp>
+#include <pagmo/problem.hpp>
+#include <pagmo/utils/multi_objective.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <memory>
+#include <numeric>
+#include <random>
+
+#include "analysis/pool.h"
+#include "analysis/result.h"
+#include "analysis/sweep.h"
+
+namespace marrowick::tuner {
+
+namespace {
+
+using analysis::Goal;
+using analysis::GoalResult;
+using pagmo::vector_double;
+
+// A generation's candidates; NSGA-II takes a multiple of four.
+constexpr int kGeneration = 32;
+// A miss pagmo is handed in place of an unknown one (infinity): worse than any measured.
+constexpr double kUnknownMiss = 1e9;
+// The front validated on fresh seeds holds at most this many candidates.
+constexpr std::size_t kMostValidated = 12;
+constexpr int kBootstrapSamples = 1000;
+// The fresh seeds start this far from the search's: no run of the search meets them.
+constexpr std::uint64_t kFreshSeedOffset = 1ULL << 40;
+
+// The runs of each candidate, on the pool: `runs` seeded runs of every one at once.
+std::vector<std::vector<analysis::RunRecord>> playAll(const std::vector<PanelValues>& settings,
+                                                      const TuneSpec& spec, int runs,
+                                                      std::uint64_t seed, TuneProgress* progress,
+                                                      const std::atomic<bool>* cancel) {
+    std::vector<std::vector<analysis::RunRecord>> records(settings.size());
+    for (auto& r : records)
+        r.resize(static_cast<std::size_t>(runs));
+    const long long tasks = static_cast<long long>(settings.size()) * runs;
+    analysis::runTasks(
+        tasks, spec.jobs,
+        [&](long long t) {
+            const auto c = static_cast<std::size_t>(t / runs);
+            const int run = static_cast<int>(t % runs);
+            records[c][static_cast<std::size_t>(run)] = analysis::recordRun(
+                {settings[c], spec.steps}, run, seed + static_cast<std::uint64_t>(run), 0,
+                progress ? &progress->steps : nullptr, cancel);
+        },
+        cancel);
+    return records;
+}
+
+// Plays each candidate once on the search's seeds, and answers pagmo with its misses.
+class Evaluator {
+  public:
+    Evaluator(const TuneSpec& spec, TuneProgress* progress, const std::atomic<bool>* cancel)
+        : spec_(spec), progress_(progress), cancel_(cancel) {}
+
+    PanelValues decode(const double* x) const {
+        PanelValues v = spec_.base;
+        for (std::size_t d = 0; d < spec_.vary.size(); ++d) {
+            const TuneRange& r = spec_.vary[d];
+            v[r.entry] = std::clamp(static_cast<int>(std::lround(x[d])), r.low, r.high);
+        }
+        return v;
+    }
+
+    // The misses of every candidate of `dvs` (the decision vectors one after another), the
+    // new ones played first as one batch.
+    vector_double batch(const vector_double& dvs) {
+        const std::size_t dims = spec_.vary.size(), count = dvs.size() / dims;
+        std::vector<PanelValues> wanted, fresh;
+        for (std::size_t i = 0; i < count; ++i) {
+            wanted.push_back(decode(&dvs[i * dims]));
+            if (!index_.contains(wanted.back()) &&
+                std::find(fresh.begin(), fresh.end(), wanted.back()) == fresh.end())
+                fresh.push_back(wanted.back());
+        }
+        play(fresh);
+        vector_double f;
+        for (const PanelValues& v : wanted) {
+            const auto found = index_.find(v);
+            for (std::size_t g = 0; g < spec_.goals.size(); ++g) {
+                const double miss =
+                    found == index_.end() ? kUnknownMiss : candidates_[found->second].goals[g].miss;
+                f.push_back(std::isfinite(miss) ? std::min(miss, kUnknownMiss) : kUnknownMiss);
+            }
+        }
+        return f;
+    }
+
+    const std::vector<Candidate>& candidates() const { return candidates_; }
+    long long evaluations() const { return evaluations_; }
+    void countEvaluations(long long n) { evaluations_ += n; }
+    bool cancelled() const { return cancel_ != nullptr && cancel_->load(); }
+
+  private:
+    void play(const std::vector<PanelValues>& fresh) {
+        if (fresh.empty() || cancelled()) return;
+        const auto records = playAll(fresh, spec_, spec_.runs, spec_.seed, progress_, cancel_);
+        if (cancelled()) return;  // runs cut short measure nothing
+        for (std::size_t c = 0; c < fresh.size(); ++c) {
+            const analysis::PointResult point =
+                analysis::aggregate(0, fresh[c], records[c], spec_.steps);
+            index_.emplace(fresh[c], candidates_.size());
+            candidates_.push_back({fresh[c], analysis::goalResults(spec_.goals, point)});
+        }
+        if (progress_ != nullptr)
+            progress_->candidates = static_cast<long long>(candidates_.size());
+    }
+
+    const TuneSpec& spec_;
+    TuneProgress* progress_;
+    const std::atomic<bool>* cancel_;
+    std::map<PanelValues, std::size_t> index_;
+    std::vector<Candidate> candidates_;
+    long long evaluations_ = 0;
+};
+
+// The search's problem as pagmo meets it: integer settings, one objective per goal's miss.
+struct Problem {
+    std::shared_ptr<Evaluator> eval;
+    vector_double low{0}, high{1};
+    vector_double::size_type objectives = 1;
+
+    vector_double fitness(const vector_double& x) const {
+        eval->countEvaluations(1);
+        return eval->batch(x);
+    }
+    vector_double batch_fitness(const vector_double& dvs) const {
+        eval->countEvaluations(static_cast<long long>(dvs.size() / low.size()));
+        return eval->batch(dvs);
+    }
+    std::pair<vector_double, vector_double> get_bounds() const { return {low, high}; }
+    vector_double::size_type get_nobj() const { return objectives; }
+    vector_double::size_type get_nix() const { return low.size(); }
+};
+
+// Each generation's candidates as one batch on the project's pool (the evaluator's).
+struct PoolBfe {
+    vector_double operator()(const pagmo::problem& p, const vector_double& dvs) const {
+        return p.extract<Problem>()->batch_fitness(dvs);
+    }
+};
+
+pagmo::algorithm algorithmFor(const TuneSpec& spec) {
+    const auto seed = static_cast<unsigned>(spec.seed & 0xffffffffu);
+    if (spec.goals.size() >= 2) {
+        pagmo::nsga2 nsga2(1u, 0.95, 10., 1.0 / static_cast<double>(spec.vary.size()), 50., seed);
+        nsga2.set_bfe(pagmo::bfe{PoolBfe{}});
+        return pagmo::algorithm{nsga2};
+    }
+    // Memory on: each call of one generation goes on from the last.
+    pagmo::gaco gaco(1u, kGeneration / 2, 1.0, 0., 0.01, 1u, 7u, 100000u, 100000u, 0., true, seed);
+    gaco.set_bfe(pagmo::bfe{PoolBfe{}});
+    return pagmo::algorithm{gaco};
+}
+
+// The best candidates: the non-dominated ones for several goals, the lowest misses for one;
+// fewest misses summed first, ties in the order played.
+std::vector<std::size_t> bestOf(const std::vector<Candidate>& candidates, std::size_t goals) {
+    std::vector<std::size_t> best;
+    if (candidates.empty()) return best;
+    if (goals >= 2) {
+        std::vector<vector_double> points;
+        for (const Candidate& c : candidates) {
+            vector_double f;
+            for (const GoalResult& g : c.goals)
+                f.push_back(std::isfinite(g.miss) ? g.miss : kUnknownMiss);
+            points.push_back(f);
+        }
+        const auto fronts = std::get<0>(pagmo::fast_non_dominated_sorting(points));
+        best.assign(fronts.front().begin(), fronts.front().end());
+    } else {
+        best.resize(candidates.size());
+        std::iota(best.begin(), best.end(), std::size_t{0});
+    }
+    std::stable_sort(best.begin(), best.end(), [&](std::size_t a, std::size_t b) {
+        return candidates[a].miss() != candidates[b].miss()
+                   ? candidates[a].miss() < candidates[b].miss()
+                   : a < b;
+    });
+    if (best.size() > kMostValidated) best.resize(kMostValidated);
+    return best;
+}
+
+// How far inside the goal `value` stands, over its scale; negative outside.
+double insideBy(const Goal& goal, double value) {
+    double scale = goal.op == Goal::Op::Within ? goal.high - goal.low : std::abs(goal.low);
+    if (!(scale > 0)) scale = 1;
+    double inside = std::numeric_limits<double>::infinity();
+    if (std::isfinite(goal.lowest())) inside = std::min(inside, value - goal.lowest());
+    if (std::isfinite(goal.highest())) inside = std::min(inside, goal.highest() - value);
+    return inside / scale;
+}
+
+// The statistic and its 95 % percentile-bootstrap interval over the runs.
+GoalEstimate estimate(const Goal& goal, const std::vector<double>& values, std::uint64_t seed) {
+    GoalEstimate e;
+    e.value = statisticOf(goal, values);
+    e.miss = analysis::goalMiss(goal, e.value);
+    std::mt19937_64 random(seed);
+    std::uniform_int_distribution<std::size_t> pick(0, values.size() - 1);
+    std::vector<double> stats, sample(values.size());
+    for (int b = 0; b < kBootstrapSamples; ++b) {
+        for (double& v : sample)
+            v = values[pick(random)];
+        const double s = statisticOf(goal, sample);
+        stats.push_back(std::isnan(s) ? analysis::kNeverReached : s);
+    }
+    std::sort(stats.begin(), stats.end());
+    e.low = analysis::quantile(stats, 0.025);
+    e.high = analysis::quantile(stats, 0.975);
+    return e;
+}
+
+void validate(const TuneSpec& spec, TuneOutcome& out, TuneProgress* progress,
+              const std::atomic<bool>* cancel) {
+    out.freshSeed = spec.seed + kFreshSeedOffset;
+    out.freshRuns = 4 * spec.runs;
+    std::vector<PanelValues> settings;
+    for (std::size_t c : out.front)
+        settings.push_back(out.candidates[c].settings);
+    const auto records = playAll(settings, spec, out.freshRuns, out.freshSeed, progress, cancel);
+    if (cancel != nullptr && cancel->load()) return;
+    for (std::size_t i = 0; i < out.front.size(); ++i) {
+        Validated v{out.front[i], {}, true, std::numeric_limits<double>::infinity()};
+        double missed = 0;
+        for (std::size_t g = 0; g < spec.goals.size(); ++g) {
+            const Goal& goal = spec.goals[g];
+            std::vector<double> values;
+            for (const analysis::RunRecord& r : records[i])
+                values.push_back(runGoalValue(goal, r));
+            v.goals.push_back(estimate(goal, values, out.freshSeed + g));
+            const GoalEstimate& e = v.goals.back();
+            if (e.miss > 0) v.meetsAll = false;
+            missed += std::isfinite(e.miss) ? e.miss : kUnknownMiss;
+            if (std::isfinite(e.value)) v.margin = std::min(v.margin, insideBy(goal, e.value));
+        }
+        if (!v.meetsAll) v.margin = -missed;
+        out.validated.push_back(std::move(v));
+    }
+    for (std::size_t i = 0; i < out.validated.size(); ++i) {
+        if (!out.validated[i].meetsAll) continue;
+        if (!out.recommended || out.validated[i].margin > out.validated[*out.recommended].margin)
+            out.recommended = i;
+    }
+}
+
+}  // namespace
+
+double Candidate::miss() const {
+    double sum = 0;
+    for (const GoalResult& g : goals)
+        sum += std::isfinite(g.miss) ? g.miss : kUnknownMiss;
+    return sum;
+}
+
+int generationSize(const TuneSpec&) {
+    return kGeneration;
+}
+
+std::optional<std::string> whyNotSearchable(const TuneSpec& spec) {
+    if (spec.vary.empty()) return std::string("--vary names no setting to search");
+    if (spec.goals.empty()) return std::string("give at least one --goal");
+    if (spec.budget < generationSize(spec)) {
+        return "--budget " + std::to_string(spec.budget) + " is less than one generation (" +
+               std::to_string(generationSize(spec)) + " candidates)";
+    }
+    if (auto why = analysis::whyContradictory(spec.goals)) return *why;
+    return std::nullopt;
+}
+
+double runGoalValue(const Goal& goal, const analysis::RunRecord& run) {
+    const int m = goal.level > 0 ? analysis::milestoneIndex(goal.level) : -1;
+    const auto& hit = m >= 0 ? run.milestones[m] : std::nullopt;
+    const RunResult& r = run.result;
+    switch (goal.metric) {
+        case Goal::Metric::BattlesToLevel:
+            return hit ? static_cast<double>(hit->battles) : analysis::kNeverReached;
+        case Goal::Metric::StepsToLevel:
+            return hit ? static_cast<double>(hit->step) : analysis::kNeverReached;
+        case Goal::Metric::DeathsToLevel:
+            return hit ? static_cast<double>(hit->deaths) : analysis::kNeverReached;
+        case Goal::Metric::ReachedLevel:
+            return hit ? 1.0 : 0.0;
+        case Goal::Metric::FinalLevel:
+            return r.hero.level;
+        case Goal::Metric::FinalMoney:
+            return r.hero.money;
+        case Goal::Metric::FinalHpMax:
+            return r.hero.hpMax;
+        case Goal::Metric::FinalBattles:
+            return static_cast<double>(r.battles);
+        case Goal::Metric::DeathsPer1000:
+            return deathsPer1000(r);
+    }
+    return analysis::kUnknown;
+}
+
+double statisticOf(const Goal& goal, std::vector<double> values) {
+    if (goal.metric == Goal::Metric::ReachedLevel) {
+        if (values.empty()) return analysis::kUnknown;
+        return std::accumulate(values.begin(), values.end(), 0.0) /
+               static_cast<double>(values.size());
+    }
+    return analysis::distributionOf(std::move(values))
+        .values()[static_cast<std::size_t>(goal.statistic)];
+}
+
+TuneOutcome tune(const TuneSpec& spec, TuneProgress* progress, const std::atomic<bool>* cancel) {
+    auto eval = std::make_shared<Evaluator>(spec, progress, cancel);
+    Problem udp{eval, {}, {}, spec.goals.size()};
+    for (const TuneRange& r : spec.vary) {
+        udp.low.push_back(r.low);
+        udp.high.push_back(r.high);
+    }
+    const pagmo::problem problem{udp};
+    pagmo::algorithm algorithm = algorithmFor(spec);
+    TuneOutcome out;
+    out.algorithm = spec.goals.size() >= 2 ? "NSGA-II" : "gaco";
+    pagmo::population population(problem, pagmo::bfe{PoolBfe{}}, kGeneration,
+                                 static_cast<unsigned>(spec.seed & 0xffffffffu));
+    // A generation plays at most kGeneration new candidates: the next is started only while
+    // the budget has room for it. A search that plays nothing new for long has converged.
+    long long idle = 0;
+    while (!eval->cancelled() &&
+           static_cast<long long>(eval->candidates().size()) + kGeneration <= spec.budget &&
+           idle < 20) {
+        const std::size_t before = eval->candidates().size();
+        population = algorithm.evolve(population);
+        idle = eval->candidates().size() == before ? idle + 1 : 0;
+    }
+    out.candidates = eval->candidates();
+    out.evaluations = eval->evaluations();
+    out.cancelled = eval->cancelled();
+    for (std::size_t g = 0; g < spec.goals.size(); ++g) {
+        const bool known =
+            std::any_of(out.candidates.begin(), out.candidates.end(),
+                        [&](const Candidate& c) { return std::isfinite(c.goals[g].value); });
+        if (!known) out.unreachable.push_back(g);
+    }
+    out.front = bestOf(out.candidates, spec.goals.size());
+    if (!out.cancelled) validate(spec, out, progress, cancel);
+    out.cancelled = cancel != nullptr && cancel->load();
+    return out;
+}
+
+}  // namespace marrowick::tuner
