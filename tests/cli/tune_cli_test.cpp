@@ -1,0 +1,108 @@
+// marrowick-sim tune as a designer runs it: the same bytes whatever the threads, a
+// recommendation that holds on the fresh seeds, an unreachable goal said, bad input refused.
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "cli/run_in_process.h"
+#include "support/temp_dir.h"
+
+namespace marrowick::cli {
+namespace {
+
+using marrowick::testing::TempDir;
+using testing::readFile;
+using testing::run;
+using Json = nlohmann::json;
+
+std::vector<std::string> tuneArgs(std::vector<std::string> more) {
+    std::vector<std::string> args{"tune",   "--vary",   "enemy-power,exp-rate=1..60",
+                                  "--runs", "4",        "--steps",
+                                  "6000",   "--budget", "96",
+                                  "--quiet"};
+    args.insert(args.end(), more.begin(), more.end());
+    return args;
+}
+
+TEST(Tune, TheSameBytesWhateverTheThreads) {
+    TempDir dir;
+    const std::vector<std::string> goals{"--goal", "battles_to_level_10 in 100..200", "--goal",
+                                         "deaths_before_level_10 <= 1"};
+    auto one = tuneArgs(goals), many = tuneArgs(goals);
+    for (auto* args : {&one, &many})
+        args->insert(args->end(), {"--json", (dir / (args == &one ? "1" : "4")).string()});
+    one.insert(one.end(), {"--jobs", "1"});
+    many.insert(many.end(), {"--jobs", "4"});
+    const auto a = run(one), b = run(many);
+    ASSERT_EQ(a.status, 0) << a.err;
+    ASSERT_EQ(b.status, 0) << b.err;
+    EXPECT_EQ(readFile(dir / "1"), readFile(dir / "4"));
+    EXPECT_NE(a.out.find("NSGA-II"), std::string::npos);
+}
+
+TEST(Tune, TheRecommendedSettingMeetsItsGoalsOnTheFreshSeeds) {
+    TempDir dir;
+    const auto r = run(tuneArgs({"--goal", "battles_to_level_10 <= 150", "--json", dir / "t"}));
+    ASSERT_EQ(r.status, 0) << r.err;
+    const Json t = Json::parse(readFile(dir / "t"));
+    EXPECT_EQ(t["tune"]["algorithm"], "gaco");
+    ASSERT_TRUE(t["recommended"].is_object());
+    const Json& settings = t["recommended"]["settings"];
+    EXPECT_TRUE(settings.contains("enemy_power") && settings.contains("exp_rate"));
+    const std::size_t chosen = t["recommended"]["candidate"];
+    bool validated = false;
+    for (const Json& v : t["validation"]["candidates"]) {
+        if (v["candidate"] != chosen) continue;
+        validated = true;
+        EXPECT_TRUE(v["meets_all"].get<bool>());
+        EXPECT_LE(v["goals"][0]["value"].get<double>(), 150);
+        EXPECT_LE(v["goals"][0]["low"].get<double>(), v["goals"][0]["value"].get<double>());
+    }
+    EXPECT_TRUE(validated);
+    EXPECT_EQ(t["validation"]["runs"], 16);  // four times --runs
+    EXPECT_LE(t["candidates"].size(), 96u);
+    // The command printed plays the recommended setting (a default one goes unsaid).
+    const std::string play = r.out.substr(r.out.find("play it: "));
+    for (const auto& [key, option, initial] : {std::tuple{"enemy_power", "--enemy-power ", 17},
+                                               std::tuple{"exp_rate", "--exp-rate ", 5}}) {
+        const int value = settings[key];
+        if (value != initial) {
+            EXPECT_NE(play.find(option + std::to_string(value) + " "), std::string::npos) << play;
+        }
+    }
+}
+
+TEST(Tune, AGoalNoRunCanMeasureIsSaidUnreachable) {
+    const auto r = run({"tune", "--vary", "enemy-power", "--goal", "battles_to_level_24 <= 900",
+                        "--runs", "2", "--steps", "300", "--budget", "32", "--quiet"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("goal battles_to_level_24 <= 900 is unreachable"), std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("no setting found meets every goal"), std::string::npos) << r.out;
+}
+
+TEST(Tune, BadInputIsOneLineWithNoFileTouched) {
+    TempDir dir;
+    for (const auto& [args, says] : std::vector<std::pair<std::vector<std::string>, std::string>>{
+             {{"--vary", "inn,inn", "--goal", "final_level >= 3"}, "--inn is named twice"},
+             {{"--vary", "bogus", "--goal", "final_level >= 3"}, "no setting is called"},
+             {{"--vary", "exp-rate=0..400", "--goal", "final_level >= 3"}, "within 1 to 301"},
+             {{"--vary", "inn", "--goal", "final_level >= 3", "--budget", "31"},
+              "less than one generation"},
+             {{"--vary", "inn", "--inn", "40", "--goal", "final_level >= 3"}, "both searched"},
+             {{"--vary", "inn", "--goal", "final_level >= 20", "--goal", "final_level <= 10"},
+              "allow no value together"},
+             {{"--vary", "inn", "--goal", "wins >= 3"}, "is no metric"},
+         }) {
+        std::vector<std::string> full{"tune"};
+        full.insert(full.end(), args.begin(), args.end());
+        full.insert(full.end(), {"--json", (dir / "t").string()});
+        const auto r = run(full);
+        EXPECT_EQ(r.status, 2) << says;
+        EXPECT_EQ(testing::lines(r.err).size(), 1u) << r.err;
+        EXPECT_NE(r.err.find(says), std::string::npos) << r.err;
+        EXPECT_TRUE(dir.names().empty());
+    }
+}
+
+}  // namespace
+}  // namespace marrowick::cli
