@@ -345,6 +345,8 @@ std::variant<RunsOptions, ExitNow> finishRuns(RunsParse& p) {
 struct TuneParse {
     TuneOptions o;
     std::vector<std::string> goals;
+    CLI::Option* searchSeed = nullptr;
+    std::uint64_t searchSeedValue = 0;
     std::array<CLI::Option*, kPanelEntryCount> fixed{};
 };
 
@@ -377,9 +379,14 @@ CLI::App* addTune(CLI::App& app, TuneParse& p) {
     tune->add_option("--steps", p.o.steps, "turn steps per run (default 100000)")
         ->check(wholeNumber(1, 1'000'000'000'000LL))
         ->option_text("N");
-    tune->add_option("--seed", p.o.seed, "the runs' first seed and the search's (default 0)")
+    tune->add_option("--seed", p.o.seed, "the runs' first seed, and the search's (default 0)")
         ->check(wholeNumber(0, std::numeric_limits<long long>::max()))
         ->option_text("S");
+    p.searchSeed =
+        tune->add_option("--search-seed", p.searchSeedValue,
+                         "the search's own random choices, when they should differ from --seed")
+            ->check(wholeNumber(0, std::numeric_limits<long long>::max()))
+            ->option_text("S");
     tune->add_option("--budget", p.o.budget, "candidates played at most (default 2000)")
         ->check(wholeNumber(1, 100'000'000))
         ->option_text("N");
@@ -388,6 +395,9 @@ CLI::App* addTune(CLI::App& app, TuneParse& p) {
                      "every candidate played, the front, the validation and the recommended "
                      "settings, as one JSON object")
         ->option_text("FILE");
+    tune->add_flag("--harmony", p.o.harmony,
+                   "search one goal by improved harmony search (ihs), a candidate at a time, "
+                   "instead of extended ant colony (gaco), a generation at a time");
     tune->add_flag("--quiet", p.o.quiet, "no progress bar");
     return tune;
 }
@@ -443,6 +453,7 @@ std::variant<TuneOptions, ExitNow> finishTune(TuneParse& p) {
         p.o.goals.push_back(std::get<analysis::Goal>(goal));
     }
     if (auto why = analysis::whyContradictory(p.o.goals)) return refuse(*why);
+    if (p.searchSeed->count() > 0) p.o.searchSeed = p.searchSeedValue;
     return p.o;
 }
 

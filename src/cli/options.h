@@ -113,6 +113,8 @@ struct TuneOptions {
     int runs = 32;
     long long steps = 100000;
     std::uint64_t seed = 0;
+    std::optional<std::uint64_t> searchSeed;  // the search's choices; --seed by default
+    bool harmony = false;  // one goal searched by harmony search (ihs) instead of gaco
     long long budget = 2000;
     int jobs = 1;
     std::string json;  // every candidate, the front, the validation; "" none, "-" stdout

@@ -28,8 +28,10 @@ tuner::TuneSpec specOf(const TuneOptions& o) {
     spec.runs = o.runs;
     spec.steps = o.steps;
     spec.seed = o.seed;
+    spec.searchSeed = o.searchSeed.value_or(o.seed);
     spec.budget = o.budget;
     spec.jobs = o.jobs;
+    if (o.harmony) spec.single = tuner::TuneSpec::Single::Ihs;
     return spec;
 }
 
@@ -114,6 +116,7 @@ std::string jsonOf(const tuner::TuneSpec& spec, const tuner::TuneOutcome& out) {
     json::appendIntFields(s, {{"runs", spec.runs},
                               {"steps", spec.steps},
                               {"seed", static_cast<long long>(spec.seed)},
+                              {"search_seed", static_cast<long long>(spec.searchSeed)},
                               {"budget", spec.budget}});
     s += ",\"algorithm\":";
     json::appendString(s, out.algorithm);

@@ -2,6 +2,7 @@
 
 #include <pagmo/algorithm.hpp>
 #include <pagmo/algorithms/gaco.hpp>
+#include <pagmo/algorithms/ihs.hpp>
 #include <pagmo/algorithms/nsga2.hpp>
 #include <pagmo/bfe.hpp>
 #include <pagmo/population.hpp>
@@ -153,11 +154,15 @@ struct PoolBfe {
 };
 
 pagmo::algorithm algorithmFor(const TuneSpec& spec) {
-    const auto seed = static_cast<unsigned>(spec.seed & 0xffffffffu);
+    const auto seed = static_cast<unsigned>(spec.searchSeed & 0xffffffffu);
     if (spec.goals.size() >= 2) {
         pagmo::nsga2 nsga2(1u, 0.95, 10., 1.0 / static_cast<double>(spec.vary.size()), 50., seed);
         nsga2.set_bfe(pagmo::bfe{PoolBfe{}});
         return pagmo::algorithm{nsga2};
+    }
+    if (spec.single == TuneSpec::Single::Ihs) {
+        // One new candidate an iteration, played alone: a generation's worth per call.
+        return pagmo::algorithm{pagmo::ihs(kGeneration, 0.85, 0.35, 0.99, 1e-5, 1., seed)};
     }
     // Memory on: each call of one generation goes on from the last.
     pagmo::gaco gaco(1u, kGeneration / 2, 1.0, 0., 0.01, 1u, 7u, 100000u, 100000u, 0., true, seed);
@@ -327,9 +332,11 @@ TuneOutcome tune(const TuneSpec& spec, TuneProgress* progress, const std::atomic
     const pagmo::problem problem{udp};
     pagmo::algorithm algorithm = algorithmFor(spec);
     TuneOutcome out;
-    out.algorithm = spec.goals.size() >= 2 ? "NSGA-II" : "gaco";
+    out.algorithm = spec.goals.size() >= 2                 ? "NSGA-II"
+                    : spec.single == TuneSpec::Single::Ihs ? "ihs"
+                                                           : "gaco";
     pagmo::population population(problem, pagmo::bfe{PoolBfe{}}, kGeneration,
-                                 static_cast<unsigned>(spec.seed & 0xffffffffu));
+                                 static_cast<unsigned>(spec.searchSeed & 0xffffffffu));
     // A generation plays at most kGeneration new candidates: the next is started only while
     // the budget has room for it. A search that plays nothing new for long has converged.
     long long idle = 0;

@@ -31,8 +31,12 @@ struct TuneSpec {
     std::vector<analysis::Goal> goals;
     int runs = 32;
     long long steps = 100000;
-    std::uint64_t seed = 0;   // the runs' seeds S to S + runs - 1; also the search's seed
-    long long budget = 2000;  // candidates played at most, the validation not counted
+    std::uint64_t seed = 0;        // the runs' seeds S to S + runs - 1
+    std::uint64_t searchSeed = 0;  // the search's own random choices
+    long long budget = 2000;       // candidates played at most, the validation not counted
+    // For one goal: extended ant colony (a generation a batch), or improved harmony search
+    // (one candidate at a time), kept to measure the one against the other.
+    enum class Single { Gaco, Ihs } single = Single::Gaco;
     int jobs = 1;
 };
 
