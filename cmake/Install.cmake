@@ -4,7 +4,7 @@ set(MARROWICK_APP_ID io.github.marrowick.Marrowick)
 set(MARROWICK_ICON_SIZES 16 22 24 32 48 64 128 256)
 
 # Debian puts every program of a games package in /usr/games, in the PATH of every login.
-install(TARGETS marrowick-sim RUNTIME DESTINATION games)
+install(TARGETS marrowick-sim marrowick-tune RUNTIME DESTINATION games)
 # The menu entry starts the game by its full path: a desktop session's PATH may lack
 # /usr/games (root's does, and so do some session managers').
 set(MARROWICK_GAME_PROGRAM ${CMAKE_INSTALL_PREFIX}/games/marrowick)
@@ -37,13 +37,15 @@ install(FILES ${MARROWICK_SLURM_JOB} DESTINATION ${CMAKE_INSTALL_DATADIR}/marrow
 find_program(HELP2MAN help2man)
 set(MARROWICK_MAN_PAGES)
 if(HELP2MAN)
-    set(programs marrowick-sim)
+    set(programs marrowick-sim marrowick-tune)
     if(MARROWICK_GUI)
         list(APPEND programs marrowick)
     endif()
     foreach(program ${programs})
         if(program STREQUAL "marrowick")
             set(what "a small role-playing battle game")
+        elseif(program STREQUAL "marrowick-tune")
+            set(what "the Marrowick tuner: the settings that meet a designer's goals")
         else()
             set(what "the Marrowick balance simulator, headless")
         endif()

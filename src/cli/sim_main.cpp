@@ -9,6 +9,7 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -432,6 +433,27 @@ bool storeSweep(history::Store& store, const analysis::SweepHeader& header, cons
     return true;
 }
 
+// marrowick-tune, beside this program, given the command line as it came; it returns only
+// when that cannot start. The path is this program's own, never looked up in $PATH.
+int runTuner(const std::vector<std::string>& args, Console console) {
+    std::error_code error;
+    const auto self = std::filesystem::read_symlink("/proc/self/exe", error);
+    const std::string tuner = (self.parent_path() / "marrowick-tune").string();
+    std::vector<std::string> given{tuner};
+    given.insert(given.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& a : given)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    console.out.flush();
+    console.err.flush();
+    if (!error) execv(tuner.c_str(), argv.data());
+    console.err << "marrowick-sim: tune is played by \"" << tuner
+                << "\", which cannot start: " << std::strerror(error ? error.value() : errno)
+                << "\n";
+    return kExitFailed;
+}
+
 int simMain(const std::vector<std::string>& args, Console console) {
     const Command command = parseCommand(args);
     if (const auto* exit = std::get_if<ExitNow>(&command)) {
@@ -442,7 +464,8 @@ int simMain(const std::vector<std::string>& args, Console console) {
     if (const auto* o = std::get_if<MergeOptions>(&command)) return mergeMain(*o, console);
     if (const auto* o = std::get_if<HistoryOptions>(&command)) return historyMain(*o, console);
     if (const auto* o = std::get_if<RunsOptions>(&command)) return runsMain(*o, console);
-    if (const auto* o = std::get_if<TuneOptions>(&command)) return tuneMain(*o, console);
+    if (const auto* o = std::get_if<TuneOptions>(&command))
+        return console.tune != nullptr ? console.tune(*o, console) : runTuner(args, console);
     return runMain(std::get<SimOptions>(command), console);
 }
 

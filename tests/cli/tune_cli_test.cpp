@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "cli/commands.h"
 #include "cli/run_in_process.h"
 #include "support/temp_dir.h"
 
@@ -10,9 +11,16 @@ namespace marrowick::cli {
 namespace {
 
 using marrowick::testing::TempDir;
+using testing::Ran;
 using testing::readFile;
-using testing::run;
 using Json = nlohmann::json;
+
+// The tune command in-process, as marrowick-tune plays it.
+Ran run(const std::vector<std::string>& args) {
+    std::ostringstream out, err;
+    const int status = simMain(args, {out, err, false, {}, tuneMain});
+    return {status, out.str(), err.str()};
+}
 
 std::vector<std::string> tuneArgs(std::vector<std::string> more) {
     std::vector<std::string> args{"tune",   "--vary",   "enemy-power,exp-rate=1..60",
@@ -102,6 +110,24 @@ TEST(Tune, BadInputIsOneLineWithNoFileTouched) {
         EXPECT_NE(r.err.find(says), std::string::npos) << r.err;
         EXPECT_TRUE(dir.names().empty());
     }
+}
+
+// marrowick-sim itself hands tune over to marrowick-tune beside it, unchanged.
+TEST(Tune, MarrowickSimHandsTheCommandToMarrowickTune) {
+    TempDir dir;
+    const std::string command = std::string(MARROWICK_SIM) +
+                                " tune --vary inn --goal 'final_level >= 3' --runs 2 --steps 500 "
+                                "--budget 32 --quiet --json " +
+                                (dir / "t").string() + " 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string said;
+    char buffer[256];
+    while (std::fgets(buffer, sizeof buffer, pipe) != nullptr)
+        said += buffer;
+    EXPECT_EQ(pclose(pipe), 0) << said;
+    EXPECT_NE(said.find("gaco: "), std::string::npos) << said;
+    EXPECT_TRUE(Json::parse(readFile(dir / "t"))["recommended"].is_object());
 }
 
 }  // namespace
