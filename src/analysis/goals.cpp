@@ -150,6 +150,10 @@ double Goal::highest() const {
     return op == Op::AtLeast ? kInfinity : high;
 }
 
+std::variant<Goal, std::string> parseMetric(std::string_view text) {
+    return subject(text);
+}
+
 std::variant<Goal, std::string> parseGoal(std::string_view text) {
     const std::string quoted = "goal \"" + std::string(trimmed(text)) + "\": ";
     auto refuse = [&](const std::string& why) { return quoted + why; };

@@ -47,6 +47,10 @@ struct Goal {
     double highest() const;
 };
 
+// A metric and its statistic alone, "p95(battles_to_level_10)" or "final_level", as a goal
+// without its bound; on failure one line naming what is allowed.
+std::variant<Goal, std::string> parseMetric(std::string_view text);
+
 // One goal from text; on failure one line naming what is wrong and what is allowed.
 std::variant<Goal, std::string> parseGoal(std::string_view text);
 

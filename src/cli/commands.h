@@ -20,6 +20,7 @@ int sweepMain(const SweepOptions& o, Console console);
 int mergeMain(const MergeOptions& o, Console console);
 int historyMain(const HistoryOptions& o, Console console);
 int runsMain(const RunsOptions& o, Console console);
+int sensitivityMain(const SensitivityOptions& o, Console console);
 // In marrowick_tune_cli: what marrowick-tune (and the tests) hand `tune` to.
 int tuneMain(const TuneOptions& o, Console console);
 

@@ -402,8 +402,10 @@ CLI::App* addTune(CLI::App& app, TuneParse& p) {
     return tune;
 }
 
-// One --vary entry: a setting's name, and the range searched (its whole range by default).
-std::variant<std::pair<int, std::pair<int, int>>, std::string> parseVary(const std::string& text) {
+// One --vary (or --only) entry: a setting's name, and the range searched (its whole range by
+// default).
+std::variant<std::pair<int, std::pair<int, int>>, std::string> parseVary(const std::string& option,
+                                                                         const std::string& text) {
     const auto eq = text.find('=');
     std::string name = text.substr(0, eq);
     std::replace(name.begin(), name.end(), '_', '-');
@@ -411,7 +413,7 @@ std::variant<std::pair<int, std::pair<int, int>>, std::string> parseVary(const s
     for (int i = 0; i < kPanelEntryCount; ++i) {
         if (optionName(i) == "--" + name) entry = i;
     }
-    if (entry < 0) return "--vary \"" + text + "\": no setting is called \"" + name + "\"";
+    if (entry < 0) return option + " \"" + text + "\": no setting is called \"" + name + "\"";
     const PanelEntry& e = kPanelEntries[entry];
     if (eq == std::string::npos) return std::pair{entry, std::pair{e.minimum, e.maximum}};
     const std::string range = text.substr(eq + 1);
@@ -423,10 +425,10 @@ std::variant<std::pair<int, std::pair<int, int>>, std::string> parseVary(const s
                        : std::from_chars(range.data() + dots + 2, range.data() + range.size(), hi);
     if (a.ec != std::errc{} || b.ec != std::errc{} || a.ptr != range.data() + dots ||
         b.ptr != range.data() + range.size())
-        return "--vary \"" + text + "\": a range is LO..HI, two whole numbers";
+        return option + " \"" + text + "\": a range is LO..HI, two whole numbers";
     if (lo > hi || lo < e.minimum || hi > e.maximum) {
-        return "--vary \"" + text + "\": the range must lie within " + std::to_string(e.minimum) +
-               " to " + std::to_string(e.maximum) + " and run upwards";
+        return option + " \"" + text + "\": the range must lie within " +
+               std::to_string(e.minimum) + " to " + std::to_string(e.maximum) + " and run upwards";
     }
     return std::pair{entry, std::pair{lo, hi}};
 }
@@ -437,7 +439,7 @@ std::variant<TuneOptions, ExitNow> finishTune(TuneParse& p) {
     };
     std::vector<bool> named(kPanelEntryCount, false);
     for (const std::string& v : p.o.vary) {
-        const auto parsed = parseVary(v);
+        const auto parsed = parseVary("--vary", v);
         if (const auto* why = std::get_if<std::string>(&parsed)) return refuse(*why);
         const int entry = std::get<0>(parsed).first;
         if (named[entry]) return refuse(optionName(entry) + " is named twice in --vary");
@@ -454,6 +456,75 @@ std::variant<TuneOptions, ExitNow> finishTune(TuneParse& p) {
     }
     if (auto why = analysis::whyContradictory(p.o.goals)) return refuse(*why);
     if (p.searchSeed->count() > 0) p.o.searchSeed = p.searchSeedValue;
+    return p.o;
+}
+
+struct SensitivityParse {
+    SensitivityOptions o;
+    std::string metric;
+    std::vector<std::string> only;
+};
+
+CLI::App* addSensitivity(CLI::App& app, SensitivityParse& p) {
+    CLI::App* s = app.add_subcommand(
+        "sensitivity",
+        "Screens the settings by Morris's elementary effects on one metric: which move it most "
+        "(mu*) and how much that depends on the others (sigma), on common seeds.");
+    s->add_option("--metric", p.metric,
+                  "the metric and its statistic, as a goal names them: battles_to_level_10, "
+                  "p95(deaths_before_level_10), final_money, ...")
+        ->required()
+        ->option_text("METRIC");
+    s->add_option("--only", p.only, "the settings screened (default: all seven)")
+        ->delimiter(',')
+        ->option_text("SETTING,...");
+    for (int i = 0; i < kPanelEntryCount; ++i) {
+        const PanelEntry& e = kPanelEntries[i];
+        s->add_option(optionName(i), p.o.settings[i],
+                      "the base point's value (default " + std::to_string(e.initial) + ")")
+            ->check(wholeNumber(e.minimum, e.maximum))
+            ->option_text("N");
+    }
+    s->add_option("--runs", p.o.runs, "runs at every point (default 16)")
+        ->check(wholeNumber(1, 100'000))
+        ->option_text("K");
+    s->add_option("--steps", p.o.steps, "turn steps per run (default 20000)")
+        ->check(wholeNumber(1, 1'000'000'000'000LL))
+        ->option_text("N");
+    s->add_option("--seed", p.o.seed, "the runs' first seed and the trajectories' (default 0)")
+        ->check(wholeNumber(0, std::numeric_limits<long long>::max()))
+        ->option_text("S");
+    s->add_option("--trajectories", p.o.trajectories, "Morris trajectories r (default 10)")
+        ->check(wholeNumber(2, 1000))
+        ->option_text("R");
+    s->add_flag("--around", p.o.around,
+                "also each setting at its minimum and maximum, the others at the base point: "
+                "a tornado chart's numbers");
+    s->add_option("--jobs", p.o.jobs, "threads")->check(wholeNumber(1, 4096))->option_text("J");
+    s->add_option("--json", p.o.json, "the effects as one JSON object")->option_text("FILE");
+    s->add_flag("--quiet", p.o.quiet, "no progress bar");
+    return s;
+}
+
+std::variant<SensitivityOptions, ExitNow> finishSensitivity(SensitivityParse& p) {
+    auto refuse = [](const std::string& why) {
+        return ExitNow{kExitUsage, "marrowick-sim sensitivity: " + why + "\n"};
+    };
+    auto metric = analysis::parseMetric(p.metric);
+    if (const auto* why = std::get_if<std::string>(&metric)) return refuse(*why);
+    p.o.metric = std::get<analysis::Goal>(metric);
+    for (const std::string& name : p.only) {
+        const auto parsed = parseVary("--only", name);
+        if (const auto* why = std::get_if<std::string>(&parsed)) return refuse(*why);
+        const int entry = std::get<0>(parsed).first;
+        if (std::find(p.o.entries.begin(), p.o.entries.end(), entry) != p.o.entries.end())
+            return refuse(optionName(entry) + " is named twice in --only");
+        p.o.entries.push_back(entry);
+    }
+    if (p.o.entries.empty()) {
+        for (int i = 0; i < kPanelEntryCount; ++i)
+            p.o.entries.push_back(i);
+    }
     return p.o;
 }
 
@@ -604,6 +675,9 @@ Command parseCommand(const std::vector<std::string>& args) {
     TuneParse tuneParse;
     tuneParse.o.jobs = o.jobs;
     CLI::App* tuneCommand = addTune(app, tuneParse);
+    SensitivityParse sensitivityParse;
+    sensitivityParse.o.jobs = o.jobs;
+    CLI::App* sensitivityCommand = addSensitivity(app, sensitivityParse);
     app.require_subcommand(0, 1);
     for (CLI::App* a : {&app, sweep, mergeCommand, historyCommand, history.list, history.show,
                         history.rename, history.remove, history.import, runsCommand, tuneCommand}) {
@@ -644,6 +718,11 @@ Command parseCommand(const std::vector<std::string>& args) {
         auto finished = finishSweep(sweepParse);
         if (auto* exit = std::get_if<ExitNow>(&finished)) return *exit;
         return std::get<SweepOptions>(finished);
+    }
+    if (sensitivityCommand->parsed()) {
+        auto finished = finishSensitivity(sensitivityParse);
+        if (auto* exit = std::get_if<ExitNow>(&finished)) return *exit;
+        return std::get<SensitivityOptions>(finished);
     }
     if (tuneCommand->parsed()) {
         auto finished = finishTune(tuneParse);

@@ -121,6 +121,21 @@ struct TuneOptions {
     bool quiet = false;
 };
 
+// Which settings move a metric most.
+struct SensitivityOptions {
+    analysis::Goal metric;
+    PanelValues settings = kDefaultPanelValues;  // the base point
+    std::vector<int> entries;                    // screened; every setting by default
+    int runs = 16;
+    long long steps = 20000;
+    std::uint64_t seed = 0;
+    int trajectories = 10;
+    bool around = false;
+    int jobs = 1;
+    std::string json;
+    bool quiet = false;
+};
+
 // What parsing decided when it is not a run: print `text` to standard output (help,
 // version) or standard error (errors), then exit with `status`.
 struct ExitNow {
@@ -136,7 +151,7 @@ inline constexpr int kExitInterrupted = 130;  // 128 + SIGINT; SIGTERM gives 143
 inline constexpr long long kMaxPointsUnasked = 10000;
 
 using Command = std::variant<SimOptions, SweepOptions, MergeOptions, HistoryOptions, RunsOptions,
-                             TuneOptions, ExitNow>;
+                             TuneOptions, SensitivityOptions, ExitNow>;
 
 // "--enemy-power": the option that sets settings panel entry `entry`, 0 <= entry < 7.
 std::string optionName(int entry);

@@ -464,6 +464,8 @@ int simMain(const std::vector<std::string>& args, Console console) {
     if (const auto* o = std::get_if<MergeOptions>(&command)) return mergeMain(*o, console);
     if (const auto* o = std::get_if<HistoryOptions>(&command)) return historyMain(*o, console);
     if (const auto* o = std::get_if<RunsOptions>(&command)) return runsMain(*o, console);
+    if (const auto* o = std::get_if<SensitivityOptions>(&command))
+        return sensitivityMain(*o, console);
     if (const auto* o = std::get_if<TuneOptions>(&command))
         return console.tune != nullptr ? console.tune(*o, console) : runTuner(args, console);
     return runMain(std::get<SimOptions>(command), console);

@@ -1,0 +1,157 @@
+#include "analysis/sensitivity.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <random>
+
+#include "analysis/pool.h"
+#include "analysis/sweep.h"
+
+namespace marrowick::analysis {
+
+namespace {
+
+constexpr int kLevels = 4;
+constexpr double kDelta = 2.0 / 3.0;  // of a setting's range: two of the four levels
+
+int valueAt(int entry, double fraction) {
+    const PanelEntry& e = kPanelEntries[static_cast<std::size_t>(entry)];
+    return e.minimum + static_cast<int>(std::lround(fraction * (e.maximum - e.minimum)));
+}
+
+// The metric at each of `points`, over the same seeded runs; played once each.
+std::vector<double> measure(const std::vector<PanelValues>& points, const SensitivitySpec& spec,
+                            std::atomic<long long>* stepsDone, const std::atomic<bool>* cancel) {
+    std::vector<std::vector<RunRecord>> records(points.size(), std::vector<RunRecord>(spec.runs));
+    runTasks(
+        static_cast<long long>(points.size()) * spec.runs, spec.jobs,
+        [&](long long t) {
+            const auto p = static_cast<std::size_t>(t / spec.runs);
+            const int run = static_cast<int>(t % spec.runs);
+            records[p][static_cast<std::size_t>(run)] =
+                recordRun({points[p], spec.steps}, run, spec.seed + static_cast<std::uint64_t>(run),
+                          0, stepsDone, cancel);
+        },
+        cancel);
+    std::vector<double> values;
+    for (std::size_t p = 0; p < points.size(); ++p)
+        values.push_back(goalValue(spec.metric, aggregate(0, points[p], records[p], spec.steps)));
+    return values;
+}
+
+// Each trajectory's points: the start, then one setting moved at a time.
+struct Trajectory {
+    std::vector<PanelValues> points;
+    std::vector<int> moved;    // the entry moved into each point after the first
+    std::vector<double> step;  // its move, as a fraction of the entry's range (+ or -)
+};
+
+std::vector<Trajectory> trajectories(const SensitivitySpec& spec) {
+    std::mt19937_64 random(spec.seed);
+    std::vector<Trajectory> all;
+    for (int t = 0; t < spec.trajectories; ++t) {
+        Trajectory tr;
+        std::map<int, double> at;
+        PanelValues start = spec.base;
+        for (int e : spec.entries) {
+            at[e] = static_cast<double>(random() % 2) / (kLevels - 1);  // level 0 or 1/3
+            start[e] = valueAt(e, at[e]);
+        }
+        tr.points.push_back(start);
+        std::vector<int> order = spec.entries;
+        std::shuffle(order.begin(), order.end(), random);
+        for (int e : order) {
+            const double move = random() % 2 == 0 ? kDelta : -kDelta;
+            // A move off the range turns round: levels 0 and 1/3 go up, 2/3 and 1 go down.
+            const double applied = at[e] + move > 1.0 + 1e-9 || at[e] + move < -1e-9 ? -move : move;
+            at[e] += applied;
+            PanelValues next = tr.points.back();
+            next[e] = valueAt(e, at[e]);
+            tr.points.push_back(next);
+            tr.moved.push_back(e);
+            tr.step.push_back(applied);
+        }
+        all.push_back(std::move(tr));
+    }
+    return all;
+}
+
+}  // namespace
+
+Sensitivity screen(const SensitivitySpec& spec, bool around, std::atomic<long long>* stepsDone,
+                   const std::atomic<bool>* cancel) {
+    const std::vector<Trajectory> paths = trajectories(spec);
+    // Every point of every trajectory, the base, and each setting's ends: one batch.
+    std::vector<PanelValues> points{spec.base};
+    for (const Trajectory& t : paths)
+        points.insert(points.end(), t.points.begin(), t.points.end());
+    const std::size_t ends = points.size();
+    if (around) {
+        for (int e : spec.entries) {
+            for (double fraction : {0.0, 1.0}) {
+                PanelValues p = spec.base;
+                p[e] = valueAt(e, fraction);
+                points.push_back(p);
+            }
+        }
+    }
+    // The same settings are played once, whichever trajectories meet there.
+    std::map<PanelValues, std::size_t> unique;
+    std::vector<PanelValues> distinct;
+    for (const PanelValues& p : points) {
+        if (unique.emplace(p, distinct.size()).second) distinct.push_back(p);
+    }
+    const std::vector<double> measured = measure(distinct, spec, stepsDone, cancel);
+    Sensitivity out;
+    if (cancel != nullptr && cancel->load()) return out;
+    out.points = static_cast<long long>(distinct.size());
+    const auto value = [&](std::size_t i) { return measured[unique.at(points[i])]; };
+    out.baseValue = value(0);
+
+    std::map<int, std::vector<double>> effects;
+    std::size_t at = 1;
+    for (const Trajectory& t : paths) {
+        for (std::size_t m = 0; m < t.moved.size(); ++m) {
+            const double before = value(at + m), after = value(at + m + 1);
+            if (std::isfinite(before) && std::isfinite(after))
+                effects[t.moved[m]].push_back((after - before) / t.step[m]);
+        }
+        at += t.points.size();
+    }
+    for (std::size_t k = 0; k < spec.entries.size(); ++k) {
+        const int e = spec.entries[k];
+        Effect effect{e};
+        const std::vector<double>& ee = effects[e];
+        effect.measured = static_cast<int>(ee.size());
+        if (!ee.empty()) {
+            double sum = 0, sizes = 0;
+            for (double v : ee) {
+                sum += v;
+                sizes += std::abs(v);
+            }
+            const double mean = sum / static_cast<double>(ee.size());
+            double spread = 0;
+            for (double v : ee)
+                spread += (v - mean) * (v - mean);
+            effect.muStar = sizes / static_cast<double>(ee.size());
+            effect.sigma =
+                ee.size() > 1 ? std::sqrt(spread / static_cast<double>(ee.size() - 1)) : 0;
+        } else {
+            effect.muStar = effect.sigma = kUnknown;
+        }
+        if (around) {
+            effect.low = value(ends + 2 * k);
+            effect.high = value(ends + 2 * k + 1);
+        }
+        out.effects.push_back(effect);
+    }
+    std::stable_sort(out.effects.begin(), out.effects.end(), [](const Effect& a, const Effect& b) {
+        const double x = std::isnan(a.muStar) ? -1 : a.muStar,
+                     y = std::isnan(b.muStar) ? -1 : b.muStar;
+        return x > y;
+    });
+    return out;
+}
+
+}  // namespace marrowick::analysis

@@ -1,0 +1,136 @@
+// marrowick-sim sensitivity: which settings move a metric most, by Morris's elementary
+// effects on common seeds, and with --around each setting's one-at-a-time effect.
+#include <cmath>
+#include <cstdio>
+#include <thread>
+
+#include "analysis/sensitivity.h"
+#include "cli/commands.h"
+#include "cli/interrupt.h"
+#include "cli/progress.h"
+#include "common/json.h"
+
+namespace marrowick::cli {
+
+namespace {
+
+constexpr std::string_view kProgram = "marrowick-sim sensitivity";
+
+std::string cellOf(double v) {
+    if (std::isnan(v)) return "-";
+    char text[32];
+    std::snprintf(text, sizeof text, "%.4g", v);
+    return text;
+}
+
+std::string table(const SensitivityOptions& o, const analysis::Sensitivity& s) {
+    std::string metric = o.metric.metricKey();
+    if (o.metric.statistic != 4)
+        metric = std::string(analysis::kStatisticNames[o.metric.statistic]) + "(" + metric + ")";
+    std::string t = "what moves " + metric + ": " + std::to_string(o.trajectories) +
+                    " trajectories, " + std::to_string(s.points) + " points of " +
+                    std::to_string(o.runs) + " runs x " + std::to_string(o.steps) +
+                    " steps; at the base point " + cellOf(s.baseValue) + "\n";
+    t += o.around ? "setting              mu*      sigma  measured     at min     at max\n"
+                  : "setting              mu*      sigma  measured\n";
+    for (const analysis::Effect& e : s.effects) {
+        char line[160];
+        std::snprintf(line, sizeof line, "%-12s %10s %10s %9d", kPanelEntries[e.entry].key.data(),
+                      cellOf(e.muStar).c_str(), cellOf(e.sigma).c_str(), e.measured);
+        t += line;
+        if (o.around) {
+            std::snprintf(line, sizeof line, " %10s %10s", cellOf(e.low).c_str(),
+                          cellOf(e.high).c_str());
+            t += line;
+        }
+        t += "\n";
+    }
+    t += "mu*, sigma: the metric's change over a move of 2/3 of a setting's range, per whole "
+         "range; - where no move had the metric known at both ends\n";
+    return t;
+}
+
+void appendValue(std::string& out, double v) {
+    if (std::isfinite(v)) {
+        json::appendNumber(out, v);
+    } else {
+        out.append("null");
+    }
+}
+
+std::string jsonOf(const SensitivityOptions& o, const analysis::Sensitivity& s) {
+    std::string j = "{\"metric\":";
+    json::appendString(j, o.metric.metricKey());
+    j += ",\"statistic\":";
+    json::appendString(j, analysis::kStatisticNames[o.metric.statistic]);
+    j += ",";
+    json::appendIntFields(j, {{"runs", o.runs},
+                              {"steps", o.steps},
+                              {"seed", static_cast<long long>(o.seed)},
+                              {"trajectories", o.trajectories},
+                              {"points", s.points}});
+    j += ",\"base\":";
+    appendValue(j, s.baseValue);
+    j += ",\"effects\":[";
+    for (std::size_t i = 0; i < s.effects.size(); ++i) {
+        const analysis::Effect& e = s.effects[i];
+        j += i > 0 ? ",{\"setting\":" : "{\"setting\":";
+        json::appendString(j, kPanelEntries[e.entry].key);
+        j += ",\"mu_star\":";
+        appendValue(j, e.muStar);
+        j += ",\"sigma\":";
+        appendValue(j, e.sigma);
+        j += ",\"measured\":" + std::to_string(e.measured);
+        if (o.around) {
+            j += ",\"at_min\":";
+            appendValue(j, e.low);
+            j += ",\"at_max\":";
+            appendValue(j, e.high);
+        }
+        j += "}";
+    }
+    return j + "]}\n";
+}
+
+}  // namespace
+
+int sensitivityMain(const SensitivityOptions& o, Console console) {
+    const std::vector<NamedOutput> named{{"--json", o.json}};
+    auto out = prepareOutputs(named, console, kProgram);
+    if (!out) return kExitUsage;
+    analysis::SensitivitySpec spec;
+    spec.metric = o.metric;
+    spec.base = o.settings;
+    spec.entries = o.entries;
+    spec.runs = o.runs;
+    spec.steps = o.steps;
+    spec.seed = o.seed;
+    spec.trajectories = o.trajectories;
+    spec.jobs = o.jobs;
+    std::atomic<long long> steps{0};
+    const long long points =
+        1 +
+        static_cast<long long>(o.trajectories) * (static_cast<long long>(o.entries.size()) + 1) +
+        (o.around ? 2 * static_cast<long long>(o.entries.size()) : 0);
+    ProgressBar bar(console.err, points * o.runs * o.steps, console.progressAfter);
+    std::optional<std::jthread> watcher;
+    if (console.errIsTerminal && !o.quiet)
+        watcher.emplace([&](std::stop_token stop) { bar.watch(stop, steps); });
+    const analysis::Sensitivity result =
+        analysis::screen(spec, o.around, &steps, &interruptRequested());
+    watcher.reset();
+    if (interruptRequested()) {
+        console.err << kProgram << ": interrupted; nothing written\n";
+        return interruptedStatus();
+    }
+    int status = 0;
+    if (!o.json.empty()) {
+        (*out)[0]->stream() << jsonOf(o, result);
+        if (!commitAll(*out, console.err, kProgram)) status = kExitFailed;
+    }
+    std::ostream& shown = o.json == "-" ? console.err : console.out;
+    shown << table(o, result);
+    return flushed(shown, console.err) ? status : kExitFailed;
+}
+
+}  // namespace marrowick::cli

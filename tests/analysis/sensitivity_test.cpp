@@ -1,0 +1,56 @@
+// Morris screening: a setting that cannot change the metric shows exactly 0, one that does
+// shows its effect, and the one-at-a-time ends are the metric at those points.
+#include "analysis/sensitivity.h"
+
+#include <gtest/gtest.h>
+
+#include "analysis/sweep.h"
+
+namespace marrowick::analysis {
+namespace {
+
+SensitivitySpec spec() {
+    SensitivitySpec s;
+    s.metric = std::get<Goal>(parseMetric("final_level"));
+    s.entries = {kEntrySpeed, kEntryExpRate};
+    s.runs = 4;
+    s.steps = 3000;
+    s.trajectories = 4;
+    s.jobs = 2;
+    return s;
+}
+
+TEST(Sensitivity, ThePaceMovesNothingAndExperienceMovesTheLevels) {
+    const Sensitivity s = screen(spec(), false);
+    ASSERT_EQ(s.effects.size(), 2u);
+    EXPECT_EQ(s.effects[0].entry, kEntryExpRate);  // sorted by mu*
+    EXPECT_GT(s.effects[0].muStar, 0);
+    const Effect& speed = s.effects[1];
+    EXPECT_EQ(speed.entry, kEntrySpeed);
+    EXPECT_EQ(speed.muStar, 0);  // exactly: the pace changes the window's time alone
+    EXPECT_EQ(speed.sigma, 0);
+    EXPECT_EQ(speed.measured, 4);
+}
+
+// The metric at one point, played as a sweep of that point alone.
+double metricAt(const SensitivitySpec& sp, int entry, int value) {
+    SweepSpec one;
+    one.grid = Grid::single(sp.base);
+    one.grid.axes[entry] = {value};
+    one.runs = sp.runs;
+    one.steps = sp.steps;
+    return goalValue(sp.metric, runSweep(one, 2).points.front());
+}
+
+TEST(Sensitivity, TheEndsAroundTheBaseAreTheMetricThere) {
+    const SensitivitySpec sp = spec();
+    const Sensitivity s = screen(sp, true);
+    const auto& exp = *std::find_if(s.effects.begin(), s.effects.end(),
+                                    [](const Effect& e) { return e.entry == kEntryExpRate; });
+    EXPECT_EQ(exp.low, metricAt(sp, kEntryExpRate, 1));
+    EXPECT_EQ(exp.high, metricAt(sp, kEntryExpRate, 301));
+    EXPECT_EQ(s.baseValue, metricAt(sp, kEntryExpRate, sp.base[kEntryExpRate]));
+}
+
+}  // namespace
+}  // namespace marrowick::analysis
