@@ -260,6 +260,14 @@ bool worstRunShots(const QDir& dir, const QString& suffix) {
     simulator.startAt(worst->settings, seed, death->lastStep);
     showActive(simulator);
     ok = save(simulator, dir, name("4-simulator")) && ok;
+    // What matters for the same question, around the form's settings.
+    WhatMatters* matters = window.openWhatMatters();
+    matters->resize(QSize(1280, 560).boundedTo(QApplication::primaryScreen()->availableSize()));
+    bool screened = false;
+    QObject::connect(matters, &WhatMatters::screened, [&] { screened = true; });
+    matters->screen();
+    waitUntil([&] { return screened; });
+    ok = save(*matters, dir, name("5-what-matters")) && ok;
     QFile::remove(db);
     return ok;
 }

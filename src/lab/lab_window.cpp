@@ -181,6 +181,8 @@ void LabWindow::buildMenus() {
     QAction* runs =
         view->addAction(tr("The r&uns behind the chart"), this, [this] { openRunsOfChart(); });
     runs->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_U));
+    QAction* matters = view->addAction(tr("What &matters…"), this, [this] { openWhatMatters(); });
+    matters->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_M));
     QAction* reset = view->addAction(tr("&Reset zoom"), this, [this] {
         if (auto* v = dynamic_cast<HoverView*>(chartViews_[tabs_->currentIndex()])) v->resetZoom();
     });
@@ -437,6 +439,17 @@ void LabWindow::openRunsAt(int tab, QPointF value) {
     }
     openRuns(analysis::SampleAt{sampleMetricOf(trajectory), step},
              tr("%1 at step %2").arg(trajectoryMetricName(trajectory)).arg(step));
+}
+
+WhatMatters* LabWindow::openWhatMatters() {
+    PanelValues base{};
+    for (int i = 0; i < kPanelEntryCount; ++i)
+        base[i] = form_->setting(i)->value();
+    auto* window = new WhatMatters(base, form_->runs()->value(),
+                                   static_cast<long long>(form_->steps()->value()),
+                                   static_cast<std::uint64_t>(form_->seed()->value()), this);
+    window->show();
+    return window;
 }
 
 RunsWindow* LabWindow::openRunsOfChart() {

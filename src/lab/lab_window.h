@@ -25,6 +25,7 @@
 #include "lab/run_windows.h"
 #include "lab/settings_form.h"
 #include "lab/sweep_job.h"
+#include "lab/what_matters.h"
 
 namespace marrowick {
 class Narration;
@@ -69,6 +70,9 @@ class LabWindow final : public QMainWindow {
     // The runs behind the chart shown: at its last step (trajectory), or by the battles to
     // the level chosen in the milestones' table (level 10 when none is).
     RunsWindow* openRunsOfChart();
+    // What matters most for a metric, screened around the form's settings, in a window of
+    // its own.
+    WhatMatters* openWhatMatters();
     // The runs whose own lines the trajectory and milestone charts draw over the bands.
     const std::vector<analysis::RunRecord>& chosenRuns() const { return chosenRuns_; }
 

@@ -4,9 +4,12 @@
 
 #include <sqlite3.h>
 #include <QAreaSeries>
+#include <QBarSet>
 #include <QCategoryAxis>
 #include <QElapsedTimer>
+#include <QHorizontalBarSeries>
 #include <QLineSeries>
+#include <QScatterSeries>
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -670,6 +673,40 @@ class LabWindowTest : public QObject {
         simulator.startAt(worst->settings, seed, death->lastStep);
         QCOMPARE(simulator.form().textBox("txtMes")->toPlainText(), steps.narration());
         QVERIFY(!simulator.timTurn().isActive());
+    }
+
+    // What matters, from the View menu's shortcut: the analysis layer's screening drawn
+    // as it computed it, the pace exactly 0.
+    void whatMattersDrawsTheScreeningAsComputed() {
+        LabWindow window(db());
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        window.form()->runs()->setValue(4);
+        window.form()->steps()->setValue(3000);
+        QTest::keyClick(&window, Qt::Key_M, Qt::ControlModifier);
+        auto* matters = window.findChild<WhatMatters*>();
+        QVERIFY(matters != nullptr);
+        matters->metric()->setCurrentIndex(
+            matters->metric()->findData(QStringLiteral("final_level")));
+        matters->trajectories()->setValue(4);
+        QSignalSpy screened(matters, &WhatMatters::screened);
+        matters->screen();
+        QVERIFY(screened.wait(30000));
+        const analysis::Sensitivity expected = analysis::screen(matters->spec(), true);
+        QCOMPARE(matters->result().effects.size(), expected.effects.size());
+        QCOMPARE(matters->scatter()->series().size(), 7);
+        for (QAbstractSeries* s : matters->scatter()->series()) {
+            auto* point = qobject_cast<QScatterSeries*>(s);
+            const auto& e =
+                *std::find_if(expected.effects.begin(), expected.effects.end(),
+                              [&](const auto& x) { return settingCaption(x.entry) == s->name(); });
+            QCOMPARE(point->at(0), QPointF(e.muStar, e.sigma));
+            if (e.entry == kEntrySpeed) QCOMPARE(point->at(0), QPointF(0, 0));
+        }
+        auto* bars = qobject_cast<QHorizontalBarSeries*>(matters->tornado()->series().front());
+        QCOMPARE(bars->barSets().size(), 2);
+        QCOMPARE(bars->barSets()[0]->count(), 7);
     }
 
     // At 2x on a 1600 x 1000 screen the window has 800 x 500 to fill: with a grid open,

@@ -705,6 +705,10 @@ not reached</source>
         <source>%1 at step %2</source>
         <translation>ステップ%2での%1</translation>
     </message>
+    <message>
+        <source>What &amp;matters…</source>
+        <translation>何が効くか(&amp;M)…</translation>
+    </message>
 </context>
 <context>
     <name>marrowick::lab::MilestoneModel</name>
@@ -1080,6 +1084,133 @@ not reached</source>
     <message>
         <source>there was not enough memory for this sweep</source>
         <translation>このスイープにはメモリーが足りませんでした</translation>
+    </message>
+</context>
+<context>
+    <name>marrowick::lab::WhatMatters</name>
+    <message>
+        <source>battles to レベル N</source>
+        <translation>レベルNまでの戦闘回数</translation>
+    </message>
+    <message>
+        <source>deaths before レベル N</source>
+        <translation>レベルNまでの死亡回数</translation>
+    </message>
+    <message>
+        <source>steps to レベル N</source>
+        <translation>レベルNまでのステップ数</translation>
+    </message>
+    <message>
+        <source>share of the runs reaching レベル N</source>
+        <translation>レベルNに達した実行の割合</translation>
+    </message>
+    <message>
+        <source>final レベル</source>
+        <translation>最終レベル</translation>
+    </message>
+    <message>
+        <source>final 金</source>
+        <translation>最終の金</translation>
+    </message>
+    <message>
+        <source>final HP (maximum)</source>
+        <translation>最終のHP（最大）</translation>
+    </message>
+    <message>
+        <source>battles in the run</source>
+        <translation>実行の戦闘回数</translation>
+    </message>
+    <message>
+        <source>deaths per 1000 battles</source>
+        <translation>戦闘1000回あたりの死亡回数</translation>
+    </message>
+    <message>
+        <source>&amp;Screen the settings</source>
+        <translation>設定を調べる(&amp;S)</translation>
+    </message>
+    <message>
+        <source>What matters</source>
+        <translation>何が効くか</translation>
+    </message>
+    <message>
+        <source>Metric</source>
+        <translation>指標</translation>
+    </message>
+    <message>
+        <source>Level N</source>
+        <translation>レベル N</translation>
+    </message>
+    <message>
+        <source>Statistic</source>
+        <translation>統計量</translation>
+    </message>
+    <message>
+        <source>Trajectories</source>
+        <translation>軌道の数</translation>
+    </message>
+    <message>
+        <source>&amp;Metric:</source>
+        <translation>指標(&amp;M)：</translation>
+    </message>
+    <message>
+        <source>&amp;Level N:</source>
+        <translation>レベル N(&amp;L)：</translation>
+    </message>
+    <message>
+        <source>S&amp;tatistic:</source>
+        <translation>統計量(&amp;T)：</translation>
+    </message>
+    <message>
+        <source>T&amp;rajectories:</source>
+        <translation>軌道の数(&amp;R)：</translation>
+    </message>
+    <message>
+        <source>Base point as the form has it; %1 runs of %2 steps at each point.</source>
+        <translation>基準点はフォームの設定。各点で%1回の実行、各%2ステップ。</translation>
+    </message>
+    <message>
+        <source>at its minimum</source>
+        <translation>最小のとき</translation>
+    </message>
+    <message>
+        <source>at its maximum</source>
+        <translation>最大のとき</translation>
+    </message>
+    <message>
+        <source>change from the base point</source>
+        <translation>基準点からの変化</translation>
+    </message>
+    <message>
+        <source>μ*</source>
+        <translation>μ*</translation>
+    </message>
+    <message>
+        <source>σ</source>
+        <translation>σ</translation>
+    </message>
+    <message>
+        <source>%1 points of %2 runs × %3 steps played. A setting that cannot change the metric shows 0.</source>
+        <translation>%1点で%2回×%3ステップを実行しました。指標を変えられない設定は0になります。</translation>
+    </message>
+    <message>
+        <source>%1 at its minimum</source>
+        <translation>%1が最小のとき</translation>
+    </message>
+    <message>
+        <source>%1 at its maximum</source>
+        <translation>%1が最大のとき</translation>
+    </message>
+    <message>
+        <source>Not known, drawn as no change: %1.</source>
+        <translation>値が得られず、変化なしとして描いたもの：%1。</translation>
+    </message>
+    <message>
+        <source>%1 (%2 at the base point): each setting at its ends</source>
+        <translation>%1（基準点で %2）：各設定を両端にしたとき</translation>
+    </message>
+    <message>
+        <source>μ*: how much a setting moves it; σ: how much that depends on the others</source>
+        <translation>μ*：設定が動かす大きさ、σ：ほかの設定による違い</translation>
     </message>
 </context>
 </TS>

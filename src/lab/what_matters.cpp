@@ -1,0 +1,261 @@
+#include "lab/what_matters.h"
+
+#include <QBarCategoryAxis>
+#include <QBarSet>
+#include <QChart>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QHorizontalBarSeries>
+#include <QScatterSeries>
+#include <QVBoxLayout>
+#include <QValueAxis>
+#include <QtConcurrent>
+#include <cmath>
+
+#include "lab/charts.h"
+#include "lab/lab_result.h"
+#include "lab/sweep_job.h"
+
+namespace marrowick {
+namespace lab {
+
+namespace {
+
+struct MetricChoice {
+    const char* key;   // the goal grammar's, "_N" for a level
+    const char* name;  // for the list, translated
+};
+const MetricChoice kMetrics[] = {
+    {"battles_to_level_N", QT_TRANSLATE_NOOP("marrowick::lab::WhatMatters", "battles to レベル N")},
+    {"deaths_before_level_N",
+     QT_TRANSLATE_NOOP("marrowick::lab::WhatMatters", "deaths before レベル N")},
+    {"steps_to_level_N", QT_TRANSLATE_NOOP("marrowick::lab::WhatMatters", "steps to レベル N")},
+    {"reached_level_N",
+     QT_TRANSLATE_NOOP("marrowick::lab::WhatMatters", "share of the runs reaching レベル N")},
+    {"final_level", QT_TRANSLATE_NOOP("marrowick::lab::WhatMatters", "final レベル")},
+    {"final_money", QT_TRANSLATE_NOOP("marrowick::lab::WhatMatters", "final 金")},
+    {"final_hp_max", QT_TRANSLATE_NOOP("marrowick::lab::WhatMatters", "final HP (maximum)")},
+    {"final_battles", QT_TRANSLATE_NOOP("marrowick::lab::WhatMatters", "battles in the run")},
+    {"deaths_per_1000",
+     QT_TRANSLATE_NOOP("marrowick::lab::WhatMatters", "deaths per 1000 battles")},
+};
+
+QValueAxis* axisOn(QChart* chart, const QString& title, Qt::Alignment side) {
+    auto* axis = new QValueAxis();
+    axis->setTitleText(title);
+    axis->setLabelFormat(QStringLiteral("%g"));
+    chart->addAxis(axis, side);
+    return axis;
+}
+
+}  // namespace
+
+WhatMatters::WhatMatters(const PanelValues& base, int runs, long long steps, std::uint64_t seed,
+                         QWidget* parent)
+    : QWidget(parent, Qt::Window),
+      base_(base),
+      runs_(runs),
+      steps_(steps),
+      seed_(seed),
+      metric_(new QComboBox()),
+      level_(new QComboBox()),
+      statistic_(new QComboBox()),
+      trajectories_(new QSpinBox()),
+      run_(new QPushButton(tr("&Screen the settings"))),
+      bar_(new QProgressBar()),
+      summary_(new QLabel()),
+      charts_(new QWidget()) {
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(tr("What matters"));
+    for (const MetricChoice& m : kMetrics)
+        metric_->addItem(tr(m.name), QString::fromLatin1(m.key));
+    for (int l : analysis::kMilestoneLevels)
+        level_->addItem(QString::number(l), l);
+    level_->setCurrentIndex(level_->findData(10));
+    for (std::string_view s : analysis::kStatisticNames)
+        statistic_->addItem(QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())));
+    statistic_->setCurrentIndex(4);  // the median
+    trajectories_->setRange(2, 1000);
+    trajectories_->setValue(10);
+    metric_->setAccessibleName(tr("Metric"));
+    level_->setAccessibleName(tr("Level N"));
+    statistic_->setAccessibleName(tr("Statistic"));
+    trajectories_->setAccessibleName(tr("Trajectories"));
+    auto* form = new QFormLayout();
+    form->addRow(tr("&Metric:"), metric_);
+    form->addRow(tr("&Level N:"), level_);
+    form->addRow(tr("S&tatistic:"), statistic_);
+    form->addRow(tr("T&rajectories:"), trajectories_);
+    summary_->setWordWrap(true);
+    summary_->setText(tr("Base point as the form has it; %1 runs of %2 steps at each point.")
+                          .arg(runs)
+                          .arg(steps));
+    bar_->setRange(0, 1000);
+    bar_->hide();
+    connect(run_, &QPushButton::clicked, this, &WhatMatters::screen);
+    connect(&watcher_, &QFutureWatcher<analysis::Sensitivity>::finished, this, [this] {
+        progressTimer_.stop();
+        bar_->hide();
+        run_->setEnabled(true);
+        result_ = watcher_.result();
+        draw();
+        emit screened();
+    });
+    auto* controls = new QVBoxLayout();
+    controls->addLayout(form);
+    controls->addWidget(run_);
+    controls->addWidget(bar_);
+    controls->addWidget(summary_);
+    controls->addStretch(1);
+    summary_->setMaximumWidth(320);
+    auto* chartsLayout = new QHBoxLayout(charts_);
+    chartsLayout->setContentsMargins(0, 0, 0, 0);
+    auto* layout = new QHBoxLayout(this);
+    layout->addLayout(controls);
+    layout->addWidget(charts_, 1);
+    resize(QSize(1100, 560));
+}
+
+WhatMatters::~WhatMatters() {
+    cancel_ = true;
+    watcher_.waitForFinished();
+}
+
+analysis::SensitivitySpec WhatMatters::spec() const {
+    QString key = metric_->currentData().toString();
+    key.replace(QStringLiteral("_N"), QLatin1Char('_') + level_->currentText());
+    if (statistic_->currentIndex() != 4 && !key.startsWith(QStringLiteral("reached")))
+        key = statistic_->currentText() + QLatin1Char('(') + key + QLatin1Char(')');
+    analysis::SensitivitySpec s;
+    s.metric = std::get<analysis::Goal>(analysis::parseMetric(key.toStdString()));
+    s.base = base_;
+    for (int i = 0; i < kPanelEntryCount; ++i)
+        s.entries.push_back(i);
+    s.runs = runs_;
+    s.steps = steps_;
+    s.seed = seed_;
+    s.trajectories = trajectories_->value();
+    s.jobs = labThreads();
+    return s;
+}
+
+void WhatMatters::screen() {
+    if (watcher_.isRunning()) return;
+    shown_ = spec();
+    progress_ = 0;
+    run_->setEnabled(false);
+    bar_->setValue(0);
+    bar_->show();
+    const long long total =
+        std::max(1LL, (1 + static_cast<long long>(shown_.trajectories) * (kPanelEntryCount + 1) +
+                       2LL * kPanelEntryCount) *
+                          shown_.runs * shown_.steps);
+    connect(
+        &progressTimer_, &QTimer::timeout, this,
+        [this, total] { bar_->setValue(static_cast<int>(1000 * progress_.load() / total)); },
+        Qt::UniqueConnection);
+    progressTimer_.start(100);
+    watcher_.setFuture(QtConcurrent::run(
+        [this, spec = shown_] { return analysis::screen(spec, true, &progress_, &cancel_); }));
+}
+
+void WhatMatters::draw() {
+    // The tornado: each setting at its ends against the metric at the base point, the
+    // setting whose ends lie farthest apart on top.
+    auto* tornado = new QChart();
+    tornado->setTitle(
+        tr("%1 (%2 at the base point): each setting at its ends")
+            .arg(metric_->currentText().replace(QStringLiteral("N"), level_->currentText()))
+            .arg(valueText(result_.baseValue)));
+    std::vector<const analysis::Effect*> order;
+    for (const analysis::Effect& e : result_.effects)
+        order.push_back(&e);
+    const auto span = [](const analysis::Effect* e) {
+        const double s = std::abs(e->high - e->low);
+        return std::isnan(s) ? -1.0 : s;
+    };
+    std::stable_sort(order.begin(), order.end(),
+                     [&](auto* a, auto* b) { return span(a) < span(b); });  // bottom up
+    auto* low = new QBarSet(tr("at its minimum"));
+    auto* high = new QBarSet(tr("at its maximum"));
+    QStringList names;
+    for (const analysis::Effect* e : order) {
+        names << settingCaption(e->entry);
+        const auto from = [&](double v) { return std::isnan(v) ? 0.0 : v - result_.baseValue; };
+        *low << from(e->low);
+        *high << from(e->high);
+    }
+    auto* bars = new QHorizontalBarSeries();
+    bars->append(low);
+    bars->append(high);
+    tornado->addSeries(bars);
+    auto* settings = new QBarCategoryAxis();
+    settings->append(names);
+    tornado->addAxis(settings, Qt::AlignLeft);
+    bars->attachAxis(settings);
+    QValueAxis* change = axisOn(tornado, tr("change from the base point"), Qt::AlignBottom);
+    bars->attachAxis(change);
+    change->applyNiceNumbers();
+
+    auto* scatter = new QChart();
+    scatter->setTitle(
+        tr("μ*: how much a setting moves it; σ: how much that depends on the others"));
+    scatter->legend()->hide();  // each point carries its setting's name
+    QValueAxis* mu = axisOn(scatter, tr("μ*"), Qt::AlignBottom);
+    QValueAxis* sigma = axisOn(scatter, tr("σ"), Qt::AlignLeft);
+    double most = 1;
+    for (const analysis::Effect& e : result_.effects) {
+        if (std::isnan(e.muStar)) continue;
+        auto* point = new QScatterSeries();
+        point->setName(settingCaption(e.entry));
+        point->append(e.muStar, e.sigma);
+        point->setMarkerSize(11);
+        point->setPointLabelsFormat(settingCaption(e.entry));
+        point->setPointLabelsVisible(true);
+        point->setPointLabelsClipping(false);
+        scatter->addSeries(point);
+        point->attachAxis(mu);
+        point->attachAxis(sigma);
+        most = std::max({most, e.muStar, e.sigma});
+    }
+    mu->setRange(0, most * 1.1);
+    sigma->setRange(0, most * 1.1);
+    mu->applyNiceNumbers();
+    sigma->applyNiceNumbers();
+
+    for (HoverView* old : {tornado_, scatter_}) {
+        if (old != nullptr) old->deleteLater();
+    }
+    tornado_ = new HoverView(tornado);
+    scatter_ = new HoverView(scatter);
+    tornado_->setAccessibleName(tornado->title());
+    scatter_->setAccessibleName(scatter->title());
+    auto* layout = static_cast<QHBoxLayout*>(charts_->layout());
+    layout->addWidget(tornado_, 1);
+    layout->addWidget(scatter_, 1);
+    QStringList unknown;
+    for (const analysis::Effect& e : result_.effects) {
+        if (std::isnan(e.low)) unknown << tr("%1 at its minimum").arg(settingCaption(e.entry));
+        if (std::isnan(e.high)) unknown << tr("%1 at its maximum").arg(settingCaption(e.entry));
+    }
+    QString text = tr("%1 points of %2 runs × %3 steps played. A setting that cannot change "
+                      "the metric shows 0.")
+                       .arg(result_.points)
+                       .arg(shown_.runs)
+                       .arg(shown_.steps);
+    if (!unknown.isEmpty())
+        text += QLatin1Char(' ') +
+                tr("Not known, drawn as no change: %1.").arg(unknown.join(QStringLiteral(", ")));
+    summary_->setText(text);
+}
+
+QChart* WhatMatters::tornado() const {
+    return tornado_ ? tornado_->chart() : nullptr;
+}
+
+QChart* WhatMatters::scatter() const {
+    return scatter_ ? scatter_->chart() : nullptr;
+}
+
+}  // namespace lab
+}  // namespace marrowick

@@ -1,0 +1,72 @@
+#pragma once
+// What matters most: the settings screened for one metric by the analysis layer's Morris
+// effects, off the window's thread, and drawn as a tornado chart (each setting at its
+// minimum and maximum around the base point) and a mu*-sigma scatter.
+
+#include <QComboBox>
+#include <QFutureWatcher>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTimer>
+#include <QWidget>
+#include <atomic>
+
+#include "analysis/sensitivity.h"
+
+class QChart;
+
+namespace marrowick {
+namespace lab {
+
+class HoverView;
+
+class WhatMatters final : public QWidget {
+    Q_OBJECT
+
+  public:
+    // The base point and the runs as the lab's form gives them.
+    WhatMatters(const PanelValues& base, int runs, long long steps, std::uint64_t seed,
+                QWidget* parent = nullptr);
+    ~WhatMatters() override;
+
+    // Screens the metric chosen; `screened` follows on the window's thread.
+    void screen();
+    bool running() const { return watcher_.isRunning(); }
+    QComboBox* metric() const { return metric_; }
+    QComboBox* level() const { return level_; }
+    QSpinBox* trajectories() const { return trajectories_; }
+    const analysis::Sensitivity& result() const { return result_; }
+    QChart* tornado() const;
+    QChart* scatter() const;
+    // The spec the controls choose.
+    analysis::SensitivitySpec spec() const;
+
+  signals:
+    void screened();
+
+  private:
+    void draw();
+
+    PanelValues base_;
+    int runs_;
+    long long steps_;
+    std::uint64_t seed_;
+    QComboBox *metric_, *level_, *statistic_;
+    QSpinBox* trajectories_;
+    QPushButton* run_;
+    QProgressBar* bar_;
+    QLabel* summary_;
+    HoverView *tornado_ = nullptr, *scatter_ = nullptr;
+    QWidget* charts_;
+    std::atomic<long long> progress_{0};
+    std::atomic<bool> cancel_{false};
+    QTimer progressTimer_;
+    QFutureWatcher<analysis::Sensitivity> watcher_;
+    analysis::Sensitivity result_;
+    analysis::SensitivitySpec shown_;
+};
+
+}  // namespace lab
+}  // namespace marrowick
