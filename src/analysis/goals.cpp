@@ -268,24 +268,12 @@ std::string goalColumns(std::size_t goals) {
     return s;
 }
 
-namespace {
-
-void appendNumberOr(std::string& out, double v, std::string_view otherwise) {
-    if (std::isfinite(v)) {
-        marrowick::json::appendNumber(out, v);
-    } else {
-        out.append(otherwise);
-    }
-}
-
-}  // namespace
-
 void appendGoalCells(std::string& out, const std::vector<GoalResult>& results) {
     for (const GoalResult& r : results) {
         out.push_back(',');
-        appendNumberOr(out, r.value, "");
+        marrowick::json::appendFinite(out, r.value, "");
         out.push_back(',');
-        appendNumberOr(out, r.miss, "inf");
+        marrowick::json::appendFinite(out, r.miss, "inf");
         out.append(r.met() ? ",1" : ",0");
     }
 }
@@ -301,10 +289,10 @@ void appendGoalsJson(std::string& out, const std::vector<Goal>& goals,
         marrowick::json::appendString(out, goals[i].text());
         out.push_back(',');
         marrowick::json::appendKey(out, "value");
-        appendNumberOr(out, results[i].value, "null");
+        marrowick::json::appendFinite(out, results[i].value);
         out.push_back(',');
         marrowick::json::appendKey(out, "miss");
-        appendNumberOr(out, results[i].miss, "null");
+        marrowick::json::appendFinite(out, results[i].miss);
         out.append(results[i].met() ? ",\"met\":true}" : ",\"met\":false}");
     }
     out.push_back(']');

@@ -50,14 +50,6 @@ std::string table(const SensitivityOptions& o, const analysis::Sensitivity& s) {
     return t;
 }
 
-void appendValue(std::string& out, double v) {
-    if (std::isfinite(v)) {
-        json::appendNumber(out, v);
-    } else {
-        out.append("null");
-    }
-}
-
 std::string jsonOf(const SensitivityOptions& o, const analysis::Sensitivity& s) {
     std::string j = "{\"metric\":";
     json::appendString(j, o.metric.metricKey());
@@ -70,22 +62,22 @@ std::string jsonOf(const SensitivityOptions& o, const analysis::Sensitivity& s) 
                               {"trajectories", o.trajectories},
                               {"points", s.points}});
     j += ",\"base\":";
-    appendValue(j, s.baseValue);
+    json::appendFinite(j, s.baseValue);
     j += ",\"effects\":[";
     for (std::size_t i = 0; i < s.effects.size(); ++i) {
         const analysis::Effect& e = s.effects[i];
         j += i > 0 ? ",{\"setting\":" : "{\"setting\":";
         json::appendString(j, kPanelEntries[e.entry].key);
         j += ",\"mu_star\":";
-        appendValue(j, e.muStar);
+        json::appendFinite(j, e.muStar);
         j += ",\"sigma\":";
-        appendValue(j, e.sigma);
+        json::appendFinite(j, e.sigma);
         j += ",\"measured\":" + std::to_string(e.measured);
         if (o.around) {
             j += ",\"at_min\":";
-            appendValue(j, e.low);
+            json::appendFinite(j, e.low);
             j += ",\"at_max\":";
-            appendValue(j, e.high);
+            json::appendFinite(j, e.high);
         }
         j += "}";
     }

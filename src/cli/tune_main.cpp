@@ -103,14 +103,6 @@ std::string report(const tuner::TuneSpec& spec, const tuner::TuneOutcome& out, d
     return s;
 }
 
-void appendNumberOrNull(std::string& out, double v) {
-    if (std::isfinite(v)) {
-        json::appendNumber(out, v);
-    } else {
-        out.append("null");
-    }
-}
-
 std::string jsonOf(const tuner::TuneSpec& spec, const tuner::TuneOutcome& out) {
     std::string s = "{\"tune\":{";
     json::appendIntFields(s, {{"runs", spec.runs},
@@ -145,13 +137,13 @@ std::string jsonOf(const tuner::TuneSpec& spec, const tuner::TuneOutcome& out) {
         s += ",\"meets_all\":" + std::string(v.meetsAll ? "true" : "false") + ",\"goals\":[";
         for (std::size_t g = 0; g < v.goals.size(); ++g) {
             s += g > 0 ? ",{\"value\":" : "{\"value\":";
-            appendNumberOrNull(s, v.goals[g].value);
+            json::appendFinite(s, v.goals[g].value);
             s += ",\"low\":";
-            appendNumberOrNull(s, v.goals[g].low);
+            json::appendFinite(s, v.goals[g].low);
             s += ",\"high\":";
-            appendNumberOrNull(s, v.goals[g].high);
+            json::appendFinite(s, v.goals[g].high);
             s += ",\"miss\":";
-            appendNumberOrNull(s, v.goals[g].miss);
+            json::appendFinite(s, v.goals[g].miss);
             s += "}";
         }
         s += "]}";

@@ -3,6 +3,7 @@
 // millions of small objects and needs no parsing.
 
 #include <charconv>
+#include <cmath>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -53,6 +54,16 @@ void appendNumber(std::string& out, Number value) {
     char buffer[32];
     auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
     out.append(buffer, end);
+}
+
+// A finite value as appendNumber writes it; `otherwise` (JSON's null by default) for an
+// unknown or infinite one, which JSON cannot hold.
+inline void appendFinite(std::string& out, double value, std::string_view otherwise = "null") {
+    if (std::isfinite(value)) {
+        appendNumber(out, value);
+    } else {
+        out.append(otherwise);
+    }
 }
 
 // `"key":` — keys are the program's own and never need escaping.
