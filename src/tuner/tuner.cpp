@@ -8,6 +8,7 @@
 #include <pagmo/population.hpp>
 #include <pagmo/problem.hpp>
 #include <pagmo/utils/multi_objective.hpp>
+#include <tbb/global_control.h>
 
 #include <algorithm>
 #include <cmath>
@@ -323,6 +324,10 @@ double statisticOf(const Goal& goal, std::vector<double> values) {
 }
 
 TuneOutcome tune(const TuneSpec& spec, TuneProgress* progress, const std::atomic<bool>* cancel) {
+    // The runs play on the project's pool. pagmo's own steps between them (gaco's) would
+    // otherwise start TBB's threads too, and TBB ends the program where the system refuses
+    // one (a small address-space limit): they run on this thread.
+    const tbb::global_control serial(tbb::global_control::max_allowed_parallelism, 1);
     auto eval = std::make_shared<Evaluator>(spec, progress, cancel);
     Problem udp{eval, {}, {}, spec.goals.size()};
     for (const TuneRange& r : spec.vary) {
