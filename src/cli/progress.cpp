@@ -31,8 +31,8 @@ void ProgressBar::watch(std::stop_token stop, const std::atomic<long long>& done
     do {
         if (Clock::now() - start >= after_) {
             const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
-            err_ << "\r" << line(done.load(std::memory_order_relaxed), total_, elapsed) << "\033[K"
-                 << std::flush;
+            err_ << "\r" << line(done.load(std::memory_order_relaxed), total_, elapsed)
+                 << (note_ ? note_() : std::string()) << "\033[K" << std::flush;
             drawn = true;
         }
     } while (!wake.wait_for(lock, stop, std::chrono::milliseconds(100), stopped));

@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <ostream>
 #include <stop_token>
 #include <string>
@@ -17,6 +18,10 @@ class ProgressBar {
     ProgressBar(std::ostream& err, long long total, std::chrono::milliseconds after)
         : err_(err), total_(total), after_(after) {}
 
+    // What the bar says after its own line ("  410 candidates, best miss 0.25"), asked at
+    // each redraw from the watching thread.
+    void alsoSay(std::function<std::string()> note) { note_ = std::move(note); }
+
     // Redraws every tenth of a second, from `after` on, until asked to stop; wipes the bar
     // when it had been drawn.
     void watch(std::stop_token stop, const std::atomic<long long>& done);
@@ -28,6 +33,7 @@ class ProgressBar {
     std::ostream& err_;
     long long total_;
     std::chrono::milliseconds after_;
+    std::function<std::string()> note_;
 };
 
 }  // namespace marrowick::cli

@@ -174,6 +174,11 @@ int tuneMain(const TuneOptions& o, Console console) {
     tuner::TuneProgress progress;
     const long long total = (spec.budget + 48LL) * spec.runs * spec.steps;
     ProgressBar bar(console.err, total, console.progressAfter);
+    bar.alsoSay([&progress] {
+        const double best = progress.bestMiss.load();
+        return "  " + std::to_string(progress.candidates.load()) + " candidates" +
+               (std::isfinite(best) && best < 1e9 ? ", best miss " + number(best) : "");
+    });
     std::optional<std::jthread> watcher;
     if (console.errIsTerminal && !o.quiet)
         watcher.emplace([&](std::stop_token stop) { bar.watch(stop, progress.steps); });

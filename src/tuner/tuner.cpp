@@ -1,5 +1,6 @@
 #include "tuner/tuner.h"
 
+#include <tbb/global_control.h>
 #include <pagmo/algorithm.hpp>
 #include <pagmo/algorithms/gaco.hpp>
 #include <pagmo/algorithms/ihs.hpp>
@@ -8,7 +9,6 @@
 #include <pagmo/population.hpp>
 #include <pagmo/problem.hpp>
 #include <pagmo/utils/multi_objective.hpp>
-#include <tbb/global_control.h>
 
 #include <algorithm>
 #include <cmath>
@@ -116,8 +116,10 @@ class Evaluator {
             index_.emplace(fresh[c], candidates_.size());
             candidates_.push_back({fresh[c], analysis::goalResults(spec_.goals, point)});
         }
-        if (progress_ != nullptr)
-            progress_->candidates = static_cast<long long>(candidates_.size());
+        if (progress_ == nullptr) return;
+        progress_->candidates = static_cast<long long>(candidates_.size());
+        for (std::size_t c = candidates_.size() - fresh.size(); c < candidates_.size(); ++c)
+            progress_->bestMiss = std::min(progress_->bestMiss.load(), candidates_[c].miss());
     }
 
     const TuneSpec& spec_;

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <string>
 #include <variant>
@@ -81,8 +82,9 @@ struct TuneOutcome {
 };
 
 struct TuneProgress {
-    std::atomic<long long> steps{0};       // run steps played
-    std::atomic<long long> candidates{0};  // played so far
+    std::atomic<long long> steps{0};                                        // run steps played
+    std::atomic<long long> candidates{0};                                   // played so far
+    std::atomic<double> bestMiss{std::numeric_limits<double>::infinity()};  // misses summed
 };
 
 TuneOutcome tune(const TuneSpec& spec, TuneProgress* progress = nullptr,
