@@ -188,5 +188,32 @@ TEST(RunsOfAPoint, ListedWorstFirstEachWithTheCommandThatPlaysIt) {
     EXPECT_EQ(r.err.find("differ"), std::string::npos) << r.err;
 }
 
+// A stored sweep's point leads to the same runs as its result file; a number the history
+// does not hold, or a point the sweep does not have, is said in one line.
+TEST(RunsOfAPoint, AStoredSweepLeadsToTheSameRunsAsItsFile) {
+    TempDir dir;
+    const std::string db = (dir / "h.sqlite").string(), result = (dir / "r.jsonl").string();
+    ASSERT_EQ(run({"sweep", "--enemy-power", "20,28", "--runs", "4", "--steps", "3000", "--json",
+                   result, "--db", db, "--quiet"})
+                  .status,
+              0);
+    const auto fromFile = run({"runs", result, "--point", "1", "--by", "final_money"});
+    const auto stored =
+        run({"runs", "--id", "1", "--db", db, "--point", "1", "--by", "final_money"});
+    ASSERT_EQ(stored.status, 0) << stored.err;
+    EXPECT_EQ(stored.out, fromFile.out);
+    for (const auto& [args, says] : std::vector<std::pair<std::vector<std::string>, std::string>>{
+             {{"runs", "--id", "9", "--db", db}, "no stored sweep has the number 9"},
+             {{"runs", result, "--point", "2"}, "the sweep has no point 2"},
+             {{"runs", result, "--by", "deaths", "--step", "3001"}, "lies past the runs' 3000"},
+             {{"runs", result, "--by", "final_level", "--step", "5"}, "--step goes with"},
+         }) {
+        const auto r = run(args);
+        EXPECT_EQ(r.status, 2) << says;
+        EXPECT_EQ(lines(r.err).size(), 1u) << r.err;
+        EXPECT_NE(r.err.find(says), std::string::npos) << r.err;
+    }
+}
+
 }  // namespace
 }  // namespace marrowick::cli

@@ -654,6 +654,18 @@ class LabWindowTest : public QObject {
                      .arg(death->lastStep)
                      .arg(death->hpMax));
 
+        // A click on the milestones chart near レベル 10 orders the runs by the battles to it.
+        window.tabs()->setCurrentIndex(LabWindow::kMilestonesTab);
+        auto* milestones = static_cast<QChartView*>(window.chartView(LabWindow::kMilestonesTab));
+        QTest::qWait(50);
+        const QPointF ten = milestones->chart()->mapToPosition(QPointF(
+            10.4, milestones->chart()->mapToValue(milestones->chart()->plotArea().center()).y()));
+        QTest::mouseClick(milestones->viewport(), Qt::LeftButton, {}, ten.toPoint());
+        const auto all = window.findChildren<RunsWindow*>();
+        QCOMPARE(all.size(), 2);
+        QVERIFY(
+            all.back()->table()->accessibleName().contains(QStringLiteral("battles to レベル 10")));
+
         // The simulator window at that step: the same message box.
         QStringList launched;
         StepThrough::simulatorLauncher() = [&](const QStringList& args) {
