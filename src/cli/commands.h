@@ -61,10 +61,11 @@ namespace marrowick::cli {
 std::optional<std::vector<std::unique_ptr<OutputFile>>> prepareOutputs(
     const std::vector<NamedOutput>& named, Console console, std::string_view program);
 
-// Writes a finished result to the outputs prepared and puts them in place; the exit status.
+// Writes a finished result to the outputs prepared, each point measured against `goals`,
+// and puts them in place; the exit status.
 int writeOutputs(const analysis::SweepHeader& header,
                  const std::vector<analysis::PointResult>& points,
                  std::vector<std::unique_ptr<OutputFile>>& out, std::ostream& err,
-                 std::string_view program);
+                 std::string_view program, const std::vector<analysis::Goal>& goals = {});
 
 }  // namespace marrowick::cli

@@ -99,7 +99,7 @@ int historyMain(const HistoryOptions& o, Console console) {
             auto out = prepareOutputs(named, console, "marrowick-sim history");
             if (!out) return kExitUsage;
             return writeOutputs(found->first.header, found->second, *out, console.err,
-                                "marrowick-sim history");
+                                "marrowick-sim history", o.goals);
         }
         case A::Rename:
         case A::Delete: {

@@ -145,6 +145,27 @@ std::optional<std::string> dbPath(const CLI::Option* option, const std::string& 
     return given;  // "" stands for the default database
 }
 
+// Each --goal into `goals`; why one is not a goal, or why they cannot all hold.
+std::optional<std::string> parseGoals(const std::vector<std::string>& texts,
+                                      std::vector<analysis::Goal>& goals) {
+    for (const std::string& text : texts) {
+        auto goal = analysis::parseGoal(text);
+        if (const auto* why = std::get_if<std::string>(&goal)) return *why;
+        goals.push_back(std::get<analysis::Goal>(goal));
+    }
+    return analysis::whyContradictory(goals);
+}
+
+// --goal, once per goal, on a command that writes a result.
+CLI::Option* addGoals(CLI::App& app, std::vector<std::string>& goals) {
+    return app
+        .add_option("--goal", goals,
+                    "a goal each point is measured against, once per goal: METRIC <= N, >= N, "
+                    "= N or in LO..HI, over the median or a named statistic "
+                    "(\"p95(battles_to_level_10) <= 300\")")
+        ->option_text("GOAL");
+}
+
 struct SweepParse {
     SweepOptions o;
     std::vector<std::string> goals;
@@ -207,12 +228,7 @@ CLI::App* addSweep(CLI::App& app, SweepParse& p) {
                      "its whole points are kept and only the rest are played; none there, "
                      "all are")
         ->option_text("FILE");
-    sweep
-        ->add_option("--goal", p.goals,
-                     "a goal each point is measured against, once per goal: METRIC <= N, >= N, "
-                     "= N or in LO..HI, over the median or a named statistic "
-                     "(\"p95(battles_to_level_10) <= 300\")")
-        ->option_text("GOAL");
+    addGoals(*sweep, p.goals);
     sweep->add_flag("--emit-slurm", p.o.emitSlurm,
                     "print a Slurm array job that plays this sweep in shards, then exit");
     return sweep;
@@ -239,6 +255,7 @@ struct MergeParse {
     MergeOptions o;
     std::string db;
     CLI::Option* dbOption = nullptr;
+    std::vector<std::string> goals;
 };
 
 // A stored sweep's number, as history list shows it.
@@ -248,6 +265,7 @@ CLI::Validator storedId() {
 
 struct HistoryParse {
     HistoryOptions o;
+    std::vector<std::string> goals;
     CLI::App *list = nullptr, *show = nullptr, *rename = nullptr, *remove = nullptr,
              *import = nullptr;
 };
@@ -271,6 +289,7 @@ CLI::App* addHistory(CLI::App& app, HistoryParse& p) {
     p.show->add_option("--summary", p.o.summary)->option_text("FILE");
     p.show->add_option("--milestones", p.o.milestones)->option_text("FILE");
     p.show->add_option("--series", p.o.series)->option_text("FILE");
+    addGoals(*p.show, p.goals);
     p.rename = withDb(history->add_subcommand("rename", "give a stored sweep a name"));
     p.rename->add_option("id", p.o.id, "its number")->required()->check(storedId());
     p.rename->add_option("name", p.o.name, "the new name")->required();
@@ -449,12 +468,7 @@ std::variant<TuneOptions, ExitNow> finishTune(TuneParse& p) {
         const auto [low, high] = std::get<0>(parsed).second;
         p.o.ranges.push_back({entry, low, high});
     }
-    for (const std::string& text : p.goals) {
-        auto goal = analysis::parseGoal(text);
-        if (const auto* why = std::get_if<std::string>(&goal)) return refuse(*why);
-        p.o.goals.push_back(std::get<analysis::Goal>(goal));
-    }
-    if (auto why = analysis::whyContradictory(p.o.goals)) return refuse(*why);
+    if (auto why = parseGoals(p.goals, p.o.goals)) return refuse(*why);
     if (p.searchSeed->count() > 0) p.o.searchSeed = p.searchSeedValue;
     return p.o;
 }
@@ -560,12 +574,7 @@ std::variant<SweepOptions, ExitNow> finishSweep(SweepParse& p) {
     }
     const auto shard = parseShard(p.shard);
     if (const auto* why = std::get_if<std::string>(&shard)) return refuse(*why);
-    for (const std::string& text : p.goals) {
-        auto goal = analysis::parseGoal(text);
-        if (const auto* why = std::get_if<std::string>(&goal)) return refuse(*why);
-        p.o.goals.push_back(std::get<analysis::Goal>(goal));
-    }
-    if (auto why = analysis::whyContradictory(p.o.goals)) return refuse(*why);
+    if (auto why = parseGoals(p.goals, p.o.goals)) return refuse(*why);
     std::tie(p.o.shardIndex, p.o.shardCount) = std::get<std::pair<int, int>>(shard);
     p.o.db = dbPath(p.dbOption, p.db);
     return p.o;
@@ -667,6 +676,7 @@ Command parseCommand(const std::vector<std::string>& args) {
     CLI::App* sweep = addSweep(app, sweepParse);
     MergeParse merge;
     CLI::App* mergeCommand = addMerge(app, merge.o, merge.db, merge.dbOption);
+    addGoals(*mergeCommand, merge.goals);
     HistoryParse history;
     CLI::App* historyCommand = addHistory(app, history);
     RunsParse runsParse;
@@ -736,6 +746,8 @@ Command parseCommand(const std::vector<std::string>& args) {
     }
     if (mergeCommand->parsed()) {
         merge.o.db = dbPath(merge.dbOption, merge.db);
+        if (auto why = parseGoals(merge.goals, merge.o.goals))
+            return ExitNow{kExitUsage, "marrowick-sim merge: " + *why + "\n"};
         return merge.o;
     }
     if (historyCommand->parsed()) {
@@ -745,6 +757,8 @@ Command parseCommand(const std::vector<std::string>& args) {
                            : history.remove->parsed() ? A::Delete
                            : history.import->parsed() ? A::Import
                                                       : A::List;
+        if (auto why = parseGoals(history.goals, history.o.goals))
+            return ExitNow{kExitUsage, "marrowick-sim history show: " + *why + "\n"};
         return history.o;
     }
     if (seedOption->count() > 0) {

@@ -78,6 +78,7 @@ struct MergeOptions {
     std::string summary, milestones, series;
     std::optional<std::string> db;  // store the merged sweep in this history ("" the default)
     std::string name;
+    std::vector<analysis::Goal> goals;  // measured at every point, as sweep --goal does
 };
 
 struct HistoryOptions {
@@ -87,6 +88,7 @@ struct HistoryOptions {
     std::string name;
     std::string file;  // the result file to import
     std::string json, summary, milestones, series;
+    std::vector<analysis::Goal> goals;  // show: measured at every point, as sweep --goal does
 };
 
 // The runs of one point of a stored sweep or result file, played again and put in order.

@@ -158,10 +158,11 @@ void writePoint(const analysis::PointResult& p, Outputs& out,
 
 // The result's files, each in the form the sweep writes it.
 void writeResult(const analysis::SweepHeader& header,
-                 const std::vector<analysis::PointResult>& points, Outputs& out) {
-    writeHeads(header, out);
+                 const std::vector<analysis::PointResult>& points, Outputs& out,
+                 const std::vector<analysis::Goal>& goals) {
+    writeHeads(header, out, goals);
     for (const analysis::PointResult& p : points)
-        writePoint(p, out);
+        writePoint(p, out, goals);
 }
 
 // A sweep's points written as they finish, in point order: a point's lines go out once it
@@ -347,8 +348,8 @@ std::optional<std::vector<std::unique_ptr<OutputFile>>> prepareOutputs(
 int writeOutputs(const analysis::SweepHeader& header,
                  const std::vector<analysis::PointResult>& points,
                  std::vector<std::unique_ptr<OutputFile>>& out, std::ostream& err,
-                 std::string_view program) {
-    writeResult(header, points, out);
+                 std::string_view program, const std::vector<analysis::Goal>& goals) {
+    writeResult(header, points, out, goals);
     return commitAll(out, err, program) ? 0 : kExitFailed;
 }
 
@@ -677,7 +678,7 @@ int mergeMain(const MergeOptions& o, Console console) {
     if (!history) return kExitUsage;
     const std::string started = history::utcNow();
     const auto& points = std::get<std::vector<analysis::PointResult>>(joined);
-    int status = writeOutputs(header, points, *out, console.err, program);
+    int status = writeOutputs(header, points, *out, console.err, program, o.goals);
     if (*history &&
         !storeSweep(**history, header, o.name, started, points, console.err, program, o.output)) {
         status = kExitFailed;

@@ -166,6 +166,31 @@ TEST(Sweep, EveryPointIsMeasuredAgainstTheGoals) {
     EXPECT_NE(readFile(dir / "r.jsonl").find("\"goal\":\"p95(deaths_before_level_10) <= 2\""),
               std::string::npos);
     EXPECT_NE(r.out.find("goal 2: p95(deaths_before_level_10) <= 2"), std::string::npos);
+
+    // The same goals on shards merged, and on the sweep stored and shown: the same bytes.
+    const std::vector<std::string> goals{"--goal", "battles_to_level_10 in 100..200", "--goal",
+                                         "p95(deaths_before_level_10) <= 2"};
+    const std::vector<std::string> sweep{"sweep", "--enemy-power", "10,30", "--runs",
+                                         "4",     "--steps",       "20000", "--quiet"};
+    std::vector<std::string> merge{"merge"};
+    for (int i = 0; i < 2; ++i) {
+        merge.push_back(dir / ("shard" + std::to_string(i)));
+        ASSERT_EQ(run(with(sweep, {"--shard", std::to_string(i) + "/2", "--json", merge.back(),
+                                   "--db", dir / "h.sqlite"}))
+                      .status,
+                  0);
+    }
+    auto merged = with(merge, {"-o", dir / "m.jsonl", "--summary", dir / "m.csv"});
+    merged.insert(merged.end(), goals.begin(), goals.end());
+    ASSERT_EQ(run(merged).status, 0);
+    EXPECT_EQ(readFile(dir / "m.jsonl"), readFile(dir / "r.jsonl"));
+    EXPECT_EQ(readFile(dir / "m.csv"), readFile(dir / "s.csv"));
+    auto shown = std::vector<std::string>{
+        "history",         "show",   "1",      "--db", dir / "h.sqlite", "--summary",
+        dir / "shown.csv", "--json", dir / "x"};
+    shown.insert(shown.end(), goals.begin(), goals.end());
+    ASSERT_EQ(run(shown).status, 0);
+    EXPECT_NE(readFile(dir / "shown.csv").find("goal_2_met"), std::string::npos);
 }
 
 // A designer's run with trajectories: one row per run and sample, or over the runs, which is
