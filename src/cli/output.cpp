@@ -1,5 +1,8 @@
 #include "cli/output.h"
 
+#include <charconv>
+#include <csignal>
+
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/stat.h>
@@ -33,6 +36,28 @@ std::string takeNameBeside(const fs::path& target, Take take) {
         if (errno != EEXIST) return {};
     }
     return {};
+}
+
+// Removes the names takeNameBeside gave beside `target` for processes no longer running: a
+// kill between naming a finished file and moving it into place (a few microseconds) leaves
+// one, and the next run of the same output takes it away. A name of a live process, or one
+// not of that form, is left alone.
+void removeStaleNamesBeside(const fs::path& target) {
+    const fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
+    const std::string prefix = "." + target.filename().string() + ".part-";
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(dir, ec)) {
+        const std::string name = entry.path().filename().string();
+        if (!name.starts_with(prefix)) continue;
+        const std::string rest = name.substr(prefix.size());
+        const auto dash = rest.find('-');
+        pid_t pid = 0;
+        const auto [end, err] = std::from_chars(rest.data(), rest.data() + dash, pid);
+        if (dash == std::string::npos || err != std::errc{} || end != rest.data() + dash ||
+            pid <= 0 || rest.find_first_not_of("0123456789", dash + 1) != std::string::npos)
+            continue;
+        if (::kill(pid, 0) != 0 && errno == ESRCH) fs::remove(entry.path(), ec);
+    }
 }
 
 // A new, empty file beside `target` that no one else has opened; "" when none can be made.
@@ -339,6 +364,7 @@ std::variant<std::vector<std::unique_ptr<OutputFile>>, std::string> openOutputs(
             files.emplace_back();
             continue;
         }
+        if (o.path != "-") removeStaleNamesBeside(o.path);
         auto opened = OutputFile::open(o.path, stdOut);
         if (auto* why = std::get_if<std::string>(&opened))
             return o.option + ": cannot write \"" + o.path + "\": " + *why;

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # A sweep killed by SIGKILL at random moments, resumed each time with --resume, ends with the
 # same bytes as an uninterrupted run, in every output; the kills leave nothing behind but
-# the partial result. Usage: resume_after_kill.sh MARROWICK_SIM
+# the partial result, and at most a hidden name of a finished file that a kill caught between
+# its naming and its rename, which the next run takes away. Usage: resume_after_kill.sh
+# MARROWICK_SIM
 set -uo pipefail
 sim=$1
 dir=$(mktemp -d)
@@ -22,7 +24,8 @@ for attempt in 1 2 3; do
     kill -KILL "$pid" 2>/dev/null && kills=$((kills + 1))
     wait "$pid" 2>/dev/null
     [ -e cut.jsonl ] && break
-    left=$(ls -A | grep -v '^whole\.\|^err$' | grep -vx 'cut.jsonl.part')
+    left=$(ls -A | grep -v '^whole\.\|^err$' | grep -vx 'cut.jsonl.part' |
+           grep -vx '\.cut\..*\.part-[0-9]*-[0-9]*')
     if [ -n "$left" ]; then echo "attempt $attempt: a kill left $left"; fails=$((fails + 1)); fi
   done
   [ -e cut.jsonl ] || "$sim" "${sweep[@]}" $(outputs cut) --resume cut.jsonl.part >/dev/null
@@ -31,6 +34,8 @@ for attempt in 1 2 3; do
       { echo "attempt $attempt ($kills kills): cut.$kind differs"; fails=$((fails + 1)); }
   done
   [ -e cut.jsonl.part ] && { echo "attempt $attempt: the partial result is left"; fails=$((fails + 1)); }
+  left=$(ls -A | grep -v '^whole\.\|^err$\|^cut\.\(jsonl\|csv\|m\.csv\|s\.csv\)$')
+  [ -z "$left" ] || { echo "attempt $attempt: the runs left $left"; fails=$((fails + 1)); }
 done
 [ "$fails" -eq 0 ] && echo "resume_after_kill: every resumed sweep equals the uninterrupted one"
 [ "$fails" -eq 0 ]
