@@ -7,21 +7,42 @@
 
 namespace marrowick::analysis {
 
+std::vector<std::vector<RunRecord>> playPoints(const std::vector<PanelValues>& settings,
+                                               long long steps, int runs, std::uint64_t seed,
+                                               long long sampleEvery, int jobs,
+                                               std::atomic<long long>* progress,
+                                               const std::atomic<bool>* cancel) {
+    std::vector<std::vector<RunRecord>> records(
+        settings.size(), std::vector<RunRecord>(static_cast<std::size_t>(runs)));
+    runTasks(
+        static_cast<long long>(settings.size()) * runs, jobs,
+        [&](long long t) {
+            const auto p = static_cast<std::size_t>(t / runs);
+            const int run = static_cast<int>(t % runs);
+            records[p][static_cast<std::size_t>(run)] =
+                recordRun({settings[p], steps}, run, seed + static_cast<std::uint64_t>(run),
+                          sampleEvery, progress, cancel);
+        },
+        cancel);
+    return records;
+}
+
 std::vector<RunRecord> replayPoint(const PointRuns& point, int jobs,
                                    std::atomic<long long>* progress,
                                    const std::atomic<bool>* cancel) {
     const long long every =
         point.sampleEvery > 0 ? point.sampleEvery : defaultSampleEvery(point.spec.steps);
-    std::vector<RunRecord> records(static_cast<std::size_t>(point.runs));
-    runTasks(
-        point.runs, jobs,
-        [&](long long run) {
-            records[run] = recordRun(point.spec, static_cast<int>(run),
-                                     point.seedOf(static_cast<int>(run)), every, progress, cancel);
-        },
-        cancel);
-    if (cancel != nullptr && cancel->load()) records.clear();
-    return records;
+    if (!point.seed) {
+        // The windows' fixed start, the same for every run.
+        std::vector<RunRecord> records;
+        for (int run = 0; run < point.runs; ++run)
+            records.push_back(recordRun(point.spec, run, std::nullopt, every, progress, cancel));
+        return records;
+    }
+    auto records = playPoints({point.spec.settings}, point.spec.steps, point.runs, *point.seed,
+                              every, jobs, progress, cancel);
+    if (cancel != nullptr && cancel->load()) return {};
+    return std::move(records.front());
 }
 
 std::string runFigureKey(const RunFigure& figure) {

@@ -28,6 +28,15 @@ struct PointRuns {
     }
 };
 
+// Runs 0 to runs - 1 of every point of `settings`, run k from seed + k, `steps` steps each,
+// all on one pool: [point][run], each with its milestones and a sample every `sampleEvery`
+// steps (0 none). Once `cancel` holds true no run starts and those under way stop early.
+std::vector<std::vector<RunRecord>> playPoints(const std::vector<PanelValues>& settings,
+                                               long long steps, int runs, std::uint64_t seed,
+                                               long long sampleEvery, int jobs,
+                                               std::atomic<long long>* progress = nullptr,
+                                               const std::atomic<bool>* cancel = nullptr);
+
 // Every run of the point, each with its samples and milestones, in run order; empty when
 // cancelled.
 std::vector<RunRecord> replayPoint(const PointRuns& point, int jobs,

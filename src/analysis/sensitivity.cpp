@@ -5,7 +5,7 @@
 #include <map>
 #include <random>
 
-#include "analysis/pool.h"
+#include "analysis/runs.h"
 #include "analysis/sweep.h"
 
 namespace marrowick::analysis {
@@ -23,17 +23,8 @@ int valueAt(int entry, double fraction) {
 // The metric at each of `points`, over the same seeded runs; played once each.
 std::vector<double> measure(const std::vector<PanelValues>& points, const SensitivitySpec& spec,
                             std::atomic<long long>* stepsDone, const std::atomic<bool>* cancel) {
-    std::vector<std::vector<RunRecord>> records(points.size(), std::vector<RunRecord>(spec.runs));
-    runTasks(
-        static_cast<long long>(points.size()) * spec.runs, spec.jobs,
-        [&](long long t) {
-            const auto p = static_cast<std::size_t>(t / spec.runs);
-            const int run = static_cast<int>(t % spec.runs);
-            records[p][static_cast<std::size_t>(run)] =
-                recordRun({points[p], spec.steps}, run, spec.seed + static_cast<std::uint64_t>(run),
-                          0, stepsDone, cancel);
-        },
-        cancel);
+    const auto records =
+        playPoints(points, spec.steps, spec.runs, spec.seed, 0, spec.jobs, stepsDone, cancel);
     std::vector<double> values;
     for (std::size_t p = 0; p < points.size(); ++p)
         values.push_back(goalValue(spec.metric, aggregate(0, points[p], records[p], spec.steps)));

@@ -17,8 +17,8 @@
 #include <numeric>
 #include <random>
 
-#include "analysis/pool.h"
 #include "analysis/result.h"
+#include "analysis/runs.h"
 #include "analysis/sweep.h"
 
 namespace marrowick::tuner {
@@ -38,28 +38,6 @@ constexpr std::size_t kMostValidated = 12;
 constexpr int kBootstrapSamples = 1000;
 // The fresh seeds start this far from the search's: no run of the search meets them.
 constexpr std::uint64_t kFreshSeedOffset = 1ULL << 40;
-
-// The runs of each candidate, on the pool: `runs` seeded runs of every one at once.
-std::vector<std::vector<analysis::RunRecord>> playAll(const std::vector<PanelValues>& settings,
-                                                      const TuneSpec& spec, int runs,
-                                                      std::uint64_t seed, TuneProgress* progress,
-                                                      const std::atomic<bool>* cancel) {
-    std::vector<std::vector<analysis::RunRecord>> records(settings.size());
-    for (auto& r : records)
-        r.resize(static_cast<std::size_t>(runs));
-    const long long tasks = static_cast<long long>(settings.size()) * runs;
-    analysis::runTasks(
-        tasks, spec.jobs,
-        [&](long long t) {
-            const auto c = static_cast<std::size_t>(t / runs);
-            const int run = static_cast<int>(t % runs);
-            records[c][static_cast<std::size_t>(run)] = analysis::recordRun(
-                {settings[c], spec.steps}, run, seed + static_cast<std::uint64_t>(run), 0,
-                progress ? &progress->steps : nullptr, cancel);
-        },
-        cancel);
-    return records;
-}
 
 // Plays each candidate once on the search's seeds, and answers pagmo with its misses.
 class Evaluator {
@@ -108,7 +86,9 @@ class Evaluator {
   private:
     void play(const std::vector<PanelValues>& fresh) {
         if (fresh.empty() || cancelled()) return;
-        const auto records = playAll(fresh, spec_, spec_.runs, spec_.seed, progress_, cancel_);
+        const auto records =
+            analysis::playPoints(fresh, spec_.steps, spec_.runs, spec_.seed, 0, spec_.jobs,
+                                 progress_ ? &progress_->steps : nullptr, cancel_);
         if (cancelled()) return;  // runs cut short measure nothing
         for (std::size_t c = 0; c < fresh.size(); ++c) {
             const analysis::PointResult point =
@@ -238,7 +218,9 @@ void validate(const TuneSpec& spec, TuneOutcome& out, TuneProgress* progress,
     std::vector<PanelValues> settings;
     for (std::size_t c : out.front)
         settings.push_back(out.candidates[c].settings);
-    const auto records = playAll(settings, spec, out.freshRuns, out.freshSeed, progress, cancel);
+    const auto records =
+        analysis::playPoints(settings, spec.steps, out.freshRuns, out.freshSeed, 0, spec.jobs,
+                             progress ? &progress->steps : nullptr, cancel);
     if (cancel != nullptr && cancel->load()) return;
     for (std::size_t i = 0; i < out.front.size(); ++i) {
         Validated v{out.front[i], {}, true, std::numeric_limits<double>::infinity()};
