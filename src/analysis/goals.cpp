@@ -239,14 +239,17 @@ double goalValue(const Goal& goal, const PointResult& point) {
     return d->values()[static_cast<std::size_t>(goal.statistic)];
 }
 
+double goalScale(const Goal& goal) {
+    const double scale = goal.op == Goal::Op::Within ? goal.high - goal.low : std::abs(goal.low);
+    return scale > 0 ? scale : 1;
+}
+
 double goalMiss(const Goal& goal, double value) {
     if (!std::isfinite(value)) return kInfinity;
     const double lo = goal.lowest(), hi = goal.highest();
     if (value >= lo && value <= hi) return 0;
     const double distance = value < lo ? lo - value : value - hi;
-    double scale = goal.op == Goal::Op::Within ? hi - lo : std::abs(goal.low);
-    if (!(scale > 0)) scale = 1;
-    return distance / scale;
+    return distance / goalScale(goal);
 }
 
 std::vector<GoalResult> goalResults(const std::vector<Goal>& goals, const PointResult& point) {

@@ -63,6 +63,9 @@ std::optional<std::string> whyContradictory(const std::vector<Goal>& goals);
 // level).
 double goalValue(const Goal& goal, const PointResult& point);
 
+// What a goal's distances are measured in: its band's width, or its value's size; 1 for 0.
+double goalScale(const Goal& goal);
+
 // How far `value` lies outside the goal, over its scale (the band's width, or the value's
 // size, 1 for 0): 0 when it holds, infinity when the value is unknown, so that an unknown
 // statistic is never taken for a pass.

@@ -183,12 +183,10 @@ std::vector<std::size_t> bestOf(const std::vector<Candidate>& candidates, std::s
 
 // How far inside the goal `value` stands, over its scale; negative outside.
 double insideBy(const Goal& goal, double value) {
-    double scale = goal.op == Goal::Op::Within ? goal.high - goal.low : std::abs(goal.low);
-    if (!(scale > 0)) scale = 1;
     double inside = std::numeric_limits<double>::infinity();
     if (std::isfinite(goal.lowest())) inside = std::min(inside, value - goal.lowest());
     if (std::isfinite(goal.highest())) inside = std::min(inside, goal.highest() - value);
-    return inside / scale;
+    return inside / analysis::goalScale(goal);
 }
 
 // The statistic and its 95 % percentile-bootstrap interval over the runs.
