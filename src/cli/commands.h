@@ -1,6 +1,7 @@
 #pragma once
 // The subcommands of marrowick-sim, and what they share with the plain run.
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -29,6 +30,14 @@ std::string programName();
 
 // Flushes `out`; false, with one line on `err`, when writing to it failed.
 bool flushed(std::ostream& out, std::ostream& err);
+
+// The end of a command that writes one file (`file`: its option's value, "" none, "-"
+// standard output) and shows a text: the file's text, made only when it is asked for, put in
+// place, then `shown` on standard output, or on standard error when the file took standard
+// output. The exit status.
+int writeAndShow(std::vector<std::unique_ptr<OutputFile>>& out, const std::string& file,
+                 const std::function<std::string()>& fileText, const std::string& shown,
+                 Console console, std::string_view program);
 
 // One line on `err` when the pool ran on fewer threads than asked.
 void noteThreads(std::ostream& err, int started, int asked);

@@ -158,14 +158,8 @@ int runsMain(const RunsOptions& o, Console console) {
         if (o.limit == 0 || static_cast<int>(i) < o.limit) table += tableRow(line, width);
         if (!o.csv.empty()) csv += csvRow(line);
     }
-    int status = 0;
-    if (!o.csv.empty()) {
-        (*out)[0]->stream() << csv;
-        if (!commitAll(*out, console.err, kProgram)) status = kExitFailed;
-    }
-    std::ostream& shown = o.csv == "-" ? console.err : console.out;
-    shown << table;
-    return flushed(shown, console.err) ? status : kExitFailed;
+    return writeAndShow(
+        *out, o.csv, [&] { return csv; }, table, console, kProgram);
 }
 
 }  // namespace marrowick::cli

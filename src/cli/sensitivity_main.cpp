@@ -115,14 +115,8 @@ int sensitivityMain(const SensitivityOptions& o, Console console) {
         console.err << kProgram << ": interrupted; nothing written\n";
         return interruptedStatus();
     }
-    int status = 0;
-    if (!o.json.empty()) {
-        (*out)[0]->stream() << jsonOf(o, result);
-        if (!commitAll(*out, console.err, kProgram)) status = kExitFailed;
-    }
-    std::ostream& shown = o.json == "-" ? console.err : console.out;
-    shown << table(o, result);
-    return flushed(shown, console.err) ? status : kExitFailed;
+    return writeAndShow(
+        *out, o.json, [&] { return jsonOf(o, result); }, table(o, result), console, kProgram);
 }
 
 }  // namespace marrowick::cli

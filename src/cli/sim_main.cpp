@@ -375,6 +375,19 @@ bool flushed(std::ostream& out, std::ostream& err) {
     return false;
 }
 
+int writeAndShow(std::vector<std::unique_ptr<OutputFile>>& out, const std::string& file,
+                 const std::function<std::string()>& fileText, const std::string& shown,
+                 Console console, std::string_view program) {
+    int status = 0;
+    if (!file.empty()) {
+        out[0]->stream() << fileText();
+        if (!commitAll(out, console.err, program)) status = kExitFailed;
+    }
+    std::ostream& where = file == "-" ? console.err : console.out;
+    where << shown;
+    return flushed(where, console.err) ? status : kExitFailed;
+}
+
 void noteThreads(std::ostream& err, int started, int asked) {
     if (started < asked) {
         err << "marrowick-sim: the system gave " << started << " of the " << asked

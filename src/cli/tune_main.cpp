@@ -200,14 +200,9 @@ int tuneMain(const TuneOptions& o, Console console) {
         }
         return interruptedStatus();
     }
-    int status = 0;
-    if (!o.json.empty()) {
-        (*out)[0]->stream() << jsonOf(spec, outcome);
-        if (!commitAll(*out, console.err, kProgram)) status = kExitFailed;
-    }
-    std::ostream& shown = o.json == "-" ? console.err : console.out;
-    shown << report(spec, outcome, seconds);
-    return flushed(shown, console.err) ? status : kExitFailed;
+    return writeAndShow(
+        *out, o.json, [&] { return jsonOf(spec, outcome); }, report(spec, outcome, seconds),
+        console, kProgram);
 }
 
 }  // namespace marrowick::cli
