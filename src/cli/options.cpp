@@ -426,12 +426,8 @@ CLI::App* addTune(CLI::App& app, TuneParse& p) {
 std::variant<std::pair<int, std::pair<int, int>>, std::string> parseVary(const std::string& option,
                                                                          const std::string& text) {
     const auto eq = text.find('=');
-    std::string name = text.substr(0, eq);
-    std::replace(name.begin(), name.end(), '_', '-');
-    int entry = -1;
-    for (int i = 0; i < kPanelEntryCount; ++i) {
-        if (optionName(i) == "--" + name) entry = i;
-    }
+    const std::string name = text.substr(0, eq);
+    const int entry = panelEntryNamed(name);
     if (entry < 0) return option + " \"" + text + "\": no setting is called \"" + name + "\"";
     const PanelEntry& e = kPanelEntries[entry];
     if (eq == std::string::npos) return std::pair{entry, std::pair{e.minimum, e.maximum}};

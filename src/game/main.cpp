@@ -258,11 +258,7 @@ std::optional<SimulatorStart> simulatorStart(const QCommandLineParser& parser,
     }
     for (const QString& given : parser.values(options.set)) {
         const QStringList parts = given.split('=');
-        const std::string key = parts.value(0).replace('-', '_').toStdString();
-        int entry = -1;
-        for (int e = 0; e < marrowick::kPanelEntryCount; ++e) {
-            if (marrowick::kPanelEntries[e].key == key) entry = e;
-        }
+        const int entry = marrowick::panelEntryNamed(parts.value(0).toStdString());
         if (parts.size() != 2 || entry < 0)
             refuse(QStringLiteral("--set takes SETTING=VALUE (enemy-power=28), not \"%1\"")
                        .arg(given));

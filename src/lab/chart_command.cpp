@@ -45,15 +45,6 @@ const Kind* kindNamed(const QString& name) {
     return nullptr;
 }
 
-// The entry a command line names: "enemy-power" or "enemy_power".
-int entryNamed(QString name) {
-    name.replace('-', '_');
-    for (int e = 0; e < kPanelEntryCount; ++e) {
-        if (name.toStdString() == kPanelEntries[e].key) return e;
-    }
-    return -1;
-}
-
 // The index of the point --point chooses, or why none is.
 std::variant<std::size_t, QString> chosenPoint(const LabResult& result, const QStringList& wanted) {
     const std::vector<int> varying = result.header.grid.varying();
@@ -61,7 +52,7 @@ std::variant<std::size_t, QString> chosenPoint(const LabResult& result, const QS
     std::vector<bool> named(kPanelEntryCount, false);
     for (const QString& w : wanted) {
         const auto parts = w.split('=');
-        const int entry = parts.size() == 2 ? entryNamed(parts[0]) : -1;
+        const int entry = parts.size() == 2 ? panelEntryNamed(parts[0].toStdString()) : -1;
         bool number = false;
         const int value = parts.value(1).toInt(&number);
         if (entry < 0 || !number)

@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "analysis/runs.h"
 #include "widgets/accessibility.h"
 #include "widgets/twips.h"
 
@@ -190,9 +191,8 @@ QStringList StepThrough::simulatorArguments() const {
     args << QStringLiteral("--at-step") << QString::number(step());
     const PanelValues& settings = cursor_.spec().settings;
     for (int i = 0; i < kPanelEntryCount; ++i) {
-        QString key = QString::fromUtf8(kPanelEntries[i].key.data(),
-                                        static_cast<qsizetype>(kPanelEntries[i].key.size()));
-        key.replace(QLatin1Char('_'), QLatin1Char('-'));
+        // "enemy-power=28": the option's name without its "--".
+        const QString key = QString::fromStdString(analysis::settingOption(i).substr(2));
         args << QStringLiteral("--set") << key + QLatin1Char('=') + QString::number(settings[i]);
     }
     return args;

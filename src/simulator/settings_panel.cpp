@@ -30,6 +30,18 @@ bool SettingsPanel::setValues(const PanelValues& values) {
     return true;
 }
 
+int panelEntryNamed(std::string_view name) {
+    for (int e = 0; e < kPanelEntryCount; ++e) {
+        const std::string_view key = kPanelEntries[e].key;
+        if (key.size() != name.size()) continue;
+        bool same = true;
+        for (std::size_t c = 0; c < key.size() && same; ++c)
+            same = key[c] == name[c] || (key[c] == '_' && name[c] == '-');
+        if (same) return e;
+    }
+    return -1;
+}
+
 int paceIntervalMs(double speed) {
     return static_cast<int>(std::nearbyint(1000 / speed));
 }

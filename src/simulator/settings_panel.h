@@ -87,6 +87,10 @@ inline constexpr std::array<PanelEntry, kPanelEntryCount> kPanelEntries{{
 using PanelValues = std::array<int, kPanelEntryCount>;
 
 // The values the panel starts with.
+// The entry a command line or a file names by its key, written with "_" or "-"
+// ("enemy_power", "enemy-power"); -1 for none.
+int panelEntryNamed(std::string_view name);
+
 inline constexpr PanelValues kDefaultPanelValues = [] {
     PanelValues values{};
     for (int i = 0; i < kPanelEntryCount; ++i)
