@@ -421,11 +421,9 @@ void LabWindow::openRunsAt(int tab, QPointF value) {
         for (int l : analysis::kMilestoneLevels) {
             if (std::abs(l - value.x()) < std::abs(level - value.x())) level = l;
         }
-        const SweepMetric metric{SweepMetric::BattlesToLevel, level};
-        openRuns(metric, metricName(metric));
+        openMilestoneRuns(level);
         return;
     }
-    const auto trajectory = static_cast<TrajectoryMetric>(trajectoryMetric_->currentData().toInt());
     const analysis::PointResult& p = shown_.front()->points[pickers_[0]->point()];
     long long step = std::clamp(std::llround(value.x()), 0LL, p.steps);
     if (trajectoryAxis_->currentIndex() != 0 && !p.series.empty()) {
@@ -437,8 +435,18 @@ void LabWindow::openRunsAt(int tab, QPointF value) {
             });
         step = nearest->step;
     }
-    openRuns(analysis::SampleAt{sampleMetricOf(trajectory), step},
-             tr("%1 at step %2").arg(trajectoryMetricName(trajectory)).arg(step));
+    openTrajectoryRuns(step);
+}
+
+RunsWindow* LabWindow::openMilestoneRuns(int level) {
+    const SweepMetric metric{SweepMetric::BattlesToLevel, level};
+    return openRuns(metric, metricName(metric));
+}
+
+RunsWindow* LabWindow::openTrajectoryRuns(long long step) {
+    const auto trajectory = static_cast<TrajectoryMetric>(trajectoryMetric_->currentData().toInt());
+    return openRuns(analysis::SampleAt{sampleMetricOf(trajectory), step},
+                    tr("%1 at step %2").arg(trajectoryMetricName(trajectory)).arg(step));
 }
 
 WhatMatters* LabWindow::openWhatMatters() {
@@ -459,13 +467,9 @@ RunsWindow* LabWindow::openRunsOfChart() {
         const int level = row.isValid() ? analysis::kMilestoneLevels[static_cast<std::size_t>(
                                               std::min(row.row(), analysis::kMilestoneCount - 1))]
                                         : 10;
-        const SweepMetric metric{SweepMetric::BattlesToLevel, level};
-        return openRuns(metric, metricName(metric));
+        return openMilestoneRuns(level);
     }
-    const auto trajectory = static_cast<TrajectoryMetric>(trajectoryMetric_->currentData().toInt());
-    const long long step = shown_.front()->header.steps;
-    return openRuns(analysis::SampleAt{sampleMetricOf(trajectory), step},
-                    tr("%1 at step %2").arg(trajectoryMetricName(trajectory)).arg(step));
+    return openTrajectoryRuns(shown_.front()->header.steps);
 }
 
 SweepMetric LabWindow::sweepMetric() const {

@@ -116,6 +116,10 @@ class LabWindow final : public QMainWindow {
     void setChart(int tab, QWidget* view);
     // What a click on the trajectory or milestones chart at `value` opens.
     void openRunsAt(int tab, QPointF value);
+    // The runs behind the point by the battles to `level`, or by the trajectory shown at
+    // `step`.
+    RunsWindow* openMilestoneRuns(int level);
+    RunsWindow* openTrajectoryRuns(long long step);
     void say(const QString& message);
 
     SettingsForm* form_;
