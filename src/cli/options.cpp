@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <functional>
 #include <limits>
 #include <thread>
 #include <tuple>
@@ -42,14 +43,27 @@ std::string entryHelp(int i) {
            std::to_string(e.maximum) + " (default " + std::to_string(e.initial) + ")";
 }
 
-void addEntries(CLI::App& app, PanelValues& targets) {
+// The seven settings' options on `app`, into `targets`, each with its range checked and
+// its help from `help` (what the entry does, its range and default, unless given).
+std::array<CLI::Option*, kPanelEntryCount> addEntries(
+    CLI::App& app, PanelValues& targets,
+    const std::function<std::string(int entry)>& help = entryHelp) {
+    std::array<CLI::Option*, kPanelEntryCount> options{};
     for (int i = 0; i < kPanelEntryCount; ++i) {
         const PanelEntry& e = kPanelEntries[i];
-        app.add_option(optionName(i), targets[i], entryHelp(i))
-            ->check(wholeNumber(e.minimum, e.maximum))
-            ->default_val(e.initial)
-            ->option_text("N");
+        options[i] = app.add_option(optionName(i), targets[i], help(i))
+                         ->check(wholeNumber(e.minimum, e.maximum))
+                         ->default_val(e.initial)
+                         ->option_text("N");
     }
+    return options;
+}
+
+// "the base point's value (default 17)": a setting's help where only its default is news.
+std::function<std::string(int entry)> helpWithDefault(std::string what) {
+    return [what](int entry) {
+        return what + " (default " + std::to_string(kPanelEntries[entry].initial) + ")";
+    };
 }
 
 int hardwareThreads() {
@@ -384,14 +398,7 @@ CLI::App* addTune(CLI::App& app, TuneParse& p) {
     tune->add_option("--goal", p.goals, "a goal, once per goal (as sweep --goal takes it)")
         ->required()
         ->option_text("GOAL");
-    for (int i = 0; i < kPanelEntryCount; ++i) {
-        const PanelEntry& e = kPanelEntries[i];
-        p.fixed[i] =
-            tune->add_option(optionName(i), p.o.settings[i],
-                             "a setting not searched (default " + std::to_string(e.initial) + ")")
-                ->check(wholeNumber(e.minimum, e.maximum))
-                ->option_text("N");
-    }
+    p.fixed = addEntries(*tune, p.o.settings, helpWithDefault("a setting not searched"));
     tune->add_option("--runs", p.o.runs, "runs of every candidate, from seeds S to S + K - 1")
         ->check(wholeNumber(1, 100'000))
         ->option_text("K");
@@ -488,13 +495,7 @@ CLI::App* addSensitivity(CLI::App& app, SensitivityParse& p) {
     s->add_option("--only", p.only, "the settings screened (default: all seven)")
         ->delimiter(',')
         ->option_text("SETTING,...");
-    for (int i = 0; i < kPanelEntryCount; ++i) {
-        const PanelEntry& e = kPanelEntries[i];
-        s->add_option(optionName(i), p.o.settings[i],
-                      "the base point's value (default " + std::to_string(e.initial) + ")")
-            ->check(wholeNumber(e.minimum, e.maximum))
-            ->option_text("N");
-    }
+    addEntries(*s, p.o.settings, helpWithDefault("the base point's value"));
     s->add_option("--runs", p.o.runs, "runs at every point (default 16)")
         ->check(wholeNumber(1, 100'000))
         ->option_text("K");
