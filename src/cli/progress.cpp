@@ -21,6 +21,12 @@ std::string ProgressBar::line(long long done, long long total, double elapsed) {
     return s;
 }
 
+std::optional<std::jthread> ProgressBar::watchFrom(const std::atomic<long long>& done,
+                                                   bool wanted) {
+    if (!wanted || total_ <= 0) return std::nullopt;
+    return std::jthread([this, &done](std::stop_token stop) { watch(stop, done); });
+}
+
 void ProgressBar::watch(std::stop_token stop, const std::atomic<long long>& done) {
     const auto start = Clock::now();
     bool drawn = false;

@@ -4,9 +4,11 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <ostream>
 #include <stop_token>
 #include <string>
+#include <thread>
 
 namespace marrowick::cli {
 
@@ -21,6 +23,10 @@ class ProgressBar {
     // What the bar says after its own line ("  410 candidates, best miss 0.25"), asked at
     // each redraw from the watching thread.
     void alsoSay(std::function<std::string()> note) { note_ = std::move(note); }
+
+    // A thread watching `done` (see watch) while the returned thread lives, when `wanted`
+    // (standard error a terminal, no --quiet) and there is work to count; none otherwise.
+    std::optional<std::jthread> watchFrom(const std::atomic<long long>& done, bool wanted);
 
     // Redraws every tenth of a second, from `after` on, until asked to stop; wipes the bar
     // when it had been drawn.

@@ -95,9 +95,7 @@ std::vector<analysis::RunRecord> replay(const analysis::PointRuns& point, const 
                                         Console console) {
     std::atomic<long long> progress{0};
     ProgressBar bar(console.err, point.spec.steps * point.runs, console.progressAfter);
-    std::optional<std::jthread> watcher;
-    if (console.errIsTerminal && !o.quiet)
-        watcher.emplace([&](std::stop_token stop) { bar.watch(stop, progress); });
+    auto watcher = bar.watchFrom(progress, console.errIsTerminal && !o.quiet);
     return analysis::replayPoint(point, o.jobs, &progress, &interruptRequested());
 }
 

@@ -105,9 +105,7 @@ int sensitivityMain(const SensitivityOptions& o, Console console) {
         static_cast<long long>(o.trajectories) * (static_cast<long long>(o.entries.size()) + 1) +
         (o.around ? 2 * static_cast<long long>(o.entries.size()) : 0);
     ProgressBar bar(console.err, points * o.runs * o.steps, console.progressAfter);
-    std::optional<std::jthread> watcher;
-    if (console.errIsTerminal && !o.quiet)
-        watcher.emplace([&](std::stop_token stop) { bar.watch(stop, steps); });
+    auto watcher = bar.watchFrom(steps, console.errIsTerminal && !o.quiet);
     const analysis::Sensitivity result =
         analysis::screen(spec, o.around, &steps, &interruptRequested());
     watcher.reset();

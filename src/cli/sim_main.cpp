@@ -318,9 +318,7 @@ int runMain(const SimOptions& o, Console console) {
     std::atomic<long long> progress{0};
     const long long totalSteps = o.steps * static_cast<long long>(o.runs);
     ProgressBar bar(console.err, totalSteps, console.progressAfter);
-    std::optional<std::jthread> watcher;
-    if (console.errIsTerminal && !o.quiet && totalSteps > 0)
-        watcher.emplace([&](std::stop_token stop) { bar.watch(stop, progress); });
+    auto watcher = bar.watchFrom(progress, console.errIsTerminal && !o.quiet);
 
     const std::string started = history::utcNow();
     const auto start = Clock::now();

@@ -442,9 +442,7 @@ int sweepMain(const SweepOptions& o, Console console) {
 
     analysis::SweepProgress progress;
     ProgressBar bar(console.err, *total, console.progressAfter);
-    std::optional<std::jthread> watcher;
-    if (console.errIsTerminal && !o.quiet && *total > 0)
-        watcher.emplace([&](std::stop_token stop) { bar.watch(stop, progress.steps); });
+    auto watcher = bar.watchFrom(progress.steps, console.errIsTerminal && !o.quiet);
     const std::string started = history::utcNow();
     const auto start = Clock::now();
     PointsInOrder inOrder(spec, header, *out, o.db.has_value(), o.goals);

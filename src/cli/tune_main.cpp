@@ -179,9 +179,7 @@ int tuneMain(const TuneOptions& o, Console console) {
         return "  " + std::to_string(progress.candidates.load()) + " candidates" +
                (std::isfinite(best) && best < 1e9 ? ", best miss " + number(best) : "");
     });
-    std::optional<std::jthread> watcher;
-    if (console.errIsTerminal && !o.quiet)
-        watcher.emplace([&](std::stop_token stop) { bar.watch(stop, progress.steps); });
+    auto watcher = bar.watchFrom(progress.steps, console.errIsTerminal && !o.quiet);
     const auto start = std::chrono::steady_clock::now();
     const tuner::TuneOutcome outcome = tuner::tune(spec, &progress, &interruptRequested());
     const double seconds =
