@@ -59,11 +59,14 @@ hero_hp() {
 levelled() { grep -qE 'レベル [0-9]+: HP' "$SPOKEN"; }
 # Whose move it is, by the last thing heard of the commands.
 phase() {
-  grep -E '^(攻撃|お前の番へ)\.$|^(呼び出し|攻撃|お前の番へ) push button' "$SPOKEN" | tail -1
+  grep -E '^(攻撃|お前の番へ)\.$|^(呼び出し|宿|攻撃|お前の番へ) push button' "$SPOKEN" | tail -1
 }
 play_one() {
   local hp most; read -r hp most < <(hero_hp)
   case "$(phase)" in
+    # A flight that got away moved the focus to 呼び出し before the Tab meant for 退避, which
+    # then reached 宿: back to 呼び出し.
+    "宿 push button."*) press shift+Tab; return ;;
     "呼び出し push button."*)
       if [ $((2 * hp)) -lt "$most" ] && ! levelled; then
         press s
