@@ -3,7 +3,7 @@
 #include <cmath>
 #include <sstream>
 
-#include <nlohmann/json.hpp>
+#include "analysis/json_read.h"
 #include "common/file_read.h"
 #include "common/printable.h"
 
@@ -100,47 +100,16 @@ void appendSeries(std::string& out, const std::vector<SeriesPoint>& series) {
 
 // --- Reading --------------------------------------------------------------------------------
 
-// No result nests deeper than this; a line that does is refused before it is parsed, so that
-// no file of brackets builds a tree of gigabytes.
-constexpr int kMaxDepth = 16;
-
-std::optional<std::string> tooDeep(std::string_view text) {
-    int depth = 0;
-    bool inString = false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (inString) {
-            if (c == '\\') ++i;
-            if (c == '"') inString = false;
-        } else if (c == '"') {
-            inString = true;
-        } else if (c == '[' || c == '{') {
-            if (++depth > kMaxDepth)
-                return "nests deeper than " + std::to_string(kMaxDepth) + ": not a result";
-        } else if (c == ']' || c == '}') {
-            --depth;
-        }
-    }
-    return std::nullopt;
-}
-
-double valueOf(const json& j) {
-    return j.is_null() ? kUnknown : j.get<double>();
-}
+using json_read::parsed;
+using json_read::settingsFrom;
+using json_read::tooDeep;
+using json_read::valueOf;
 
 Distribution distributionFrom(const json& j) {
     std::array<double, Distribution::kCount> v{};
     for (int i = 0; i < Distribution::kCount; ++i)
         v[i] = valueOf(j.at(std::string(kStatisticNames[i])));
     return Distribution::fromValues(v);
-}
-
-PanelValues settingsFrom(const json& j) {
-    PanelValues v{};
-    for (int i = 0; i < kPanelEntryCount; ++i)
-        v[i] = j.at(std::string(kPanelEntries[i].key)).get<int>();
-    if (!withinRanges(v)) throw std::out_of_range("a setting is out of its range");
-    return v;
 }
 
 std::vector<SeriesPoint> seriesFrom(const json& j) {
@@ -158,20 +127,6 @@ std::vector<SeriesPoint> seriesFrom(const json& j) {
         }
     }
     return series;
-}
-
-template <typename T, typename Read>
-std::variant<T, std::string> parsed(std::string_view line, Read read) {
-    if (auto deep = tooDeep(line)) return *deep;
-    try {
-        return read(json::parse(line));
-    } catch (const std::exception& e) {
-        std::string why = e.what();
-        // nlohmann's messages start "[json.exception.type_error.302] "
-        if (const auto close = why.find("] "); why.starts_with("[json.") && close != why.npos)
-            why.erase(0, close + 2);
-        return printable(why);  // it may quote the input's bytes
-    }
 }
 
 }  // namespace

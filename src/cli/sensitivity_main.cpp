@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <thread>
 
-#include "analysis/sensitivity.h"
+#include "analysis/reports.h"
 #include "cli/commands.h"
 #include "cli/interrupt.h"
 #include "cli/progress.h"
@@ -50,40 +50,6 @@ std::string table(const SensitivityOptions& o, const analysis::Sensitivity& s) {
     return t;
 }
 
-std::string jsonOf(const SensitivityOptions& o, const analysis::Sensitivity& s) {
-    std::string j = "{\"metric\":";
-    json::appendString(j, o.metric.metricKey());
-    j += ",\"statistic\":";
-    json::appendString(j, analysis::kStatisticNames[o.metric.statistic]);
-    j += ",";
-    json::appendIntFields(j, {{"runs", o.runs},
-                              {"steps", o.steps},
-                              {"seed", static_cast<long long>(o.seed)},
-                              {"trajectories", o.trajectories},
-                              {"points", s.points}});
-    j += ",\"base\":";
-    json::appendFinite(j, s.baseValue);
-    j += ",\"effects\":[";
-    for (std::size_t i = 0; i < s.effects.size(); ++i) {
-        const analysis::Effect& e = s.effects[i];
-        j += i > 0 ? ",{\"setting\":" : "{\"setting\":";
-        json::appendString(j, kPanelEntries[e.entry].key);
-        j += ",\"mu_star\":";
-        json::appendFinite(j, e.muStar);
-        j += ",\"sigma\":";
-        json::appendFinite(j, e.sigma);
-        j += ",\"measured\":" + std::to_string(e.measured);
-        if (o.around) {
-            j += ",\"at_min\":";
-            json::appendFinite(j, e.low);
-            j += ",\"at_max\":";
-            json::appendFinite(j, e.high);
-        }
-        j += "}";
-    }
-    return j + "]}\n";
-}
-
 }  // namespace
 
 int sensitivityMain(const SensitivityOptions& o, Console console) {
@@ -114,7 +80,8 @@ int sensitivityMain(const SensitivityOptions& o, Console console) {
         return interruptedStatus();
     }
     return writeAndShow(
-        *out, o.json, [&] { return jsonOf(o, result); }, table(o, result), console, kProgram);
+        *out, o.json, [&] { return analysis::sensitivityJson(spec, o.around, result); },
+        table(o, result), console, kProgram);
 }
 
 }  // namespace marrowick::cli

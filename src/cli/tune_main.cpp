@@ -103,62 +103,6 @@ std::string report(const tuner::TuneSpec& spec, const tuner::TuneOutcome& out, d
     return s;
 }
 
-std::string jsonOf(const tuner::TuneSpec& spec, const tuner::TuneOutcome& out) {
-    std::string s = "{\"tune\":{";
-    json::appendIntFields(s, {{"runs", spec.runs},
-                              {"steps", spec.steps},
-                              {"seed", static_cast<long long>(spec.seed)},
-                              {"search_seed", static_cast<long long>(spec.searchSeed)},
-                              {"budget", spec.budget}});
-    s += ",\"algorithm\":";
-    json::appendString(s, out.algorithm);
-    s += ",\"goals\":[";
-    for (std::size_t g = 0; g < spec.goals.size(); ++g) {
-        if (g > 0) s += ",";
-        json::appendString(s, spec.goals[g].text());
-    }
-    s += "]},\"candidates\":[";
-    for (std::size_t c = 0; c < out.candidates.size(); ++c) {
-        if (c > 0) s += ",";
-        s += "{\"settings\":" + analysis::settingsObject(out.candidates[c].settings) + ",";
-        analysis::appendGoalsJson(s, spec.goals, out.candidates[c].goals);
-        s += "}";
-    }
-    s += "],\"front\":[";
-    for (std::size_t i = 0; i < out.front.size(); ++i)
-        s += (i > 0 ? "," : "") + std::to_string(out.front[i]);
-    s += "],\"validation\":{";
-    json::appendIntFields(
-        s, {{"seed", static_cast<long long>(out.freshSeed)}, {"runs", out.freshRuns}});
-    s += ",\"candidates\":[";
-    for (std::size_t i = 0; i < out.validated.size(); ++i) {
-        const tuner::Validated& v = out.validated[i];
-        s += (i > 0 ? ",{" : "{") + std::string("\"candidate\":") + std::to_string(v.candidate);
-        s += ",\"meets_all\":" + std::string(v.meetsAll ? "true" : "false") + ",\"goals\":[";
-        for (std::size_t g = 0; g < v.goals.size(); ++g) {
-            s += g > 0 ? ",{\"value\":" : "{\"value\":";
-            json::appendFinite(s, v.goals[g].value);
-            s += ",\"low\":";
-            json::appendFinite(s, v.goals[g].low);
-            s += ",\"high\":";
-            json::appendFinite(s, v.goals[g].high);
-            s += ",\"miss\":";
-            json::appendFinite(s, v.goals[g].miss);
-            s += "}";
-        }
-        s += "]}";
-    }
-    s += "]},\"recommended\":";
-    if (out.recommended) {
-        const tuner::Validated& v = out.validated[*out.recommended];
-        s += "{\"settings\":" + analysis::settingsObject(out.candidates[v.candidate].settings) +
-             ",\"candidate\":" + std::to_string(v.candidate) + "}";
-    } else {
-        s += "null";
-    }
-    return s + "}\n";
-}
-
 }  // namespace
 
 int tuneMain(const TuneOptions& o, Console console) {
@@ -199,8 +143,8 @@ int tuneMain(const TuneOptions& o, Console console) {
         return interruptedStatus();
     }
     return writeAndShow(
-        *out, o.json, [&] { return jsonOf(spec, outcome); }, report(spec, outcome, seconds),
-        console, kProgram);
+        *out, o.json, [&] { return analysis::tuneJson(spec, outcome); },
+        report(spec, outcome, seconds), console, kProgram);
 }
 
 }  // namespace marrowick::cli

@@ -31,8 +31,7 @@ using pagmo::vector_double;
 
 // A generation's candidates; NSGA-II takes a multiple of four.
 constexpr int kGeneration = 32;
-// A miss pagmo is handed in place of an unknown one (infinity): worse than any measured.
-constexpr double kUnknownMiss = 1e9;
+using analysis::kUnknownMiss;
 // The front validated on fresh seeds holds at most this many candidates.
 constexpr std::size_t kMostValidated = 12;
 constexpr int kBootstrapSamples = 1000;
@@ -245,13 +244,6 @@ void validate(const TuneSpec& spec, TuneOutcome& out, TuneProgress* progress,
 }
 
 }  // namespace
-
-double Candidate::miss() const {
-    double sum = 0;
-    for (const GoalResult& g : goals)
-        sum += std::isfinite(g.miss) ? g.miss : kUnknownMiss;
-    return sum;
-}
 
 int generationSize(const TuneSpec&) {
     return kGeneration;

@@ -1,0 +1,40 @@
+#pragma once
+// Reading the analysis layer's JSON documents back: the helpers every reader shares. For the
+// layer's own sources only; nlohmann's json stays out of its public headers.
+
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include "common/printable.h"
+#include "simulator/settings_panel.h"
+
+namespace marrowick::analysis::json_read {
+
+using nlohmann::json;
+
+// Why `text` nests too deep to be one of our documents; nullopt when it does not.
+std::optional<std::string> tooDeep(std::string_view text);
+// A number, or kUnknown for null.
+double valueOf(const json& j);
+// A settings object keyed by the entries' keys; throws when one is missing or out of range.
+PanelValues settingsFrom(const json& j);
+
+// `read` applied to `text` parsed; any failure as a few words.
+template <typename T, typename Read>
+std::variant<T, std::string> parsed(std::string_view line, Read read) {
+    if (auto deep = tooDeep(line)) return *deep;
+    try {
+        return read(json::parse(line));
+    } catch (const std::exception& e) {
+        std::string why = e.what();
+        // nlohmann's messages start "[json.exception.type_error.302] "
+        if (const auto close = why.find("] "); why.starts_with("[json.") && close != why.npos)
+            why.erase(0, close + 2);
+        return printable(why);  // it may quote the input's bytes
+    }
+}
+
+}  // namespace marrowick::analysis::json_read
