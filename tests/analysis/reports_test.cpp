@@ -1,0 +1,117 @@
+// The tuner's and the screening's documents read back as they were written, unknown values
+// and infinite misses included, and a damaged document is refused with a reason.
+#include "analysis/reports.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace marrowick::analysis {
+namespace {
+
+Goal goal(std::string_view text) {
+    return std::get<Goal>(parseGoal(text));
+}
+
+TuneReport sampleTune() {
+    TuneReport r;
+    r.spec.vary = {{1, 1, 30}, {2, 5, 101}};
+    r.spec.base[3] = 40;
+    r.spec.goals = {goal("battles_to_level_10 in 180..220"), goal("p95(deaths_per_1000) <= 10")};
+    r.spec.runs = 8;
+    r.spec.steps = 5000;
+    r.spec.seed = 7;
+    r.spec.searchSeed = 9;
+    r.spec.budget = 64;
+    TuneOutcome& o = r.outcome;
+    o.algorithm = "NSGA-II";
+    PanelValues a = r.spec.base, b = r.spec.base;
+    a[1] = 12, b[1] = 30;
+    // The second never reached level 10: its value unknown, its miss infinite.
+    o.candidates = {{a, {{200, 0}, {3.5, 0}}},
+                    {b, {{kUnknown, std::numeric_limits<double>::infinity()}, {40, 3}}}};
+    o.front = {0, 1};
+    o.unreachable = {};
+    o.freshSeed = 7 + (1ULL << 40);
+    o.freshRuns = 32;
+    o.validated = {{0, {{201, 195, 210, 0}, {4, 2, 6, 0}}, true, 0.05},
+                   {1, {{kUnknown, kUnknown, kUnknown, INFINITY}, {41, 30, 50, 3.1}}, false, -1e9}};
+    o.recommended = 0;
+    return r;
+}
+
+TEST(Reports, ATuneReadsBackAsWritten) {
+    const TuneReport r = sampleTune();
+    const std::string text = tuneJson(r.spec, r.outcome);
+    EXPECT_EQ(reportKind(text), "tune");
+    auto back = parseTuneJson(text);
+    ASSERT_TRUE(std::holds_alternative<TuneReport>(back)) << std::get<std::string>(back);
+    const TuneReport& t = std::get<TuneReport>(back);
+    // Written again, the same bytes: nothing was lost or changed on the way.
+    EXPECT_EQ(tuneJson(t.spec, t.outcome), text);
+    EXPECT_TRUE(std::isinf(t.outcome.candidates[1].goals[0].miss));
+    EXPECT_TRUE(std::isnan(t.outcome.validated[1].goals[0].value));
+    EXPECT_EQ(t.outcome.recommended, std::optional<std::size_t>(0));
+    EXPECT_EQ(t.spec.base[3], 40);
+}
+
+TEST(Reports, ACandidateLineReadsBackAgainstItsGoals) {
+    const TuneReport r = sampleTune();
+    const std::string line = candidateLine(1, r.outcome.candidates[1], r.spec.goals);
+    auto back = parseCandidateLine(line, r.spec.goals);
+    ASSERT_TRUE(std::holds_alternative<Candidate>(back));
+    EXPECT_EQ(std::get<Candidate>(back).settings, r.outcome.candidates[1].settings);
+    EXPECT_EQ(std::get<Candidate>(back).miss(), r.outcome.candidates[1].miss());
+    EXPECT_TRUE(
+        std::holds_alternative<std::string>(parseCandidateLine(line, {goal("final_level >= 3")})));
+}
+
+TEST(Reports, AScreeningReadsBackAsWritten) {
+    SensitivitySpec spec;
+    spec.metric = std::get<Goal>(parseMetric("p95(battles_to_level_10)"));
+    spec.base[1] = 20;
+    spec.runs = 4;
+    spec.steps = 300;
+    spec.trajectories = 3;
+    Sensitivity s;
+    s.baseValue = 12;
+    s.points = 25;
+    s.effects = {{2, 5.5, 1.25, 3, 10, 20}, {0, 0, 0, 3, 12, 12}, {1, kUnknown, kUnknown, 0}};
+    for (const bool around : {false, true}) {
+        const std::string text = sensitivityJson(spec, around, s);
+        EXPECT_EQ(reportKind(text), "sensitivity");
+        auto back = parseSensitivityJson(text);
+        ASSERT_TRUE(std::holds_alternative<SensitivityReport>(back));
+        const SensitivityReport& r = std::get<SensitivityReport>(back);
+        EXPECT_EQ(sensitivityJson(r.spec, r.around, r.result), text);
+        EXPECT_EQ(r.spec.metric.statistic, spec.metric.statistic);
+        EXPECT_EQ(r.spec.base, spec.base);
+    }
+}
+
+TEST(Reports, ADamagedDocumentIsRefusedWithAReason) {
+    const TuneReport r = sampleTune();
+    const std::string good = tuneJson(r.spec, r.outcome);
+    auto damaged = [&](std::string_view from, std::string_view to) {
+        std::string s = good;
+        const auto at = s.find(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        return s.replace(at, from.size(), to);
+    };
+    for (const std::string& text : {
+             std::string("{\"tune\":"),
+             damaged("\"front\":[0,1]", "\"front\":[0,5]"),
+             damaged("\"low\":1,", "\"low\":0,"),
+             damaged("battles_to_level_10 in", "battles_to_level_11 in"),
+             damaged("\"recommended\":{", "\"recommended\":{\"candidate\":1,\"x\":{"),
+             std::string(20, '[') + std::string(20, ']'),
+         }) {
+        auto back = parseTuneJson(text);
+        ASSERT_TRUE(std::holds_alternative<std::string>(back)) << text;
+        EXPECT_FALSE(std::get<std::string>(back).empty());
+    }
+    EXPECT_EQ(reportKind("{\"marrowick\":\"sweep\"}"), std::nullopt);
+}
+
+}  // namespace
+}  // namespace marrowick::analysis
