@@ -126,9 +126,13 @@ std::string Goal::metricKey() const {
     return {};
 }
 
+std::string Goal::metricText() const {
+    const std::string key = metricKey();
+    return statistic == 4 ? key : std::string(kStatisticNames[statistic]) + "(" + key + ")";
+}
+
 std::string Goal::text() const {
-    std::string s = metricKey();
-    if (statistic != 4) s = std::string(kStatisticNames[statistic]) + "(" + s + ")";
+    const std::string s = metricText();
     switch (op) {
         case Op::AtMost:
             return s + " <= " + numberText(high);
@@ -201,6 +205,25 @@ std::optional<std::string> whyContradictory(const std::vector<Goal>& goals) {
         }
     }
     return std::nullopt;
+}
+
+std::string goalsText(const std::vector<Goal>& goals) {
+    std::string s;
+    for (const Goal& g : goals)
+        s += (s.empty() ? "" : "; ") + g.text();
+    return s;
+}
+
+std::variant<std::vector<Goal>, std::string> parseGoalsText(std::string_view text) {
+    std::vector<Goal> goals;
+    while (!trimmed(text).empty()) {
+        const auto end = text.find(';');
+        auto goal = parseGoal(text.substr(0, end));
+        if (const auto* why = std::get_if<std::string>(&goal)) return *why;
+        goals.push_back(std::get<Goal>(goal));
+        text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+    }
+    return goals;
 }
 
 double goalValue(const Goal& goal, const PointResult& point) {

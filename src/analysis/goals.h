@@ -42,6 +42,8 @@ struct Goal {
     std::string text() const;
     // "battles_to_level_10", the metric with its level.
     std::string metricKey() const;
+    // "p95(battles_to_level_10)", or for the median "battles_to_level_10": what is measured.
+    std::string metricText() const;
     // The values the goal allows: [low, high], open-ended for <= and >=.
     double lowest() const;
     double highest() const;
@@ -53,6 +55,11 @@ std::variant<Goal, std::string> parseMetric(std::string_view text);
 
 // One goal from text; on failure one line naming what is wrong and what is allowed.
 std::variant<Goal, std::string> parseGoal(std::string_view text);
+
+// The goals as one line, their texts joined by "; " (a history lists them so), and read
+// back; on failure why, naming the goal.
+std::string goalsText(const std::vector<Goal>& goals);
+std::variant<std::vector<Goal>, std::string> parseGoalsText(std::string_view text);
 
 // Why the goals cannot all hold: two on the same statistic of the same metric whose
 // allowed values do not meet ("final_level >= 20 and final_level <= 10 allow no value");

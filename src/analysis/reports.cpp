@@ -312,6 +312,30 @@ std::variant<SensitivityReport, std::string> parseSensitivityJson(std::string_vi
     });
 }
 
+SweepHeader reportHeader(const PanelValues& base, const std::vector<TuneRange>& moved, int runs,
+                         long long steps, std::uint64_t seed, std::string program) {
+    SweepHeader h;
+    for (int i = 0; i < kPanelEntryCount; ++i)
+        h.grid.axes[i] = {base[i]};
+    for (const TuneRange& r : moved) {
+        h.grid.axes[r.entry].clear();
+        for (int v = r.low; v <= r.high; ++v)
+            h.grid.axes[r.entry].push_back(v);
+    }
+    h.runs = runs;
+    h.steps = steps;
+    h.seed = seed;
+    h.program = std::move(program);
+    return h;
+}
+
+std::vector<TuneRange> wholeRanges(const std::vector<int>& entries) {
+    std::vector<TuneRange> ranges;
+    for (int e : entries)
+        ranges.push_back({e, kPanelEntries[e].minimum, kPanelEntries[e].maximum});
+    return ranges;
+}
+
 std::optional<std::string> reportKind(std::string_view text) {
     if (text.starts_with("{\"tune\":")) return "tune";
     if (text.starts_with("{\"metric\":")) return "sensitivity";

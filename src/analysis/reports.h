@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "analysis/goals.h"
+#include "analysis/result_json.h"
 #include "analysis/sensitivity.h"
 
 namespace marrowick::analysis {
@@ -100,6 +101,13 @@ struct SensitivityReport {
     Sensitivity result;
 };
 std::variant<SensitivityReport, std::string> parseSensitivityJson(std::string_view text);
+
+// The header a history lists a report by: its runs, steps and seed, and as axes the settings
+// it moved over the ranges it moved them, the others at their base values.
+SweepHeader reportHeader(const PanelValues& base, const std::vector<TuneRange>& moved, int runs,
+                         long long steps, std::uint64_t seed, std::string program);
+// The settings a screening moves, each over its whole range.
+std::vector<TuneRange> wholeRanges(const std::vector<int>& entries);
 
 // "tune" or "sensitivity" for a document of either kind; nullopt for anything else.
 std::optional<std::string> reportKind(std::string_view text);

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "analysis/reports.h"
 #include "analysis/result_json.h"
 #include "cli/options.h"
 #include "cli/output.h"
@@ -58,7 +59,28 @@ std::optional<std::string> whyTooManySamples(long long runsHeld, long long steps
 // store it later from `jsonFile` (the result file written, "" or "-" when none was).
 bool storeSweep(history::Store& store, const analysis::SweepHeader& header, const std::string& name,
                 const std::string& started, const std::vector<analysis::PointResult>& points,
-                std::ostream& err, std::string_view program, const std::string& jsonFile);
+                std::ostream& err, std::string_view program, const std::string& jsonFile,
+                const std::vector<analysis::Goal>& goals = {});
+
+// How the history lists a tune and a screening.
+history::StoredSweep tuneEntry(const analysis::TuneSpec& spec, const analysis::TuneOutcome& out,
+                               const std::string& name, const std::string& started);
+history::StoredSweep sensitivityEntry(const analysis::SensitivitySpec& spec,
+                                      const analysis::Sensitivity& result, const std::string& name,
+                                      const std::string& started);
+// The entry of a report's document read back; why it cannot be read.
+std::variant<history::StoredSweep, std::string> reportEntry(const std::string& document,
+                                                            const std::string& name,
+                                                            const std::string& started);
+// The document of a report file: the first line, when it is a tune's or a screening's;
+// nullopt for anything else (a sweep's result, or a file that cannot be read).
+std::optional<std::string> reportDocument(const std::string& path);
+
+// Stores a finished report (`entry.kind` "tune" or "sensitivity") with its document; false,
+// with lines on `err`, when that failed: why, and how to store it later from `jsonFile`.
+bool storeReport(history::Store& store, const history::StoredSweep& entry,
+                 const std::string& document, std::ostream& err, std::string_view program,
+                 const std::string& jsonFile);
 
 }  // namespace marrowick::cli
 

@@ -28,7 +28,10 @@ std::string listing(const std::vector<history::StoredSweep>& sweeps) {
                       w.finished.c_str(), kind.c_str(), w.points, w.header.runs, w.header.steps);
         s += line;
         if (!w.name.empty()) s += printable(w.name) + ": ";
-        s += axesText(w.header.grid) + "\n";
+        s += axesText(w.header.grid);
+        if (!w.goals.empty())
+            s += (w.kind == "sensitivity" ? "; what moves " : "; goals ") + printable(w.goals);
+        s += "\n";
     }
     return s;
 }
@@ -47,8 +50,23 @@ int noSuchSweep(long long id, std::ostream& err) {
     return kExitUsage;
 }
 
+// Stores a tune's or a screening's document; the exit status.
+int importReport(history::Store& store, const HistoryOptions& o, const std::string& document,
+                 std::ostream& err) {
+    auto entry = reportEntry(document, o.name, history::utcNow());
+    if (const auto* why = std::get_if<std::string>(&entry)) {
+        err << "marrowick-sim history: cannot import \"" << o.file << "\": " << *why << "\n";
+        return kExitUsage;
+    }
+    return storeReport(store, std::get<history::StoredSweep>(entry), document, err,
+                       "marrowick-sim history", "")
+               ? 0
+               : kExitFailed;
+}
+
 // Stores a result file; the exit status.
 int importFile(history::Store& store, const HistoryOptions& o, std::ostream& err) {
+    if (auto document = reportDocument(o.file)) return importReport(store, o, *document, err);
     auto read = analysis::readResultFile(o.file);
     if (const auto* why = std::get_if<std::string>(&read)) {
         err << "marrowick-sim history: cannot import: " << *why << "\n";
@@ -58,6 +76,21 @@ int importFile(history::Store& store, const HistoryOptions& o, std::ostream& err
     const auto stored = storeSweep(store, result.header, o.name, history::utcNow(), result.points,
                                    err, "marrowick-sim history", "");
     return stored ? 0 : kExitFailed;
+}
+
+// A stored report's document, written to --json (standard output by default).
+int showReport(const std::string& document, const HistoryOptions& o, Console console) {
+    if (!o.summary.empty() || !o.milestones.empty() || !o.series.empty() || !o.goals.empty()) {
+        console.err << "marrowick-sim history: " << o.id
+                    << " is a report, not a sweep: it has no points; show it with --json only\n";
+        return kExitUsage;
+    }
+    const std::string file = o.json.empty() ? "-" : o.json;
+    const std::vector<NamedOutput> named{{"--json", file}};
+    auto out = prepareOutputs(named, console, "marrowick-sim history");
+    if (!out) return kExitUsage;
+    (*out)[0]->stream() << document;
+    return commitAll(*out, console.err, "marrowick-sim history") ? 0 : kExitFailed;
 }
 
 history::Store::Mode modeOf(HistoryOptions::Action action) {
@@ -86,6 +119,10 @@ int historyMain(const HistoryOptions& o, Console console) {
             return flushed(console.out, console.err) ? 0 : kExitFailed;
         }
         case A::Show: {
+            const auto report = store.loadReport(o.id);
+            if (failed(report, console.err)) return kExitFailed;
+            if (const auto& found = std::get<0>(report))
+                return showReport(found->second, o, console);
             const auto loaded = store.load(o.id);
             if (failed(loaded, console.err)) return kExitFailed;
             const auto& found = std::get<0>(loaded);

@@ -377,6 +377,8 @@ std::variant<RunsOptions, ExitNow> finishRuns(RunsParse& p) {
 
 struct TuneParse {
     TuneOptions o;
+    std::string db;
+    CLI::Option* dbOption = nullptr;
     std::vector<std::string> goals;
     CLI::Option* searchSeed = nullptr;
     std::uint64_t searchSeedValue = 0;
@@ -425,6 +427,8 @@ CLI::App* addTune(CLI::App& app, TuneParse& p) {
                    "search one goal by improved harmony search (ihs), a candidate at a time, "
                    "instead of extended ant colony (gaco), a generation at a time");
     tune->add_flag("--quiet", p.o.quiet, "no progress bar");
+    p.dbOption = addDb(*tune, p.db);
+    tune->add_option("--name", p.o.name, "the name to store it under")->option_text("TEXT");
     return tune;
 }
 
@@ -473,11 +477,14 @@ std::variant<TuneOptions, ExitNow> finishTune(TuneParse& p) {
     }
     if (auto why = parseGoals(p.goals, p.o.goals)) return refuse(*why);
     if (p.searchSeed->count() > 0) p.o.searchSeed = p.searchSeedValue;
+    p.o.db = dbPath(p.dbOption, p.db);
     return p.o;
 }
 
 struct SensitivityParse {
     SensitivityOptions o;
+    std::string db;
+    CLI::Option* dbOption = nullptr;
     std::string metric;
     std::vector<std::string> only;
 };
@@ -514,6 +521,8 @@ CLI::App* addSensitivity(CLI::App& app, SensitivityParse& p) {
     s->add_option("--jobs", p.o.jobs, "threads")->check(wholeNumber(1, 4096))->option_text("J");
     s->add_option("--json", p.o.json, "the effects as one JSON object")->option_text("FILE");
     s->add_flag("--quiet", p.o.quiet, "no progress bar");
+    p.dbOption = addDb(*s, p.db);
+    s->add_option("--name", p.o.name, "the name to store it under")->option_text("TEXT");
     return s;
 }
 
@@ -536,6 +545,7 @@ std::variant<SensitivityOptions, ExitNow> finishSensitivity(SensitivityParse& p)
         for (int i = 0; i < kPanelEntryCount; ++i)
             p.o.entries.push_back(i);
     }
+    p.o.db = dbPath(p.dbOption, p.db);
     return p.o;
 }
 

@@ -120,6 +120,8 @@ struct TuneOptions {
     long long budget = 2000;
     int jobs = 1;
     std::string json;  // every candidate, the front, the validation; "" none, "-" stdout
+    std::optional<std::string> db;  // the history to store it in ("" the default one)
+    std::string name;               // the name to store it under
     bool quiet = false;
 };
 
@@ -135,6 +137,8 @@ struct SensitivityOptions {
     bool around = false;
     int jobs = 1;
     std::string json;
+    std::optional<std::string> db;  // the history to store it in ("" the default one)
+    std::string name;               // the name to store it under
     bool quiet = false;
 };
 

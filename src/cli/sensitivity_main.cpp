@@ -24,9 +24,7 @@ std::string cellOf(double v) {
 }
 
 std::string table(const SensitivityOptions& o, const analysis::Sensitivity& s) {
-    std::string metric = o.metric.metricKey();
-    if (o.metric.statistic != 4)
-        metric = std::string(analysis::kStatisticNames[o.metric.statistic]) + "(" + metric + ")";
+    const std::string metric = o.metric.metricText();
     std::string t = "what moves " + metric + ": " + std::to_string(o.trajectories) +
                     " trajectories, " + std::to_string(s.points) + " points of " +
                     std::to_string(o.runs) + " runs x " + std::to_string(o.steps) +
@@ -56,6 +54,9 @@ int sensitivityMain(const SensitivityOptions& o, Console console) {
     const std::vector<NamedOutput> named{{"--json", o.json}};
     auto out = prepareOutputs(named, console, kProgram);
     if (!out) return kExitUsage;
+    auto history = openHistory(o.db, console.err, kProgram);
+    if (!history) return kExitUsage;
+    const std::string started = history::utcNow();
     analysis::SensitivitySpec spec;
     spec.metric = o.metric;
     spec.base = o.settings;
@@ -79,9 +80,13 @@ int sensitivityMain(const SensitivityOptions& o, Console console) {
         console.err << kProgram << ": interrupted; nothing written\n";
         return interruptedStatus();
     }
-    return writeAndShow(
-        *out, o.json, [&] { return analysis::sensitivityJson(spec, o.around, result); },
-        table(o, result), console, kProgram);
+    const std::string document = analysis::sensitivityJson(spec, o.around, result);
+    int status = writeAndShow(
+        *out, o.json, [&] { return document; }, table(o, result), console, kProgram);
+    if (*history && !storeReport(**history, sensitivityEntry(spec, result, o.name, started),
+                                 document, console.err, kProgram, o.json))
+        status = kExitFailed;
+    return status;
 }
 
 }  // namespace marrowick::cli

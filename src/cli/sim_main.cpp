@@ -421,27 +421,53 @@ std::optional<std::string> whyTooManySamples(long long runsHeld, long long steps
     return std::string(line);
 }
 
-bool storeSweep(history::Store& store, const analysis::SweepHeader& header, const std::string& name,
-                const std::string& started, const std::vector<analysis::PointResult>& points,
-                std::ostream& err, std::string_view program, const std::string& jsonFile) {
-    const auto saved = store.save(history::StoredSweep::of(header, name, started), points);
+namespace {
+
+// What a failed store says: why, and how to store the result later.
+void storeFailed(const history::Error& why, const history::Store& store, std::ostream& err,
+                 std::string_view program, const std::string& jsonFile) {
+    err << program << ": " << why << "\n";
+    if (!jsonFile.empty() && jsonFile != "-") {
+        err << program << ": the result is kept in \"" << jsonFile
+            << "\"; store it later with: marrowick-sim history import \"" << jsonFile
+            << "\" --db \"" << store.path() << "\"\n";
+    } else {
+        err << program
+            << ": the result is not stored; write it to a file with --json, "
+               "then store it with: marrowick-sim history import FILE\n";
+    }
+}
+
+bool stored(const std::variant<long long, history::Error>& saved, const history::Store& store,
+            std::ostream& err, std::string_view program, const std::string& jsonFile) {
     if (const auto* why = std::get_if<history::Error>(&saved)) {
-        err << program << ": " << *why << "\n";
-        if (points.empty()) return false;
-        if (!jsonFile.empty() && jsonFile != "-") {
-            err << program << ": the result is kept in \"" << jsonFile
-                << "\"; store it later with: marrowick-sim history import \"" << jsonFile
-                << "\" --db \"" << store.path() << "\"\n";
-        } else {
-            err << program
-                << ": the result is not stored; write it to a file with --json, "
-                   "then store it with: marrowick-sim history import FILE\n";
-        }
+        storeFailed(*why, store, err, program, jsonFile);
         return false;
     }
     err << program << ": stored as " << std::get<long long>(saved) << " in \"" << store.path()
         << "\"\n";
     return true;
+}
+
+}  // namespace
+
+bool storeSweep(history::Store& store, const analysis::SweepHeader& header, const std::string& name,
+                const std::string& started, const std::vector<analysis::PointResult>& points,
+                std::ostream& err, std::string_view program, const std::string& jsonFile,
+                const std::vector<analysis::Goal>& goals) {
+    const auto saved = store.save(
+        history::StoredSweep::of(header, name, started, analysis::goalsText(goals)), points);
+    if (points.empty() && std::holds_alternative<history::Error>(saved)) {
+        err << program << ": " << std::get<history::Error>(saved) << "\n";
+        return false;
+    }
+    return stored(saved, store, err, program, jsonFile);
+}
+
+bool storeReport(history::Store& store, const history::StoredSweep& entry,
+                 const std::string& document, std::ostream& err, std::string_view program,
+                 const std::string& jsonFile) {
+    return stored(store.saveReport(entry, document), store, err, program, jsonFile);
 }
 
 // marrowick-tune, beside this program, given the command line as it came; it returns only

@@ -480,7 +480,7 @@ int sweepMain(const SweepOptions& o, Console console) {
         console.err << line;
     }
     if (*history && !storeSweep(**history, header, o.name, started, outcome.points, console.err,
-                                program, o.json)) {
+                                program, o.json, o.goals)) {
         status = kExitFailed;
     }
     return status;
@@ -677,8 +677,8 @@ int mergeMain(const MergeOptions& o, Console console) {
     const std::string started = history::utcNow();
     const auto& points = std::get<std::vector<analysis::PointResult>>(joined);
     int status = writeOutputs(header, points, *out, console.err, program, o.goals);
-    if (*history &&
-        !storeSweep(**history, header, o.name, started, points, console.err, program, o.output)) {
+    if (*history && !storeSweep(**history, header, o.name, started, points, console.err, program,
+                                o.output, o.goals)) {
         status = kExitFailed;
     }
     return status;

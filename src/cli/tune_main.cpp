@@ -114,7 +114,10 @@ int tuneMain(const TuneOptions& o, Console console) {
     const std::vector<NamedOutput> named{{"--json", o.json}};
     auto out = prepareOutputs(named, console, kProgram);
     if (!out) return kExitUsage;
+    auto history = openHistory(o.db, console.err, kProgram);
+    if (!history) return kExitUsage;
 
+    const std::string started = history::utcNow();
     tuner::TuneProgress progress;
     const long long total = (spec.budget + 48LL) * spec.runs * spec.steps;
     ProgressBar bar(console.err, total, console.progressAfter);
@@ -142,9 +145,13 @@ int tuneMain(const TuneOptions& o, Console console) {
         }
         return interruptedStatus();
     }
-    return writeAndShow(
-        *out, o.json, [&] { return analysis::tuneJson(spec, outcome); },
-        report(spec, outcome, seconds), console, kProgram);
+    const std::string document = analysis::tuneJson(spec, outcome);
+    int status = writeAndShow(
+        *out, o.json, [&] { return document; }, report(spec, outcome, seconds), console, kProgram);
+    if (*history && !storeReport(**history, tuneEntry(spec, outcome, o.name, started), document,
+                                 console.err, kProgram, o.json))
+        status = kExitFailed;
+    return status;
 }
 
 }  // namespace marrowick::cli

@@ -59,6 +59,14 @@ constexpr std::string_view kCompactPointsDone =
     "DROP TABLE points;"
     "ALTER TABLE points_v3 RENAME TO points;";
 
+// 3 -> 4: the goals a result was measured against, and the documents of reports (a tune, a
+// screening), which have no points.
+constexpr std::string_view kReports =
+    "ALTER TABLE sweeps ADD COLUMN goals TEXT NOT NULL DEFAULT '';"
+    "CREATE TABLE reports("
+    " sweep INTEGER PRIMARY KEY REFERENCES sweeps(id) ON DELETE CASCADE,"
+    " document TEXT NOT NULL);";
+
 // A prepared statement, finalized when it goes. A failed bind is kept and reported by step().
 class Statement {
   public:
@@ -182,7 +190,8 @@ bool migrate(sqlite3* db, long long from) {
     for (long long v = from; v < Store::kSchemaVersion; ++v) {
         const bool done = v < static_cast<long long>(kOlderSchemas.size())
                               ? exec(db, kOlderSchemas[v])
-                              : compactPoints(db);
+                          : v == 2 ? compactPoints(db)
+                                   : exec(db, kReports);
         if (!done) return false;
     }
     return exec(db, "PRAGMA user_version=" + std::to_string(Store::kSchemaVersion) +
@@ -368,8 +377,8 @@ constexpr long long kNoSweep = -1;
 
 std::string sweepColumns(int version) {
     return std::string("SELECT id, ") + (version >= 2 ? "name" : "''") +
-           ", kind, header, points, started, finished FROM sweeps WHERE " +
-           (version >= 3 ? "writer = '' " : "1 ");
+           ", kind, header, points, started, finished, " + (version >= 4 ? "goals" : "''") +
+           " FROM sweeps WHERE " + (version >= 3 ? "writer = '' " : "1 ");
 }
 
 std::variant<StoredSweep, Error> sweepFrom(const Statement& s, const std::string& path) {
@@ -386,15 +395,17 @@ std::variant<StoredSweep, Error> sweepFrom(const Statement& s, const std::string
     w.points = s.integer(4);
     w.started = s.text(5);
     w.finished = s.text(6);
+    w.goals = s.text(7);
     return w;
 }
 
 }  // namespace
 
 StoredSweep StoredSweep::of(const analysis::SweepHeader& header, std::string name,
-                            std::string started) {
+                            std::string started, std::string goals) {
     StoredSweep s;
     s.name = std::move(name);
+    s.goals = std::move(goals);
     s.kind = header.grid.size() == 1 && header.shardCount == 1 ? "runs" : "sweep";
     s.header = header;
     s.started = std::move(started);
@@ -419,16 +430,8 @@ std::variant<long long, Error> Store::save(const StoredSweep& sweep,
         return "nothing to store in the history \"" + path_ +
                "\": the result has no points (a shard with no point of the grid?)";
     }
-    const analysis::SweepHeader& h = sweep.header;
-    Statement head(db_,
-                   "INSERT INTO sweeps(name, kind, header, runs, steps, seed, points, program,"
-                   " started, finished, writer) VALUES(?,?,?,?,?,?,?,?,?,?,?)");
-    head.bind(1, sweep.name).bind(2, sweep.kind).bind(3, analysis::headerLine(h));
-    head.bind(4, h.runs).bind(5, h.steps).bind(6, static_cast<long long>(h.seed.value_or(0)));
-    head.bind(7, static_cast<long long>(points.size())).bind(8, h.program);
-    head.bind(9, sweep.started).bind(10, sweep.finished).bind(11, writerTag());
-    if (head.step() != SQLITE_DONE) return discardUnfinished(kNoSweep);
-    const long long id = sqlite3_last_insert_rowid(db_);
+    const long long id = insertEntry(sweep, static_cast<long long>(points.size()), writerTag());
+    if (id == kNoSweep) return discardUnfinished(kNoSweep);
 
     Statement insert(db_, "INSERT INTO points(sweep, point, settings, result) VALUES(?,?,?,?)");
     for (std::size_t i = 0; i < points.size(); ++i) {
@@ -445,6 +448,48 @@ std::variant<long long, Error> Store::save(const StoredSweep& sweep,
     Statement finish(db_, "UPDATE sweeps SET writer = '' WHERE id = ?");
     if (finish.bind(1, id).step() != SQLITE_DONE) return discardUnfinished(id);
     return id;
+}
+
+long long Store::insertEntry(const StoredSweep& entry, long long points,
+                             const std::string& writer) {
+    const analysis::SweepHeader& h = entry.header;
+    Statement head(db_,
+                   "INSERT INTO sweeps(name, kind, header, runs, steps, seed, points, program,"
+                   " started, finished, writer, goals) VALUES(?,?,?,?,?,?,?,?,?,?,?,?)");
+    head.bind(1, entry.name).bind(2, entry.kind).bind(3, analysis::headerLine(h));
+    head.bind(4, h.runs).bind(5, h.steps).bind(6, static_cast<long long>(h.seed.value_or(0)));
+    head.bind(7, points).bind(8, h.program);
+    head.bind(9, entry.started).bind(10, entry.finished).bind(11, writer).bind(12, entry.goals);
+    return head.step() == SQLITE_DONE ? sqlite3_last_insert_rowid(db_) : kNoSweep;
+}
+
+std::variant<long long, Error> Store::saveReport(const StoredSweep& entry,
+                                                 std::string_view document) {
+    if (!exec(db_, "BEGIN IMMEDIATE")) return discardUnfinished(kNoSweep);
+    const long long id = insertEntry(entry, entry.points, "");
+    if (id == kNoSweep) return discardUnfinished(kNoSweep);
+    Statement body(db_, "INSERT INTO reports(sweep, document) VALUES(?,?)");
+    if (body.bind(1, id).bind(2, document).step() != SQLITE_DONE || !exec(db_, "COMMIT"))
+        return discardUnfinished(kNoSweep);  // the rollback takes the entry with it
+    return id;
+}
+
+std::variant<std::optional<std::pair<StoredSweep, std::string>>, Error> Store::loadReport(
+    long long id) {
+    if (version_ < 4) return std::nullopt;
+    Statement s(db_, sweepColumns(version_) + "AND id = ?");
+    s.bind(1, id);
+    const int rc = s.step();
+    if (rc == SQLITE_DONE) return std::nullopt;
+    if (rc != SQLITE_ROW) return failure(db_, path_, "read");
+    auto entry = sweepFrom(s, path_);
+    if (auto* why = std::get_if<Error>(&entry)) return *why;
+    Statement d(db_, "SELECT document FROM reports WHERE sweep = ?");
+    d.bind(1, id);
+    const int drc = d.step();
+    if (drc == SQLITE_DONE) return std::nullopt;  // a sweep, not a report
+    if (drc != SQLITE_ROW) return failure(db_, path_, "read");
+    return std::pair{std::move(std::get<StoredSweep>(entry)), d.text(0)};
 }
 
 std::variant<std::vector<StoredSweep>, Error> Store::list() {

@@ -24,15 +24,23 @@ namespace marrowick::history {
 struct StoredSweep {
     long long id = 0;
     std::string name;  // the user's; empty until named
-    std::string kind;  // "sweep", or "runs" for seeded runs at one point
+    // "sweep", "runs" for seeded runs at one point, or a report's: "tune" (a search for
+    // settings meeting goals) or "sensitivity" (what moves a metric)
+    std::string kind;
+    // The goals it was measured against, as "; " joins their texts: a sweep's --goal, a
+    // tune's goals, the metric a screening looked at. Empty for none.
+    std::string goals;
+    // A report's header names its runs, steps and seed, and as axes the settings it moved
+    // over the ranges it moved them.
     analysis::SweepHeader header;
-    long long points = 0;
+    long long points = 0;           // a report's: the candidates played, or the points screened
     std::string started, finished;  // UTC, "2026-12-22T09:15:26Z"
 
     // A finished result as it is stored: its kind follows from the header (runs at one point
     // that are not a shard are "runs", anything else a "sweep"), finished now.
     static StoredSweep of(const analysis::SweepHeader& header, std::string name,
-                          std::string started);
+                          std::string started, std::string goals = {});
+    bool isReport() const { return kind == "tune" || kind == "sensitivity"; }
 };
 
 // What a failure says, in one line for a designer ("the history ... is not a database").
@@ -41,7 +49,7 @@ using Error = std::string;
 class Store {
   public:
     // The schema this build writes: PRAGMA user_version.
-    static constexpr int kSchemaVersion = 3;
+    static constexpr int kSchemaVersion = 4;
     // The SQL that made schema v + 1 from v, for the schemas before the points were stored
     // compactly (1 and 2): tests build old files with it.
     static std::span<const std::string_view> olderSchemas();
@@ -67,7 +75,13 @@ class Store {
     std::variant<long long, Error> save(const StoredSweep& sweep,
                                         const std::vector<analysis::PointResult>& points,
                                         const std::function<void(std::size_t)>& afterPoint = {});
-    // Every stored sweep, newest first.
+    // Writes a report (`entry.kind` "tune" or "sensitivity") and its document, as its
+    // command's --json writes it, in one transaction; gives its id.
+    std::variant<long long, Error> saveReport(const StoredSweep& entry, std::string_view document);
+    // A report's entry and document; nullopt when there is no such report.
+    std::variant<std::optional<std::pair<StoredSweep, std::string>>, Error> loadReport(
+        long long id);
+    // Every stored sweep and report, newest first.
     std::variant<std::vector<StoredSweep>, Error> list();
     // One sweep with its points in point order; nullopt when there is no such id.
     std::variant<std::optional<std::pair<StoredSweep, std::vector<analysis::PointResult>>>, Error>
@@ -87,6 +101,8 @@ class Store {
     // Why writing failed, once the open transaction is rolled back and sweep `id` (if any)
     // removed.
     Error discardUnfinished(long long id);
+    // The entry's row, as `writer` writes it ("" once whole); -1 when it failed.
+    long long insertEntry(const StoredSweep& entry, long long points, const std::string& writer);
     sqlite3* db_;
     std::string path_;
     int version_;  // the schema read: older ones only when opened to read
