@@ -112,6 +112,40 @@ TEST(Tune, BadInputIsOneLineWithNoFileTouched) {
     }
 }
 
+// Stored with --db, a tune and a screening are listed with their goals, shown again as the
+// bytes their --json wrote, and imported from that file as the same document.
+TEST(Tune, TheHistoryKeepsATuneAndAScreeningAsTheirDocuments) {
+    TempDir dir;
+    const std::string db = dir / "h.sqlite";
+    const auto t = run(tuneArgs(
+        {"--goal", "final_level >= 9", "--json", dir / "t", "--db", db, "--name", "first"}));
+    ASSERT_EQ(t.status, 0) << t.err;
+    const auto s = testing::run({"sensitivity", "--metric", "final_level", "--only", "enemy-power",
+                                 "--runs", "2", "--steps", "400", "--trajectories", "2", "--quiet",
+                                 "--json", dir / "s", "--db", db});
+    ASSERT_EQ(s.status, 0) << s.err;
+    const auto imported = testing::run({"history", "import", dir / "t", "--db", db});
+    ASSERT_EQ(imported.status, 0) << imported.err;
+
+    const auto list = testing::run({"history", "list", "--db", db});
+    const auto rows = testing::lines(list.out);
+    ASSERT_EQ(rows.size(), 4u) << list.out;
+    EXPECT_NE(rows[3].find("tune"), std::string::npos);
+    EXPECT_NE(rows[3].find("first: enemy_power 1..30 (30), exp_rate 1..60 (60); goals "
+                           "final_level >= 9"),
+              std::string::npos)
+        << rows[3];
+    EXPECT_NE(rows[2].find("what moves final_level"), std::string::npos) << rows[2];
+    for (const auto& [id, file] : {std::pair{"1", "t"}, {"2", "s"}, {"3", "t"}}) {
+        const auto shown = testing::run({"history", "show", id, "--db", db});
+        EXPECT_EQ(shown.status, 0) << shown.err;
+        EXPECT_EQ(shown.out, readFile(dir / file)) << id;
+    }
+    const auto refused = testing::run({"runs", "--id", "1", "--point", "0", "--db", db});
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_NE(refused.err.find("1 is a tune, not a sweep"), std::string::npos) << refused.err;
+}
+
 // marrowick-sim itself hands tune over to marrowick-tune beside it, unchanged.
 TEST(Tune, MarrowickSimHandsTheCommandToMarrowickTune) {
     TempDir dir;

@@ -257,7 +257,50 @@ TEST(Store, OlderSchemasAreBroughtUpToDate) {
         EXPECT_EQ(sweeps[0].name, "");
         EXPECT_EQ(std::get<0>(store->load(7))->second, small.points);
         EXPECT_TRUE(std::get<bool>(store->rename(7, "kept")));
+        // Brought up to date, it keeps reports too.
+        StoredSweep report = small.sweep;
+        report.kind = "tune";
+        EXPECT_TRUE(std::holds_alternative<long long>(store->saveReport(report, "{\"tune\":{}}")));
     }
+}
+
+// A report keeps its document, its goals and its count beside the sweeps, and goes whole
+// when deleted.
+TEST(Store, AReportComesBackAsItWentInAndGoesWhole) {
+    TempDir dir;
+    const SmallSweep small;
+    auto store = opened(dir / "h.sqlite");
+    const long long sweep = std::get<long long>(store->save(small.sweep, small.points));
+    StoredSweep entry = small.sweep;
+    entry.kind = "tune";
+    entry.goals = "final_level >= 12; deaths_per_1000 <= 5";
+    entry.points = 96;
+    const std::string document = "{\"tune\":{\"runs\":2}}\n";
+    const long long id = std::get<long long>(store->saveReport(entry, document));
+
+    const auto listed = std::get<0>(store->list());
+    ASSERT_EQ(listed.size(), 2u);
+    EXPECT_EQ(listed[0].id, id);
+    EXPECT_EQ(listed[0].kind, "tune");
+    EXPECT_EQ(listed[0].goals, entry.goals);
+    EXPECT_EQ(listed[0].points, 96);
+    EXPECT_TRUE(listed[0].isReport() && !listed[1].isReport());
+    const auto loaded = std::get<0>(store->loadReport(id));
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(loaded->second, document);
+    EXPECT_FALSE(std::get<0>(store->loadReport(sweep)));  // a sweep is no report
+
+    EXPECT_TRUE(std::get<bool>(store->remove(id)));
+    EXPECT_FALSE(std::get<0>(store->loadReport(id)));
+    store.reset();
+    sqlite3* db = nullptr;
+    sqlite3_open((dir / "h.sqlite").c_str(), &db);
+    sqlite3_stmt* count = nullptr;
+    sqlite3_prepare_v2(db, "SELECT count(*) FROM reports", -1, &count, nullptr);
+    ASSERT_EQ(sqlite3_step(count), SQLITE_ROW);
+    EXPECT_EQ(sqlite3_column_int(count, 0), 0);  // no document left behind
+    sqlite3_finalize(count);
+    sqlite3_close(db);
 }
 
 // Read-only: a history this user may not write is listed and loaded, with no file left
