@@ -426,6 +426,10 @@ CLI::App* addTune(CLI::App& app, TuneParse& p) {
     tune->add_flag("--harmony", p.o.harmony,
                    "search one goal by improved harmony search (ihs), a candidate at a time, "
                    "instead of extended ant colony (gaco), a generation at a time");
+    tune->add_flag("--stream", p.o.stream,
+                   "write each candidate to standard output the moment it is played, as a JSON "
+                   "line {\"candidate\":N,\"settings\":{...},\"goals\":[...]}, for a program "
+                   "that follows the search");
     tune->add_flag("--quiet", p.o.quiet, "no progress bar");
     p.dbOption = addDb(*tune, p.db);
     tune->add_option("--name", p.o.name, "the name to store it under")->option_text("TEXT");

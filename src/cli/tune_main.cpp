@@ -119,6 +119,11 @@ int tuneMain(const TuneOptions& o, Console console) {
 
     const std::string started = history::utcNow();
     tuner::TuneProgress progress;
+    if (o.stream) {
+        progress.played = [&](std::size_t index, const tuner::Candidate& c) {
+            console.out << analysis::candidateLine(index, c, spec.goals) << "\n" << std::flush;
+        };
+    }
     const long long total = (spec.budget + 48LL) * spec.runs * spec.steps;
     ProgressBar bar(console.err, total, console.progressAfter);
     bar.alsoSay([&progress] {

@@ -97,8 +97,10 @@ class Evaluator {
         }
         if (progress_ == nullptr) return;
         progress_->candidates = static_cast<long long>(candidates_.size());
-        for (std::size_t c = candidates_.size() - fresh.size(); c < candidates_.size(); ++c)
+        for (std::size_t c = candidates_.size() - fresh.size(); c < candidates_.size(); ++c) {
             progress_->bestMiss = std::min(progress_->bestMiss.load(), candidates_[c].miss());
+            if (progress_->played) progress_->played(c, candidates_[c]);
+        }
     }
 
     const TuneSpec& spec_;

@@ -33,6 +33,8 @@ int generationSize(const TuneSpec& spec);
 std::optional<std::string> whyNotSearchable(const TuneSpec& spec);
 
 struct TuneProgress {
+    // Called on the search's thread with each candidate as it is first played, in order.
+    std::function<void(std::size_t index, const Candidate&)> played;
     std::atomic<long long> steps{0};                                        // run steps played
     std::atomic<long long> candidates{0};                                   // played so far
     std::atomic<double> bestMiss{std::numeric_limits<double>::infinity()};  // misses summed

@@ -112,6 +112,24 @@ TEST(Tune, BadInputIsOneLineWithNoFileTouched) {
     }
 }
 
+// --stream gives every candidate as it is played, the same as the document lists at the end.
+TEST(Tune, StreamedCandidatesAreTheDocumentsCandidates) {
+    TempDir dir;
+    const auto r = run(tuneArgs({"--goal", "final_level >= 9", "--stream", "--json", dir / "t"}));
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::vector<Json> streamed;
+    for (const std::string& line : testing::lines(r.out)) {
+        if (line.starts_with("{\"candidate\":")) streamed.push_back(Json::parse(line));
+    }
+    const Json t = Json::parse(readFile(dir / "t"));
+    ASSERT_EQ(streamed.size(), t["candidates"].size());
+    for (std::size_t i = 0; i < streamed.size(); ++i) {
+        EXPECT_EQ(streamed[i]["candidate"], i);
+        EXPECT_EQ(streamed[i]["settings"], t["candidates"][i]["settings"]);
+        EXPECT_EQ(streamed[i]["goals"], t["candidates"][i]["goals"]);
+    }
+}
+
 // Stored with --db, a tune and a screening are listed with their goals, shown again as the
 // bytes their --json wrote, and imported from that file as the same document.
 TEST(Tune, TheHistoryKeepsATuneAndAScreeningAsTheirDocuments) {
