@@ -14,6 +14,7 @@
 #include "cli/options.h"
 #include "cli/output.h"
 #include "cli/sim_main.h"
+#include "history/report_entries.h"
 #include "history/store.h"
 
 namespace marrowick::cli {
@@ -62,16 +63,6 @@ bool storeSweep(history::Store& store, const analysis::SweepHeader& header, cons
                 std::ostream& err, std::string_view program, const std::string& jsonFile,
                 const std::vector<analysis::Goal>& goals = {});
 
-// How the history lists a tune and a screening.
-history::StoredSweep tuneEntry(const analysis::TuneSpec& spec, const analysis::TuneOutcome& out,
-                               const std::string& name, const std::string& started);
-history::StoredSweep sensitivityEntry(const analysis::SensitivitySpec& spec,
-                                      const analysis::Sensitivity& result, const std::string& name,
-                                      const std::string& started);
-// The entry of a report's document read back; why it cannot be read.
-std::variant<history::StoredSweep, std::string> reportEntry(const std::string& document,
-                                                            const std::string& name,
-                                                            const std::string& started);
 // The document of a report file: the first line, when it is a tune's or a screening's;
 // nullopt for anything else (a sweep's result, or a file that cannot be read).
 std::optional<std::string> reportDocument(const std::string& path);

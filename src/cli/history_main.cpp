@@ -53,7 +53,7 @@ int noSuchSweep(long long id, std::ostream& err) {
 // Stores a tune's or a screening's document; the exit status.
 int importReport(history::Store& store, const HistoryOptions& o, const std::string& document,
                  std::ostream& err) {
-    auto entry = reportEntry(document, o.name, history::utcNow());
+    auto entry = history::reportEntry(document, o.name, history::utcNow(), programName());
     if (const auto* why = std::get_if<std::string>(&entry)) {
         err << "marrowick-sim history: cannot import \"" << o.file << "\": " << *why << "\n";
         return kExitUsage;

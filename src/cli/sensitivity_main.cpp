@@ -83,8 +83,10 @@ int sensitivityMain(const SensitivityOptions& o, Console console) {
     const std::string document = analysis::sensitivityJson(spec, o.around, result);
     int status = writeAndShow(
         *out, o.json, [&] { return document; }, table(o, result), console, kProgram);
-    if (*history && !storeReport(**history, sensitivityEntry(spec, result, o.name, started),
-                                 document, console.err, kProgram, o.json))
+    if (*history &&
+        !storeReport(**history,
+                     history::sensitivityEntry(spec, result, o.name, started, programName()),
+                     document, console.err, kProgram, o.json))
         status = kExitFailed;
     return status;
 }

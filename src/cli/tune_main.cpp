@@ -153,8 +153,9 @@ int tuneMain(const TuneOptions& o, Console console) {
     const std::string document = analysis::tuneJson(spec, outcome);
     int status = writeAndShow(
         *out, o.json, [&] { return document; }, report(spec, outcome, seconds), console, kProgram);
-    if (*history && !storeReport(**history, tuneEntry(spec, outcome, o.name, started), document,
-                                 console.err, kProgram, o.json))
+    if (*history &&
+        !storeReport(**history, history::tuneEntry(spec, outcome, o.name, started, programName()),
+                     document, console.err, kProgram, o.json))
         status = kExitFailed;
     return status;
 }
