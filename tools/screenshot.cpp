@@ -1,7 +1,7 @@
 // marrowick-screenshot: takes pictures of the windows for the README, driving them as a user
 // would. Used by scripts/screenshot; not installed.
 //
-// Usage: marrowick-screenshot OUT_DIR [--lab-at WIDTHxHEIGHT|screen | --worst-run]
+// Usage: marrowick-screenshot OUT_DIR [--lab-at WIDTHxHEIGHT|screen | --worst-run | --tune]
 
 #include <QApplication>
 #include <QDir>
@@ -272,32 +272,68 @@ bool worstRunShots(const QDir& dir, const QString& suffix) {
     return ok;
 }
 
+// The README's tuner example on the Tune tab (`suffix` "en" or "ja"): the search done, then
+// the recommended setting opened as the lab's own charts with the goals drawn on them.
+bool tuneShots(const QDir& dir, const QString& suffix) {
+    using namespace marrowick::lab;
+    auto name = [&](const char* what) {
+        return QStringLiteral("tune-%1-%2.png").arg(QLatin1String(what), suffix).toUtf8();
+    };
+    const QString db = freshHistory();
+    LabWindow window(db);
+    window.resize(QSize(1280, 900).boundedTo(QApplication::primaryScreen()->availableSize()));
+    window.show();
+    window.tabs()->setCurrentIndex(LabWindow::kTuneTab);
+    TunePanel& tune = *window.tune();
+    bool finished = false;
+    QObject::connect(&tune, &TunePanel::finished, [&] { finished = true; });
+    if (!tune.run()) {
+        std::fprintf(stderr, "the search did not start: %s\n",
+                     qUtf8Printable(tune.status()->text()));
+        return false;
+    }
+    waitUntil([&] { return finished; });
+    bool ok = tune.report().has_value() && save(window, dir, name("1-search"));
+    window.tabs()->setCurrentIndex(LabWindow::kMilestonesTab);
+    const auto best = tune.frontSettings(tune.frontTable()->currentIndex().row());
+    if (best) {
+        window.form()->sweepMode()->setCurrentIndex(0);
+        window.form()->runs()->setValue(tune.runs()->value());
+        window.form()->steps()->setValue(tune.steps()->value());
+        for (int i = 0; i < marrowick::kPanelEntryCount; ++i)
+            window.form()->setting(i)->setValue((*best)[i]);
+        runLab(window);
+        ok = save(window, dir, name("2-milestones")) && ok;
+    }
+    QFile::remove(db);
+    return ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const bool worstRun = argc == 3 && std::strcmp(argv[2], "--worst-run") == 0;
-    if (argc != 2 && !worstRun && !(argc == 4 && std::strcmp(argv[2], "--lab-at") == 0)) {
+    const bool tune = argc == 3 && std::strcmp(argv[2], "--tune") == 0;
+    if (argc != 2 && !worstRun && !tune && !(argc == 4 && std::strcmp(argv[2], "--lab-at") == 0)) {
         std::fprintf(stderr,
                      "usage: marrowick-screenshot OUT_DIR [--lab-at WIDTHxHEIGHT|screen | "
-                     "--worst-run]\n");
+                     "--worst-run | --tune]\n");
         return 2;
     }
     marrowick::setupFonts();
     marrowick::installTranslations(app);
     const QDir dir(QString::fromLocal8Bit(argv[1]));
-    if (worstRun) {
-        const bool japanese = QLocale().language() == QLocale::Japanese;
-        return worstRunShots(dir, japanese ? QStringLiteral("ja") : QStringLiteral("en")) ? 0 : 1;
-    }
+    const QString language =
+        QLocale().language() == QLocale::Japanese ? QStringLiteral("ja") : QStringLiteral("en");
+    if (worstRun) return worstRunShots(dir, language) ? 0 : 1;
+    if (tune) return tuneShots(dir, language) ? 0 : 1;
     if (argc == 4) {
         // The lab alone, named by its size and language: lab-1024x768-ja-grid.png.
         const QString at = QString::fromLocal8Bit(argv[3]);
         const QSize size = at == QLatin1String("screen") ? app.primaryScreen()->availableSize()
                                                          : QSize(at.section('x', 0, 0).toInt(),
                                                                  at.section('x', 1, 1).toInt());
-        const QString language =
-            QLocale().language() == QLocale::Japanese ? QStringLiteral("ja") : QStringLiteral("en");
         const QString name = (at == QLatin1String("screen") ? QStringLiteral("2x") : at) +
                              QLatin1Char('-') + language;
         return labSizeShots(dir, size, name) ? 0 : 1;

@@ -393,6 +393,54 @@ QChart* sweepChart(const std::vector<Drawn>& drawn, SweepMetric metric, const QP
 
 // --- The heat map ---------------------------------------------------------------------------
 
+namespace {
+
+// The colour goals are drawn in: apart from the bands' and the heat map's.
+QColor goalColour() {
+    return QColor(0xd8, 0x1b, 0x60);
+}
+
+// A band from (x0, y0) to (x1, y1) named for `goal`, the axes widened to hold it.
+void addGoalBand(QChart* chart, const analysis::Goal& goal, double x0, double x1) {
+    auto* x = qobject_cast<QValueAxis*>(chart->axes(Qt::Horizontal).value(0));
+    auto* y = qobject_cast<QValueAxis*>(chart->axes(Qt::Vertical).value(0));
+    if (x == nullptr || y == nullptr) return;
+    const double lo = goal.lowest(), hi = goal.highest();
+    if (std::isfinite(lo) && lo < y->min()) y->setMin(lo);
+    if (std::isfinite(hi) && hi > y->max()) y->setMax(hi);
+    const double top = std::isfinite(hi) ? hi : y->max();
+    const double bottom = std::isfinite(lo) ? lo : y->min();
+    auto* upper = new QLineSeries();
+    auto* lower = new QLineSeries();
+    upper->append({QPointF(x0, top), QPointF(x1, top)});
+    lower->append({QPointF(x0, bottom), QPointF(x1, bottom)});
+    auto* band = new QAreaSeries(upper, lower);
+    band->setName(QObject::tr("goal: %1").arg(QString::fromStdString(goal.text())));
+    QColor fill = goalColour();
+    fill.setAlpha(45);
+    band->setBrush(fill);
+    band->setPen(QPen(goalColour(), 1.5, Qt::DashLine));
+    attach(chart, band, x, y);
+}
+
+}  // namespace
+
+void drawMilestoneGoals(QChart* chart, const std::vector<analysis::Goal>& goals, const QPalette&) {
+    for (const analysis::Goal& g : goals) {
+        if (g.metric == analysis::Goal::Metric::BattlesToLevel)
+            addGoalBand(chart, g, g.level - 0.35, g.level + 0.35);
+    }
+}
+
+void drawSweepGoals(QChart* chart, const std::vector<analysis::Goal>& goals, SweepMetric metric,
+                    const QPalette&) {
+    auto* x = qobject_cast<QValueAxis*>(chart->axes(Qt::Horizontal).value(0));
+    if (x == nullptr) return;
+    for (const analysis::Goal& g : goals) {
+        if (g.metricKey() == analysis::metricKey(metric)) addGoalBand(chart, g, x->min(), x->max());
+    }
+}
+
 class HeatMap::View final : public QChartView {
   public:
     // The chart is made with the view: a view made without one makes a chart of its own that
@@ -432,6 +480,16 @@ class HeatMap::View final : public QChartView {
             medians.push_back(analysis::valueOf(p, metric).median);
         }
         scale_ = analysis::ColourScale(options.scale, medians, options.low, options.high);
+        if (!options.goals.empty()) {
+            meets_.assign(cells_.size(), false);
+            for (std::size_t i = 0; i < cells_.size(); ++i) {
+                if (cells_[i] == nullptr) continue;
+                const auto results = analysis::goalResults(options.goals, *cells_[i]);
+                meets_[i] = std::all_of(results.begin(), results.end(),
+                                        [](const analysis::GoalResult& r) { return r.met(); });
+            }
+            c->setTitle(c->title() + QObject::tr("; outlined: meets every goal"));
+        }
         image_ = new QGraphicsPixmapItem(c);
         bar_ = new QGraphicsPixmapItem(c);
         for (auto*& t : barTexts_) {
@@ -462,6 +520,8 @@ class HeatMap::View final : public QChartView {
                         .arg(metric_.level)
                         .arg(analysis::runsCounted(*p, metric_))
                         .arg(p->runs);
+        if (!meets_.empty() && meets_[yi * xs.size() + xi])
+            text += QObject::tr("\nmeets every goal");
         return text;
     }
 
@@ -556,7 +616,9 @@ class HeatMap::View final : public QChartView {
                                     colourAt(scale_.position(v)));
             }
         }
-        image_->setPixmap(QPixmap::fromImage(cells.scaled(area.size().toSize())));
+        QImage shown = cells.scaled(area.size().toSize());
+        outlineMet(shown, xs.size(), ys.size());
+        image_->setPixmap(QPixmap::fromImage(shown));
         image_->setPos(area.topLeft());
         QImage bar(16, 100, QImage::Format_RGB32);
         for (int row = 0; row < bar.height(); ++row) {
@@ -579,9 +641,27 @@ class HeatMap::View final : public QChartView {
         barTexts_[3]->setPos(barAt + QPointF(0, barSize.height() + 12));
     }
 
+    // A frame around each cell that meets every goal, on the cells' image at its size.
+    void outlineMet(QImage& image, std::size_t columns, std::size_t rows) const {
+        if (meets_.empty()) return;
+        QPainter painter(&image);
+        const double w = image.width() / static_cast<double>(columns);
+        const double h = image.height() / static_cast<double>(rows);
+        painter.setPen(QPen(goalColour(), std::clamp(std::min(w, h) / 6, 1.0, 3.0)));
+        for (std::size_t yi = 0; yi < rows; ++yi) {
+            for (std::size_t xi = 0; xi < columns; ++xi) {
+                if (!meets_[yi * columns + xi]) continue;
+                painter.drawRect(QRectF(static_cast<double>(xi) * w,
+                                        static_cast<double>(rows - 1 - yi) * h, w, h)
+                                     .adjusted(1, 1, -1, -1));
+            }
+        }
+    }
+
     ResultPtr result_;
     SweepMetric metric_;
     analysis::ColourScale scale_;
+    std::vector<bool> meets_;  // as cells_; empty without goals
     int xEntry_, yEntry_;
     QCategoryAxis* xAxis_ = nullptr;
     std::size_t xMost_ = 12;

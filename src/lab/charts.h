@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "analysis/colour_scale.h"
+#include "analysis/goals.h"
 #include "analysis/metric.h"
 
 #include "lab/lab_result.h"
@@ -46,10 +47,21 @@ QChart* milestonesChart(const std::vector<Drawn>& drawn, const QPalette& palette
 // A one-setting sweep: the metric against the setting, median and band.
 QChart* sweepChart(const std::vector<Drawn>& drawn, SweepMetric metric, const QPalette& palette);
 
+// A designer's goals drawn on a chart made above, as bands over the values each allows (an
+// open end runs to the axis's end), each named in the legend; the axes widen to show them.
+// On the milestones chart, each goal on the battles to a level at that level; on a sweep's,
+// each goal on the metric drawn, across the setting.
+void drawMilestoneGoals(QChart* chart, const std::vector<analysis::Goal>& goals,
+                        const QPalette& palette);
+void drawSweepGoals(QChart* chart, const std::vector<analysis::Goal>& goals, SweepMetric metric,
+                    const QPalette& palette);
+
 // How a heat map colours its cells: the scale, and the range when the designer sets one.
 struct HeatOptions {
     analysis::ColourScale::Kind scale = analysis::ColourScale::Linear;
     std::optional<double> low, high;
+    // The cells of points that meet every one of these are outlined.
+    std::vector<analysis::Goal> goals = {};
 };
 
 // A two-setting sweep: the metric's median over the grid as one image of coloured cells,

@@ -14,7 +14,7 @@ namespace lab {
 
 namespace {
 
-enum Column { kName, kWhen, kSettings, kPoints, kRuns, kSteps, kColumnCount };
+enum Column { kName, kWhen, kSettings, kPoints, kRuns, kSteps, kGoals, kColumnCount };
 constexpr int kIdRole = Qt::UserRole + 1;
 constexpr int kNameRole = Qt::UserRole + 2;  // the user's name, "" when none
 
@@ -71,8 +71,8 @@ HistoryPanel::HistoryPanel(QWidget* parent)
       table_(new QTableView()),
       search_(new QLineEdit()),
       problem_(new QLabel()) {
-    model_->setHorizontalHeaderLabels(
-        {tr("Name"), tr("When"), tr("Settings"), tr("Points"), tr("Runs"), tr("Steps")});
+    model_->setHorizontalHeaderLabels({tr("Name"), tr("When"), tr("Settings"), tr("Points"),
+                                       tr("Runs"), tr("Steps"), tr("Goals")});
     proxy_->setSourceModel(model_);
     proxy_->setFilterCaseSensitivity(Qt::CaseInsensitive);
     proxy_->setFilterKeyColumn(-1);
@@ -185,9 +185,13 @@ void HistoryPanel::refresh() {
         if (s.header.shardCount > 1)
             axes =
                 tr("shard %1/%2: %3").arg(s.header.shardIndex).arg(s.header.shardCount).arg(axes);
-        model_->appendRow({name, new QStandardItem(QString::fromStdString(s.finished)),
-                           new QStandardItem(axes), numberItem(s.points), numberItem(s.header.runs),
-                           numberItem(s.header.steps)});
+        if (s.kind == "tune") axes = tr("Tune: %1").arg(axes);
+        if (s.kind == "sensitivity") axes = tr("What matters: %1").arg(axes);
+        const QString goals = QString::fromStdString(s.goals);
+        model_->appendRow(
+            {name, new QStandardItem(QString::fromStdString(s.finished)), new QStandardItem(axes),
+             numberItem(s.points), numberItem(s.header.runs), numberItem(s.header.steps),
+             new QStandardItem(s.kind == "sensitivity" ? tr("what moves %1").arg(goals) : goals)});
     }
 }
 
@@ -240,9 +244,29 @@ void HistoryPanel::select(const std::vector<long long>& ids) {
     }
 }
 
+QString HistoryPanel::storeReport(const history::StoredSweep& entry, const std::string& document) {
+    if (!store_) return tr("the history is not open");
+    const auto saved = store_->saveReport(entry, document);
+    if (const auto* why = std::get_if<history::Error>(&saved)) return QString::fromStdString(*why);
+    refresh();
+    return {};
+}
+
 void HistoryPanel::openSelected() {
     const auto ids = selectedIds();
     if (ids.empty()) return;
+    if (const history::StoredSweep* s = listed(ids.front()); s != nullptr && s->isReport()) {
+        // A report is one short document: read here, at once.
+        const auto loaded = store_->loadReport(s->id);
+        if (const auto* why = std::get_if<history::Error>(&loaded)) {
+            showProblem(QString::fromStdString(*why));
+        } else if (const auto& found = std::get<0>(loaded)) {
+            showProblem({});
+            emit reportOpened(QString::fromStdString(s->kind),
+                              QByteArray::fromStdString(found->second));
+        }
+        return;
+    }
     loadInBackground({ids.front()}, [this](std::vector<ResultPtr> r) { emit opened(r.front()); });
 }
 
@@ -290,6 +314,14 @@ void HistoryPanel::compareSelected() {
     if (ids.size() != 2) {
         showProblem(tr("Select two stored runs to compare."));
         return;
+    }
+    for (long long id : ids) {
+        if (const history::StoredSweep* s = listed(id); s != nullptr && s->isReport()) {
+            showProblem(
+                tr("A tune or a screening has no points to compare; choose two sweeps "
+                   "or runs."));
+            return;
+        }
     }
     showProblem({});
     std::sort(ids.begin(), ids.end());  // A is the earlier

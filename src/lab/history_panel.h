@@ -32,6 +32,8 @@ class HistoryPanel final : public QWidget {
     bool available() const { return store_ != nullptr; }
     QString databasePath() const { return path_; }
     void refresh();
+    // Stores a tune's or a screening's result and lists it; why it could not be, or "".
+    QString storeReport(const history::StoredSweep& entry, const std::string& document);
 
     // Whether a sweep is being read for Open or Compare, off the user-interface thread.
     bool loading() const { return watcher_ != nullptr; }
@@ -56,6 +58,8 @@ class HistoryPanel final : public QWidget {
     // On the user-interface thread, once the sweeps are read.
     void opened(marrowick::lab::ResultPtr result);
     void compared(marrowick::lab::ResultPtr a, marrowick::lab::ResultPtr b);
+    // A stored tune or screening ("tune", "sensitivity") was opened: its document.
+    void reportOpened(const QString& kind, const QByteArray& document);
     void duplicated(const marrowick::analysis::SweepSpec& spec);
     // Sweeps are being read (`what` names them), or (empty) reading ended.
     void busy(const QString& what);

@@ -19,6 +19,7 @@
 #include <cmath>
 
 #include "analysis/result_csv.h"
+#include "history/report_entries.h"
 #include "lab/compact_combo.h"
 #include "widgets/accessibility.h"
 
@@ -125,6 +126,10 @@ LabWindow::LabWindow(const QString& database, QWidget* parent)
         if (!what.isEmpty()) statusBar()->showMessage(what);
     });
     connect(history_, &HistoryPanel::removed, this, &LabWindow::onRemoved);
+    connect(history_, &HistoryPanel::reportOpened, this,
+            [this](const QString& kind, const QByteArray& document) {
+                showReport(kind, document.toStdString());
+            });
     if (!history_->openDatabase(database))
         statusBar()->showMessage(tr("The history cannot be used: runs are not kept."));
 
@@ -173,6 +178,11 @@ void LabWindow::buildMenus() {
         });
         a->setShortcut(QKeySequence(Qt::CTRL | (Qt::Key_1 + t)));
     }
+    QAction* tune = view->addAction(tr("T&une"), this, [this] {
+        tabs_->setCurrentIndex(kTuneTab);
+        tabs_->setFocus();
+    });
+    tune->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_4));
     view->addSeparator();
     asTable_ = view->addAction(tr("Show the chart as a &table"));
     asTable_->setCheckable(true);
@@ -184,7 +194,8 @@ void LabWindow::buildMenus() {
     QAction* matters = view->addAction(tr("What &matters…"), this, [this] { openWhatMatters(); });
     matters->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_M));
     QAction* reset = view->addAction(tr("&Reset zoom"), this, [this] {
-        if (auto* v = dynamic_cast<HoverView*>(chartViews_[tabs_->currentIndex()])) v->resetZoom();
+        if (chartTab() < 0) return;
+        if (auto* v = dynamic_cast<HoverView*>(chartViews_[chartTab()])) v->resetZoom();
     });
     reset->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_0));
     showHistory_ = view->addAction(tr("Show the &history"));
@@ -272,6 +283,7 @@ QWidget* LabWindow::buildSweepControls() {
 }
 
 QWidget* LabWindow::buildCentre() {
+    tune_ = new TunePanel(form_);  // before any chart: they draw its goals
     tabs_ = new QTabWidget();
     auto page = [&](int tab, QWidget* controls, QWidget* below = nullptr) {
         auto* p = new QWidget();
@@ -303,8 +315,26 @@ QWidget* LabWindow::buildCentre() {
     milestoneTable_->setAccessibleName(tr("Milestones"));
     tabs_->addTab(page(kMilestonesTab, nullptr, milestoneTable_), tr("Milestones"));
     tabs_->addTab(page(kSweepTab, buildSweepControls()), tr("Sweep"));
+    tabs_->addTab(tune_, tr("Tune"));
     connect(tabs_, &QTabWidget::currentChanged, this, [this](int tab) {
-        if (tab >= 0 && stale_[tab]) drawTab(tab);
+        if (tab >= 0 && tab < kTabCount && stale_[tab]) drawTab(tab);
+    });
+    connect(tune_, &TunePanel::finished, this, [this](bool ok, const QString& message) {
+        say(message);
+        if (!ok) return;
+        auto report = tune_->report();
+        storeReport(history::tuneEntry(report->spec, report->outcome, {}, history::utcNow(),
+                                       "marrowick lab"),
+                    tune_->document());
+    });
+    connect(tune_, &TunePanel::useSettings, this, &LabWindow::useSettings);
+    connect(tune_, &TunePanel::openSettings, this, [this](const PanelValues& settings) {
+        useSettings(settings);
+        tabs_->setCurrentIndex(kMilestonesTab);
+        run();
+    });
+    connect(tune_, &TunePanel::goalsChanged, this, [this] {
+        touch({kTrajectoryTab, kMilestonesTab, kSweepTab});
     });
 
     auto* centre = new QWidget();
@@ -350,9 +380,15 @@ std::vector<Drawn> LabWindow::drawn() const {
 }
 
 void LabWindow::touch(std::initializer_list<int> tabs) {
-    for (int t : tabs)
-        stale_[t] = true;
-    if (stale_[tabs_->currentIndex()]) drawTab(tabs_->currentIndex());
+    for (int t : tabs) {
+        if (t >= 0 && t < kTabCount) stale_[t] = true;
+    }
+    if (const int t = chartTab(); t >= 0 && stale_[t]) drawTab(t);
+}
+
+int LabWindow::chartTab() const {
+    const int t = tabs_->currentIndex();
+    return t >= 0 && t < kTabCount ? t : -1;
 }
 
 void LabWindow::drawTab(int tab) {
@@ -372,6 +408,8 @@ void LabWindow::drawTab(int tab) {
             break;
         case kMilestonesTab:
             view = new HoverView(milestonesChart(d, pal));
+            if (auto* chart = static_cast<HoverView*>(view)->chart())
+                drawMilestoneGoals(chart, tune_->goals(), pal);
             break;
         default:
             view = drawSweepTab(d);
@@ -456,6 +494,11 @@ WhatMatters* LabWindow::openWhatMatters() {
     auto* window = new WhatMatters(base, form_->runs()->value(),
                                    static_cast<long long>(form_->steps()->value()),
                                    static_cast<std::uint64_t>(form_->seed()->value()), this);
+    connect(window, &WhatMatters::screened, this, [this, window] {
+        storeReport(history::sensitivityEntry(window->shownSpec(), window->result(), {},
+                                              history::utcNow(), "marrowick lab"),
+                    window->document());
+    });
     window->show();
     return window;
 }
@@ -496,9 +539,12 @@ QWidget* LabWindow::drawSweepTab(const std::vector<Drawn>& d) {
         options.scale = static_cast<analysis::ColourScale::Kind>(heatScale_->currentData().toInt());
         options.low = rangeEnd(heatLow_);
         options.high = rangeEnd(heatHigh_);
+        options.goals = tune_->goals();
         return new HeatMap(shown_.front(), metric, options);
     }
-    return new HoverView(sweepChart(d, metric, palette()));
+    QChart* chart = sweepChart(d, metric, palette());
+    drawSweepGoals(chart, tune_->goals(), metric, palette());
+    return new HoverView(chart);
 }
 
 void LabWindow::onPointChanged(int picker) {
@@ -597,6 +643,10 @@ void LabWindow::onRemoved(const std::vector<long long>& ids) {
 }
 
 void LabWindow::run() {
+    if (tabs_->currentIndex() == kTuneTab) {
+        tune_->run();
+        return;
+    }
     if (job_ && job_->running()) return;
     const auto spec = form_->spec();
     if (const auto* why = std::get_if<QString>(&spec)) {
@@ -625,7 +675,46 @@ void LabWindow::run() {
 }
 
 void LabWindow::cancel() {
+    if (tabs_->currentIndex() == kTuneTab && tune_->running()) {
+        tune_->cancel();
+        return;
+    }
     if (job_ && job_->running()) job_->cancel();
+}
+
+void LabWindow::useSettings(const PanelValues& settings) {
+    auto spec = form_->spec();
+    analysis::SweepSpec one = std::holds_alternative<analysis::SweepSpec>(spec)
+                                  ? std::get<analysis::SweepSpec>(spec)
+                                  : analysis::SweepSpec{};
+    one.grid = analysis::Grid::single(settings);
+    const QString lost = form_->setSpec(one);
+    say(lost.isEmpty() ? tr("The settings are in the form.") : tr("Copied, except: %1").arg(lost));
+}
+
+void LabWindow::storeReport(const history::StoredSweep& entry, const std::string& document) {
+    if (!history_->available()) return;
+    const QString why = history_->storeReport(entry, document);
+    if (!why.isEmpty()) say(tr("Not kept in the history: %1").arg(why));
+}
+
+void LabWindow::showReport(const QString& kind, const std::string& document) {
+    if (kind == QStringLiteral("tune")) {
+        auto report = analysis::parseTuneJson(document);
+        if (const auto* why = std::get_if<std::string>(&report)) {
+            say(tr("The stored tune cannot be read: %1").arg(QString::fromStdString(*why)));
+            return;
+        }
+        tabs_->setCurrentIndex(kTuneTab);
+        tune_->showReport(std::get<analysis::TuneReport>(report));
+        return;
+    }
+    auto screening = analysis::parseSensitivityJson(document);
+    if (const auto* why = std::get_if<std::string>(&screening)) {
+        say(tr("The stored screening cannot be read: %1").arg(QString::fromStdString(*why)));
+        return;
+    }
+    openWhatMatters()->showReport(std::get<analysis::SensitivityReport>(screening));
 }
 
 void LabWindow::onProgress() {
@@ -671,6 +760,7 @@ void LabWindow::onFinished(ResultPtr result, bool cancelled, const QString& stor
 }
 
 QChart* LabWindow::chartOfTab(int tab) {
+    if (tab < 0 || tab >= kTabCount) return nullptr;
     if (stale_[tab]) drawTab(tab);
     QWidget* view = chartViews_[tab];
     if (view == nullptr) return nullptr;
@@ -681,7 +771,8 @@ QChart* LabWindow::chartOfTab(int tab) {
 
 QString LabWindow::exportChart(const QString& path, QSize size) {
     if (shown_.empty()) return tr("there is no result to export");
-    QWidget* view = chartView(tabs_->currentIndex());
+    if (chartTab() < 0) return tr("this tab has no chart");
+    QWidget* view = chartView(chartTab());
     return view == nullptr ? tr("this tab has no chart") : exportWidget(*view, path, size);
 }
 
@@ -731,6 +822,7 @@ std::string LabWindow::dataCsv() const {
 
 QString LabWindow::exportData(const QString& path) {
     if (shown_.empty()) return tr("there is no result to export");
+    if (chartTab() < 0) return tr("this tab has no chart");
     const std::string csv = dataCsv();
     return writeWhole(path, QByteArray(csv.data(), static_cast<qsizetype>(csv.size())));
 }

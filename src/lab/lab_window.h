@@ -25,6 +25,7 @@
 #include "lab/run_windows.h"
 #include "lab/settings_form.h"
 #include "lab/sweep_job.h"
+#include "lab/tune_panel.h"
 #include "lab/what_matters.h"
 
 namespace marrowick {
@@ -73,10 +74,14 @@ class LabWindow final : public QMainWindow {
     // What matters most for a metric, screened around the form's settings, in a window of
     // its own.
     WhatMatters* openWhatMatters();
+    TunePanel* tune() const { return tune_; }
+    // A stored tune or screening, opened from the history.
+    void showReport(const QString& kind, const std::string& document);
     // The runs whose own lines the trajectory and milestone charts draw over the bands.
     const std::vector<analysis::RunRecord>& chosenRuns() const { return chosenRuns_; }
 
-    enum Tab { kTrajectoryTab, kMilestonesTab, kSweepTab, kTabCount };
+    // The chart tabs, then the Tune tab, which draws charts of its own.
+    enum Tab { kTrajectoryTab, kMilestonesTab, kSweepTab, kTabCount, kTuneTab = kTabCount };
     // The most points a run of the lab may have: each keeps its trajectory for the charts.
     static constexpr long long kMostPoints = 2000;
 
@@ -121,6 +126,12 @@ class LabWindow final : public QMainWindow {
     RunsWindow* openMilestoneRuns(int level);
     RunsWindow* openTrajectoryRuns(long long step);
     void say(const QString& message);
+    // The chart tab shown, or -1 on the Tune tab.
+    int chartTab() const;
+    // Stores what a tune or a screening ended with, saying where.
+    void storeReport(const history::StoredSweep& entry, const std::string& document);
+    // Puts `settings` in the form, as one point.
+    void useSettings(const PanelValues& settings);
 
     SettingsForm* form_;
     HistoryPanel* history_;
@@ -141,6 +152,7 @@ class LabWindow final : public QMainWindow {
     MilestoneModel milestoneModel_;
     QAction* asTable_ = nullptr;
     QAction* showHistory_ = nullptr;
+    TunePanel* tune_ = nullptr;
     QPushButton *runButton_, *cancelButton_;
     QProgressBar* progress_;
     QTimer progressTimer_;

@@ -14,31 +14,13 @@
 
 #include "lab/charts.h"
 #include "lab/lab_result.h"
+#include "lab/metric_choice.h"
 #include "lab/sweep_job.h"
 
 namespace marrowick {
 namespace lab {
 
 namespace {
-
-struct MetricChoice {
-    const char* key;   // the goal grammar's, "_N" for a level
-    const char* name;  // for the list, translated
-};
-const MetricChoice kMetrics[] = {
-    {"battles_to_level_N", QT_TRANSLATE_NOOP("marrowick::lab::WhatMatters", "battles to レベル N")},
-    {"deaths_before_level_N",
-     QT_TRANSLATE_NOOP("marrowick::lab::WhatMatters", "deaths before レベル N")},
-    {"steps_to_level_N", QT_TRANSLATE_NOOP("marrowick::lab::WhatMatters", "steps to レベル N")},
-    {"reached_level_N",
-     QT_TRANSLATE_NOOP("marrowick::lab::WhatMatters", "share of the runs reaching レベル N")},
-    {"final_level", QT_TRANSLATE_NOOP("marrowick::lab::WhatMatters", "final レベル")},
-    {"final_money", QT_TRANSLATE_NOOP("marrowick::lab::WhatMatters", "final 金")},
-    {"final_hp_max", QT_TRANSLATE_NOOP("marrowick::lab::WhatMatters", "final HP (maximum)")},
-    {"final_battles", QT_TRANSLATE_NOOP("marrowick::lab::WhatMatters", "battles in the run")},
-    {"deaths_per_1000",
-     QT_TRANSLATE_NOOP("marrowick::lab::WhatMatters", "deaths per 1000 battles")},
-};
 
 QValueAxis* axisOn(QChart* chart, const QString& title, Qt::Alignment side) {
     auto* axis = new QValueAxis();
@@ -57,9 +39,7 @@ WhatMatters::WhatMatters(const PanelValues& base, int runs, long long steps, std
       runs_(runs),
       steps_(steps),
       seed_(seed),
-      metric_(new QComboBox()),
-      level_(new QComboBox()),
-      statistic_(new QComboBox()),
+      choice_(MetricChoice::make()),
       trajectories_(new QSpinBox()),
       run_(new QPushButton(tr("&Screen the settings"))),
       bar_(new QProgressBar()),
@@ -67,24 +47,13 @@ WhatMatters::WhatMatters(const PanelValues& base, int runs, long long steps, std
       charts_(new QWidget()) {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(tr("What matters"));
-    for (const MetricChoice& m : kMetrics)
-        metric_->addItem(tr(m.name), QString::fromLatin1(m.key));
-    for (int l : analysis::kMilestoneLevels)
-        level_->addItem(QString::number(l), l);
-    level_->setCurrentIndex(level_->findData(10));
-    for (std::string_view s : analysis::kStatisticNames)
-        statistic_->addItem(QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())));
-    statistic_->setCurrentIndex(4);  // the median
     trajectories_->setRange(2, 1000);
     trajectories_->setValue(10);
-    metric_->setAccessibleName(tr("Metric"));
-    level_->setAccessibleName(tr("Level N"));
-    statistic_->setAccessibleName(tr("Statistic"));
     trajectories_->setAccessibleName(tr("Trajectories"));
     auto* form = new QFormLayout();
-    form->addRow(tr("&Metric:"), metric_);
-    form->addRow(tr("&Level N:"), level_);
-    form->addRow(tr("S&tatistic:"), statistic_);
+    form->addRow(tr("&Metric:"), choice_.metric);
+    form->addRow(tr("&Level N:"), choice_.level);
+    form->addRow(tr("S&tatistic:"), choice_.statistic);
     form->addRow(tr("T&rajectories:"), trajectories_);
     summary_->setWordWrap(true);
     summary_->setText(tr("Base point as the form has it; %1 runs of %2 steps at each point.")
@@ -122,12 +91,8 @@ WhatMatters::~WhatMatters() {
 }
 
 analysis::SensitivitySpec WhatMatters::spec() const {
-    QString key = metric_->currentData().toString();
-    key.replace(QStringLiteral("_N"), QLatin1Char('_') + level_->currentText());
-    if (statistic_->currentIndex() != 4 && !key.startsWith(QStringLiteral("reached")))
-        key = statistic_->currentText() + QLatin1Char('(') + key + QLatin1Char(')');
     analysis::SensitivitySpec s;
-    s.metric = std::get<analysis::Goal>(analysis::parseMetric(key.toStdString()));
+    s.metric = std::get<analysis::Goal>(analysis::parseMetric(choice_.text().toStdString()));
     s.base = base_;
     for (int i = 0; i < kPanelEntryCount; ++i)
         s.entries.push_back(i);
@@ -159,14 +124,27 @@ void WhatMatters::screen() {
         [this, spec = shown_] { return analysis::screen(spec, true, &progress_, &cancel_); }));
 }
 
+void WhatMatters::showReport(const analysis::SensitivityReport& report) {
+    if (watcher_.isRunning()) return;
+    shown_ = report.spec;
+    result_ = report.result;
+    choice_.choose(report.spec.metric);
+    trajectories_->setValue(report.spec.trajectories);
+    draw();
+}
+
+std::string WhatMatters::document() const {
+    return analysis::sensitivityJson(shown_, true, result_);
+}
+
 void WhatMatters::draw() {
     // The tornado: each setting at its ends against the metric at the base point, the
     // setting whose ends lie farthest apart on top.
     auto* tornado = new QChart();
-    tornado->setTitle(
-        tr("%1 (%2 at the base point): each setting at its ends")
-            .arg(metric_->currentText().replace(QStringLiteral("N"), level_->currentText()))
-            .arg(valueText(result_.baseValue)));
+    tornado->setTitle(tr("%1 (%2 at the base point): each setting at its ends")
+                          .arg(choice_.metric->currentText().replace(QStringLiteral("N"),
+                                                                     choice_.level->currentText()))
+                          .arg(valueText(result_.baseValue)));
     std::vector<const analysis::Effect*> order;
     for (const analysis::Effect& e : result_.effects)
         order.push_back(&e);

@@ -13,7 +13,8 @@
 #include <QWidget>
 #include <atomic>
 
-#include "analysis/sensitivity.h"
+#include "analysis/reports.h"
+#include "lab/metric_choice.h"
 
 class QChart;
 
@@ -34,16 +35,22 @@ class WhatMatters final : public QWidget {
     // Screens the metric chosen; `screened` follows on the window's thread.
     void screen();
     bool running() const { return watcher_.isRunning(); }
-    QComboBox* metric() const { return metric_; }
-    QComboBox* level() const { return level_; }
+    QComboBox* metric() const { return choice_.metric; }
+    QComboBox* level() const { return choice_.level; }
     QSpinBox* trajectories() const { return trajectories_; }
     const analysis::Sensitivity& result() const { return result_; }
     QChart* tornado() const;
     QChart* scatter() const;
-    // The spec the controls choose.
+    // The spec the controls choose, and the one shown.
     analysis::SensitivitySpec spec() const;
+    const analysis::SensitivitySpec& shownSpec() const { return shown_; }
+    // A screening stored before, shown as it was.
+    void showReport(const analysis::SensitivityReport& report);
+    // What is shown, as the history keeps it.
+    std::string document() const;
 
   signals:
+    // A screening of this window's ended and is shown.
     void screened();
 
   private:
@@ -53,7 +60,7 @@ class WhatMatters final : public QWidget {
     int runs_;
     long long steps_;
     std::uint64_t seed_;
-    QComboBox *metric_, *level_, *statistic_;
+    MetricChoice choice_;
     QSpinBox* trajectories_;
     QPushButton* run_;
     QProgressBar* bar_;

@@ -1,0 +1,703 @@
+#include "lab/tune_panel.h"
+
+#include <QChart>
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLegendMarker>
+#include <QLineSeries>
+#include <QScatterSeries>
+#include <QScrollArea>
+#include <QSplitter>
+#include <QValueAxis>
+#include <cmath>
+
+#include "analysis/runs.h"
+#include "lab/charts.h"
+#include "lab/compact_combo.h"
+#include "lab/lab_result.h"
+#include "lab/settings_form.h"
+#include "lab/sweep_job.h"
+
+namespace marrowick {
+namespace lab {
+
+namespace {
+
+// The operators as the list shows them, and as the grammar writes them.
+struct OpName {
+    const char* shown;
+    const char* written;
+    analysis::Goal::Op op;
+};
+constexpr OpName kOps[] = {
+    {"≤", "<=", analysis::Goal::Op::AtMost},
+    {"≥", ">=", analysis::Goal::Op::AtLeast},
+    {"=", "=", analysis::Goal::Op::Equal},
+    {"in", "in", analysis::Goal::Op::Within},
+};
+
+// The settings a new tab searches: the designer's first question's.
+constexpr std::array<int, 3> kFirstVaried{kEntryEnemyPower, kEntryExpRate, kEntryLvUpSpeed};
+
+QString number(double v) {
+    return QString::number(v, 'g', 10);
+}
+
+// A goal's value as it would be written: 180, 0.9, 2.5; never "180.000".
+class ValueBox final : public QDoubleSpinBox {
+  public:
+    QString textFromValue(double value) const override { return locale().toString(value, 'g', 10); }
+};
+
+QDoubleSpinBox* valueBox(const QString& accessible) {
+    auto* box = new ValueBox();
+    box->setRange(-1e12, 1e12);
+    box->setDecimals(3);
+    box->setAccessibleName(accessible);
+    return box;
+}
+
+// The misses of a candidate as the charts and the table say them.
+QString missText(double miss) {
+    if (std::isinf(miss)) return TunePanel::tr("not known");
+    return miss == 0 ? TunePanel::tr("met") : TunePanel::tr("missed by %1").arg(number(miss));
+}
+
+QValueAxis* axisOn(QChart* chart, const QString& title, Qt::Alignment side) {
+    auto* axis = new QValueAxis();
+    axis->setTitleText(title);
+    axis->setLabelFormat(QStringLiteral("%g"));
+    chart->addAxis(axis, side);
+    return axis;
+}
+
+// Dashed lines at a goal's finite ends, across the chart: vertical when `onX`.
+void drawGoalEnds(QChart* chart, const analysis::Goal& goal, bool onX, QValueAxis* x, QValueAxis* y,
+                  const QPalette& palette) {
+    for (const double end : {goal.lowest(), goal.highest()}) {
+        if (!std::isfinite(end)) continue;
+        auto* line = new QLineSeries();
+        line->setName(QString::fromStdString(goal.text()));
+        QPen pen(palette.color(QPalette::Highlight), 1.5, Qt::DashLine);
+        line->setPen(pen);
+        if (onX) {
+            line->append(end, y->min());
+            line->append(end, y->max());
+        } else {
+            line->append(x->min(), end);
+            line->append(x->max(), end);
+        }
+        chart->addSeries(line);
+        line->attachAxis(x);
+        line->attachAxis(y);
+        for (QLegendMarker* marker : chart->legend()->markers(line))
+            marker->setVisible(false);  // the goal is named on its axis
+    }
+}
+
+}  // namespace
+
+QString GoalRow::text() const {
+    const int o = op->currentIndex();
+    QString t = choice.text() + QLatin1Char(' ') + QLatin1String(kOps[o].written) +
+                QLatin1Char(' ') + number(low->value());
+    if (kOps[o].op == analysis::Goal::Op::Within) t += QStringLiteral("..") + number(high->value());
+    return t;
+}
+
+TunePanel::TunePanel(SettingsForm* form, QWidget* parent)
+    : QWidget(parent),
+      form_(form),
+      program_(QCoreApplication::applicationDirPath() + QStringLiteral("/marrowick-tune")),
+      runs_(new QSpinBox()),
+      budget_(new QSpinBox()),
+      steps_(new QDoubleSpinBox()),
+      run_(new QPushButton(tr("&Search"))),
+      cancel_(new QPushButton(tr("Stop"))),
+      use_(new QPushButton(tr("&Use these settings"))),
+      open_(new QPushButton(tr("&Open its charts"))),
+      bar_(new QProgressBar()),
+      status_(new QLabel()),
+      front_(new QTableView()),
+      charts_(new QWidget()) {
+    setObjectName(QStringLiteral("tunePanel"));
+    auto* inputs = new QWidget();
+    auto* inputsLayout = new QVBoxLayout(inputs);
+    inputsLayout->addWidget(buildGoals());
+    auto* below = new QHBoxLayout();
+    below->addWidget(buildVary(), 1);
+    below->addWidget(buildSearch(), 1);
+    inputsLayout->addLayout(below);
+    auto* scroll = new QScrollArea();
+    scroll->setWidget(inputs);
+    scroll->setWidgetResizable(true);
+
+    front_->setModel(&frontModel_);
+    front_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    front_->setSelectionMode(QAbstractItemView::SingleSelection);
+    front_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    front_->setTabKeyNavigation(false);
+    front_->verticalHeader()->hide();
+    front_->setAccessibleName(tr("The best settings found, checked on fresh seeds"));
+    connect(front_, &QTableView::activated, this, [this] { actOnFront(true); });
+    connect(use_, &QPushButton::clicked, this, [this] { actOnFront(false); });
+    connect(open_, &QPushButton::clicked, this, [this] { actOnFront(true); });
+    auto* results = new QWidget();
+    auto* resultsLayout = new QVBoxLayout(results);
+    resultsLayout->setContentsMargins(0, 0, 0, 0);
+    // Always in sight, whatever the inputs above are scrolled to.
+    cancel_->setEnabled(false);
+    connect(run_, &QPushButton::clicked, this, [this] { run(); });
+    connect(cancel_, &QPushButton::clicked, this, &TunePanel::cancel);
+    bar_->hide();
+    bar_->setMaximumWidth(220);
+    status_->setWordWrap(true);
+    status_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    auto* searchRow = new QHBoxLayout();
+    searchRow->addWidget(run_);
+    searchRow->addWidget(cancel_);
+    searchRow->addWidget(bar_);
+    searchRow->addWidget(status_, 1);
+    resultsLayout->addLayout(searchRow);
+    auto* chartsLayout = new QHBoxLayout(charts_);
+    chartsLayout->setContentsMargins(0, 0, 0, 0);
+    resultsLayout->addWidget(charts_, 3);
+    resultsLayout->addWidget(front_, 2);
+    auto* buttons = new QHBoxLayout();
+    buttons->addWidget(use_);
+    buttons->addWidget(open_);
+    buttons->addStretch();
+    resultsLayout->addLayout(buttons);
+
+    auto* split = new QSplitter(Qt::Vertical);
+    split->addWidget(scroll);
+    split->addWidget(results);
+    split->setStretchFactor(1, 2);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(split);
+
+    redrawTimer_.setSingleShot(true);
+    redrawTimer_.setInterval(250);
+    connect(&redrawTimer_, &QTimer::timeout, this, &TunePanel::redraw);
+    connect(&process_, &QProcess::readyReadStandardOutput, this, &TunePanel::readOutput);
+    connect(&process_, &QProcess::readyReadStandardError, this, [this] {
+        errors_ += QString::fromUtf8(process_.readAllStandardError());
+        errors_ = errors_.right(4000);
+    });
+    connect(&process_, &QProcess::finished, this, &TunePanel::onExit);
+    connect(&process_, &QProcess::errorOccurred, this, [this](QProcess::ProcessError e) {
+        if (e == QProcess::FailedToStart) onExit(-1, QProcess::CrashExit);
+    });
+    setGoals({std::get<analysis::Goal>(analysis::parseGoal("battles_to_level_10 in 180..220")),
+              std::get<analysis::Goal>(analysis::parseGoal("deaths_before_level_10 <= 2"))});
+    redraw();
+}
+
+TunePanel::~TunePanel() {
+    if (running()) {
+        process_.disconnect(this);
+        process_.kill();
+        process_.waitForFinished(5000);
+    }
+}
+
+QWidget* TunePanel::buildGoals() {
+    auto* group = new QGroupBox(tr("Goals"));
+    auto* layout = new QVBoxLayout(group);
+    goalList_ = new QVBoxLayout();
+    layout->addLayout(goalList_);
+    auto* add = new QPushButton(tr("&Add a goal"));
+    connect(add, &QPushButton::clicked, this, [this] { addGoal().choice.metric->setFocus(); });
+    layout->addWidget(add, 0, Qt::AlignLeft);
+    layout->addStretch();
+    return group;
+}
+
+GoalRow& TunePanel::addGoal() {
+    auto* box = new QWidget();
+    GoalRow row{box,
+                MetricChoice::make(),
+                compactComboBox(),
+                valueBox(tr("Value")),
+                valueBox(tr("Upper end")),
+                new QToolButton()};
+    for (const OpName& o : kOps)
+        row.op->addItem(tr(o.shown));
+    row.op->setAccessibleName(tr("Operator"));
+    row.op->setCurrentIndex(1);
+    row.remove->setText(QStringLiteral("×"));
+    row.remove->setAccessibleName(tr("Remove the goal"));
+    row.remove->setToolTip(tr("Remove the goal"));
+    auto* grid = new QGridLayout(box);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->addWidget(row.choice.statistic, 0, 0);
+    grid->addWidget(row.choice.metric, 0, 1);
+    grid->addWidget(row.choice.level, 0, 2);
+    grid->addWidget(row.remove, 0, 3);
+    grid->addWidget(row.op, 1, 0);
+    grid->addWidget(row.low, 1, 1);
+    grid->addWidget(row.high, 1, 2);
+    grid->setColumnStretch(1, 1);
+    row.high->setEnabled(false);
+    auto changed = [this] { emit goalsChanged(); };
+    connect(row.op, &QComboBox::currentIndexChanged, row.high, [row, changed](int o) {
+        row.high->setEnabled(kOps[o].op == analysis::Goal::Op::Within);
+        changed();
+    });
+    for (QComboBox* c : {row.choice.metric, row.choice.level, row.choice.statistic})
+        connect(c, &QComboBox::currentIndexChanged, this, changed);
+    for (QDoubleSpinBox* v : {row.low, row.high})
+        connect(v, &QDoubleSpinBox::valueChanged, this, changed);
+    connect(row.remove, &QToolButton::clicked, this, [this, box] {
+        const auto at = std::find_if(rows_.begin(), rows_.end(),
+                                     [box](const GoalRow& r) { return r.box == box; });
+        if (at == rows_.end()) return;
+        rows_.erase(at);
+        box->deleteLater();
+        emit goalsChanged();
+    });
+    goalList_->addWidget(box);
+    rows_.push_back(row);
+    emit goalsChanged();
+    return rows_.back();
+}
+
+void TunePanel::setGoals(const std::vector<analysis::Goal>& goals) {
+    for (const GoalRow& r : rows_)
+        delete r.box;
+    rows_.clear();
+    for (const analysis::Goal& g : goals) {
+        GoalRow& row = addGoal();
+        row.choice.choose(g);
+        const int op =
+            static_cast<int>(std::find_if(std::begin(kOps), std::end(kOps),
+                                          [&](const OpName& o) { return o.op == g.op; }) -
+                             std::begin(kOps));
+        row.op->setCurrentIndex(op);
+        row.low->setValue(g.op == analysis::Goal::Op::AtMost ? g.high : g.low);
+        row.high->setValue(g.high);
+    }
+    emit goalsChanged();
+}
+
+std::vector<analysis::Goal> TunePanel::goals() const {
+    std::vector<analysis::Goal> goals;
+    for (const GoalRow& r : rows_) {
+        auto g = analysis::parseGoal(r.text().toStdString());
+        if (const auto* goal = std::get_if<analysis::Goal>(&g)) goals.push_back(*goal);
+    }
+    return goals;
+}
+
+QString TunePanel::whyNot() const {
+    if (rows_.empty()) return tr("Add a goal to search for.");
+    std::vector<analysis::Goal> goals;
+    for (const GoalRow& r : rows_) {
+        auto g = analysis::parseGoal(r.text().toStdString());
+        if (const auto* why = std::get_if<std::string>(&g)) return QString::fromStdString(*why);
+        goals.push_back(std::get<analysis::Goal>(g));
+    }
+    if (auto why = analysis::whyContradictory(goals)) return QString::fromStdString(*why);
+    bool any = false;
+    for (const VaryRow& v : vary_) {
+        any = any || v.check->isChecked();
+        if (v.check->isChecked() && v.low->value() > v.high->value())
+            return tr("The range of %1 runs downwards.").arg(v.check->text());
+    }
+    return any ? QString() : tr("Choose at least one setting to search.");
+}
+
+QWidget* TunePanel::buildVary() {
+    auto* group = new QGroupBox(tr("Settings to search"));
+    auto* grid = new QGridLayout(group);
+    for (int i = 0; i < kPanelEntryCount; ++i) {
+        const PanelEntry& e = kPanelEntries[i];
+        VaryRow& v = vary_[i];
+        v.check = new QCheckBox(settingCaption(i));
+        v.low = new QSpinBox();
+        v.high = new QSpinBox();
+        for (QSpinBox* b : {v.low, v.high})
+            b->setRange(e.minimum, e.maximum);
+        v.low->setValue(e.minimum);
+        v.high->setValue(e.maximum);
+        v.low->setAccessibleName(tr("%1 from").arg(settingCaption(i)));
+        v.high->setAccessibleName(tr("%1 to").arg(settingCaption(i)));
+        v.check->setChecked(std::find(kFirstVaried.begin(), kFirstVaried.end(), i) !=
+                            kFirstVaried.end());
+        auto enable = [v] {
+            v.low->setEnabled(v.check->isChecked());
+            v.high->setEnabled(v.check->isChecked());
+        };
+        enable();
+        connect(v.check, &QCheckBox::toggled, this, enable);
+        grid->addWidget(v.check, i, 0);
+        grid->addWidget(v.low, i, 1);
+        grid->addWidget(new QLabel(QStringLiteral("..")), i, 2);
+        grid->addWidget(v.high, i, 3);
+    }
+    auto* note = new QLabel(tr("The others as the form sets them."));
+    note->setWordWrap(true);
+    grid->addWidget(note, kPanelEntryCount, 0, 1, 4);
+    grid->setRowStretch(kPanelEntryCount + 1, 1);
+    return group;
+}
+
+QWidget* TunePanel::buildSearch() {
+    auto* group = new QGroupBox(tr("Search"));
+    auto* form = new QFormLayout(group);
+    runs_->setRange(1, 100000);
+    runs_->setValue(32);
+    steps_->setRange(1, 1e12);
+    steps_->setDecimals(0);
+    steps_->setValue(100000);
+    budget_->setRange(32, 100000000);
+    budget_->setValue(2000);
+    runs_->setAccessibleName(tr("Runs of every candidate"));
+    steps_->setAccessibleName(tr("Steps per run"));
+    budget_->setAccessibleName(tr("Candidates at most"));
+    form->addRow(tr("R&uns of each candidate:"), runs_);
+    form->addRow(tr("S&teps per run:"), steps_);
+    form->addRow(tr("&Budget (candidates):"), budget_);
+    auto* note = new QLabel(tr("Runs from the form's seed on; the search's choices from it too."));
+    note->setWordWrap(true);
+    form->addRow(note);
+    return group;
+}
+
+QStringList TunePanel::arguments() const {
+    QStringList vary, args{QStringLiteral("tune")};
+    for (int i = 0; i < kPanelEntryCount; ++i) {
+        const VaryRow& v = vary_[i];
+        if (v.check->isChecked()) {
+            vary << QStringLiteral("%1=%2..%3")
+                        .arg(QString::fromStdString(analysis::settingOption(i)).mid(2))
+                        .arg(v.low->value())
+                        .arg(v.high->value());
+        }
+    }
+    args << QStringLiteral("--vary") << vary.join(QLatin1Char(','));
+    for (const GoalRow& r : rows_)
+        args << QStringLiteral("--goal") << r.text();
+    for (int i = 0; i < kPanelEntryCount; ++i) {
+        if (!vary_[i].check->isChecked())
+            args << QString::fromStdString(analysis::settingOption(i))
+                 << QString::number(form_->setting(i)->value());
+    }
+    args << QStringLiteral("--runs") << QString::number(runs_->value()) << QStringLiteral("--steps")
+         << QString::number(static_cast<long long>(steps_->value())) << QStringLiteral("--budget")
+         << QString::number(budget_->value()) << QStringLiteral("--seed")
+         << QString::number(static_cast<long long>(form_->seed()->value()));
+    return args;
+}
+
+bool TunePanel::run() {
+    if (running()) return false;
+    if (const QString why = whyNot(); !why.isEmpty()) {
+        say(why);
+        return false;
+    }
+    if (!QFileInfo(program_).isExecutable()) {
+        say(tr("The tuner is not installed beside the game (%1).").arg(program_));
+        return false;
+    }
+    searched_ = goals();
+    candidates_.clear();
+    report_.reset();
+    document_.clear();
+    pending_.clear();
+    errors_.clear();
+    frontModel_.clear();
+    budgetAsked_ = budget_->value();
+    bar_->setRange(0, static_cast<int>(budgetAsked_));
+    bar_->setValue(0);
+    bar_->show();
+    run_->setEnabled(false);
+    cancel_->setEnabled(true);
+    say(tr("Searching…"));
+    process_.start(program_, arguments()
+                                 << QStringLiteral("--jobs") << QString::number(labThreads())
+                                 << QStringLiteral("--stream") << QStringLiteral("--json")
+                                 << QStringLiteral("-") << QStringLiteral("--quiet"));
+    clock_.start();
+    redraw();
+    return true;
+}
+
+void TunePanel::cancel() {
+    if (!running()) return;
+    cancelling_ = true;
+    process_.terminate();  // SIGTERM: the search stops as at Ctrl-C
+}
+
+void TunePanel::readOutput() {
+    pending_ += process_.readAllStandardOutput();
+    qsizetype end = 0;
+    while ((end = pending_.indexOf('\n')) >= 0) {
+        const std::string line = pending_.left(end).toStdString();
+        pending_.remove(0, end + 1);
+        if (line.starts_with("{\"candidate\":")) {
+            auto c = analysis::parseCandidateLine(line, searched_);
+            if (auto* candidate = std::get_if<analysis::Candidate>(&c))
+                candidates_.push_back(std::move(*candidate));
+        } else if (analysis::reportKind(line) == std::optional<std::string>("tune")) {
+            auto r = analysis::parseTuneJson(line);
+            if (auto* report = std::get_if<analysis::TuneReport>(&r)) {
+                report_ = std::move(*report);
+                document_ = line + "\n";
+            }
+        }
+    }
+    const auto played = static_cast<long long>(candidates_.size());
+    bar_->setValue(static_cast<int>(std::min(played, budgetAsked_)));
+    double best = analysis::kUnknownMiss;
+    for (const analysis::Candidate& c : candidates_)
+        best = std::min(best, c.miss());
+    QString text = tr("%n candidates played", nullptr, static_cast<int>(played));
+    if (best < analysis::kUnknownMiss) text += tr("; best miss %1").arg(number(best));
+    if (played > 0 && played < budgetAsked_) {
+        const double left = static_cast<double>(clock_.elapsed()) / 1000.0 /
+                            static_cast<double>(played) *
+                            static_cast<double>(budgetAsked_ - played);
+        text += tr("; at most about %1 s left").arg(std::ceil(left));
+    }
+    say(text);
+    if (!redrawTimer_.isActive()) redrawTimer_.start();
+}
+
+void TunePanel::onExit(int code, QProcess::ExitStatus status) {
+    readOutput();
+    redrawTimer_.stop();
+    bar_->hide();
+    run_->setEnabled(true);
+    cancel_->setEnabled(false);
+    const bool wasCancelled = cancelling_;
+    cancelling_ = false;
+    if (report_ && code == 0 && status == QProcess::NormalExit) {
+        showReport(*report_);
+        emit finished(true, status_->text());
+        return;
+    }
+    redraw();
+    QString why;
+    if (wasCancelled) {
+        why = tr("Stopped after %n candidates; nothing was checked on fresh seeds.", nullptr,
+                 static_cast<int>(candidates_.size()));
+    } else {
+        const QStringList said = errors_.trimmed().split(QLatin1Char('\n'));
+        why = tr("The search failed: %1")
+                  .arg(said.isEmpty() || said.back().isEmpty() ? process_.errorString()
+                                                               : said.back());
+    }
+    say(why);
+    emit finished(false, why);
+}
+
+void TunePanel::showReport(const analysis::TuneReport& report) {
+    report_ = report;
+    searched_ = report.spec.goals;
+    searchedRanges_ = report.spec.vary;
+    candidates_ = report.outcome.candidates;
+    if (!running()) {
+        setGoals(report.spec.goals);
+        for (int i = 0; i < kPanelEntryCount; ++i)
+            vary_[i].check->setChecked(false);
+        for (const analysis::TuneRange& r : report.spec.vary) {
+            vary_[r.entry].check->setChecked(true);
+            vary_[r.entry].low->setValue(r.low);
+            vary_[r.entry].high->setValue(r.high);
+        }
+        runs_->setValue(report.spec.runs);
+        steps_->setValue(static_cast<double>(report.spec.steps));
+        budget_->setValue(static_cast<int>(report.spec.budget));
+        document_ = analysis::tuneJson(report.spec, report.outcome);
+    }
+    const analysis::TuneOutcome& out = report.outcome;
+    QString text = tr("%1: %n candidates played; checked on %2 fresh runs.", nullptr,
+                      static_cast<int>(out.candidates.size()))
+                       .arg(QString::fromStdString(out.algorithm))
+                       .arg(out.freshRuns);
+    for (std::size_t g : out.unreachable)
+        text += QLatin1Char(' ') + tr("The goal %1 is unreachable in %2 steps.")
+                                       .arg(QString::fromStdString(report.spec.goals[g].text()))
+                                       .arg(report.spec.steps);
+    text += QLatin1Char(' ') + (out.recommended ? tr("The recommended setting is marked ★.")
+                                                : tr("No setting met every goal on the fresh "
+                                                     "seeds; the nearest are listed."));
+    say(text);
+    fillFront();
+    redraw();
+}
+
+void TunePanel::fillFront() {
+    frontModel_.clear();
+    if (!report_) return;
+    const analysis::TuneReport& r = *report_;
+    QStringList header;
+    for (const analysis::TuneRange& v : r.spec.vary)
+        header << settingCaption(v.entry);
+    for (const analysis::Goal& g : r.spec.goals)
+        header << QString::fromStdString(g.text());
+    header << tr("Every goal");
+    frontModel_.setHorizontalHeaderLabels(header);
+    for (std::size_t i = 0; i < r.outcome.validated.size(); ++i) {
+        const analysis::Validated& v = r.outcome.validated[i];
+        const PanelValues& s = r.outcome.candidates[v.candidate].settings;
+        QList<QStandardItem*> row;
+        for (const analysis::TuneRange& range : r.spec.vary) {
+            auto* item = new QStandardItem();
+            item->setData(s[range.entry], Qt::DisplayRole);
+            row << item;
+        }
+        for (const analysis::GoalEstimate& e : v.goals) {
+            row << new QStandardItem(tr("%1 [%2, %3] %4")
+                                         .arg(valueText(e.value), valueText(e.low),
+                                              valueText(e.high), missText(e.miss)));
+        }
+        const bool recommended = r.outcome.recommended == i;
+        row << new QStandardItem(recommended  ? tr("★ recommended: met")
+                                 : v.meetsAll ? tr("met")
+                                              : tr("missed"));
+        frontModel_.appendRow(row);
+    }
+    front_->resizeColumnsToContents();
+    if (frontModel_.rowCount() > 0)
+        front_->selectRow(r.outcome.recommended ? static_cast<int>(*r.outcome.recommended) : 0);
+}
+
+std::optional<PanelValues> TunePanel::frontSettings(int row) const {
+    if (!report_ || row < 0 || row >= static_cast<int>(report_->outcome.validated.size()))
+        return std::nullopt;
+    return report_->outcome.candidates[report_->outcome.validated[row].candidate].settings;
+}
+
+void TunePanel::actOnFront(bool open) {
+    const auto settings = frontSettings(front_->currentIndex().row());
+    if (!settings) {
+        say(tr("Choose a row of the table first."));
+        return;
+    }
+    if (open) {
+        emit openSettings(*settings);
+    } else {
+        emit useSettings(*settings);
+    }
+}
+
+QChart* TunePanel::missChart() const {
+    return missView_ ? missView_->chart() : nullptr;
+}
+
+QChart* TunePanel::goalsChart() const {
+    return goalsView_ ? goalsView_->chart() : nullptr;
+}
+
+void TunePanel::redraw() {
+    const QPalette pal = palette();
+    auto* miss = new QChart();
+    miss->setTitle(tr("Best miss so far"));
+    miss->legend()->hide();
+    QValueAxis* played = axisOn(miss, tr("candidates played"), Qt::AlignBottom);
+    QValueAxis* best = axisOn(miss, tr("goals' misses summed"), Qt::AlignLeft);
+    auto* line = new QLineSeries();
+    double lowest = analysis::kUnknownMiss, highest = 0;
+    for (std::size_t i = 0; i < candidates_.size(); ++i) {
+        lowest = std::min(lowest, candidates_[i].miss());
+        if (lowest >= analysis::kUnknownMiss) continue;
+        line->append(static_cast<double>(i + 1), lowest);
+        highest = std::max(highest, lowest);
+    }
+    miss->addSeries(line);
+    line->attachAxis(played);
+    line->attachAxis(best);
+    played->setRange(0, std::max<double>(32, static_cast<double>(candidates_.size())));
+    best->setRange(0, std::max(highest, 1.0));
+    best->applyNiceNumbers();
+
+    auto* goals = new QChart();
+    const bool two = searched_.size() >= 2;
+    const QString xName = two ? QString::fromStdString(searched_[0].metricText())
+                              : tr("candidate, in the order played");
+    const QString yName = QString::fromStdString(
+        searched_.empty() ? std::string() : searched_[two ? 1 : 0].metricText());
+    goals->setTitle(two ? tr("Every candidate's goals") : tr("Every candidate's goal"));
+    QValueAxis* x = axisOn(goals, xName, Qt::AlignBottom);
+    QValueAxis* y = axisOn(goals, yName, Qt::AlignLeft);
+    auto* all = new QScatterSeries();
+    all->setName(tr("candidates"));
+    all->setMarkerSize(6);
+    auto* front = new QScatterSeries();
+    front->setName(tr("front, checked on fresh seeds"));
+    front->setMarkerSize(10);
+    auto* chosen = new QScatterSeries();
+    chosen->setName(tr("recommended"));
+    chosen->setMarkerShape(QScatterSeries::MarkerShapeRectangle);
+    chosen->setMarkerSize(16);
+    auto at = [&](std::size_t i, double gx, double gy) {
+        return two ? QPointF(gx, gy) : QPointF(static_cast<double>(i + 1), gy);
+    };
+    for (std::size_t i = 0; i < candidates_.size() && !searched_.empty(); ++i) {
+        const auto& g = candidates_[i].goals;
+        const double gx = g[0].value, gy = g[two ? 1 : 0].value;
+        if (std::isfinite(gx) && std::isfinite(gy)) all->append(at(i, gx, gy));
+    }
+    if (report_) {
+        for (std::size_t i = 0; i < report_->outcome.validated.size(); ++i) {
+            const analysis::Validated& v = report_->outcome.validated[i];
+            const double gx = v.goals[0].value, gy = v.goals[two ? 1 : 0].value;
+            if (!std::isfinite(gx) || !std::isfinite(gy)) continue;
+            front->append(at(v.candidate, gx, gy));
+            if (report_->outcome.recommended == i) chosen->append(at(v.candidate, gx, gy));
+        }
+    }
+    for (QScatterSeries* s : {all, front, chosen}) {
+        goals->addSeries(s);
+        s->attachAxis(x);
+        s->attachAxis(y);
+    }
+    // The axes cover the points and the goals' ends, so that the goals' lines show.
+    auto cover = [](QValueAxis* axis, const QList<QPointF>& points, bool onX,
+                    const analysis::Goal* goal) {
+        double lo = INFINITY, hi = -INFINITY;
+        for (const QPointF& p : points) {
+            lo = std::min(lo, onX ? p.x() : p.y());
+            hi = std::max(hi, onX ? p.x() : p.y());
+        }
+        if (goal != nullptr) {
+            for (const double end : {goal->lowest(), goal->highest()}) {
+                if (std::isfinite(end)) lo = std::min(lo, end), hi = std::max(hi, end);
+            }
+        }
+        if (!std::isfinite(lo)) lo = 0, hi = 1;
+        const double pad = std::max((hi - lo) * 0.05, 0.5);
+        axis->setRange(lo - pad, hi + pad);
+        axis->applyNiceNumbers();
+    };
+    const auto points = all->points();
+    cover(x, points, true, two ? &searched_[0] : nullptr);
+    cover(y, points, false, searched_.empty() ? nullptr : &searched_[two ? 1 : 0]);
+    if (two) drawGoalEnds(goals, searched_[0], true, x, y, pal);
+    if (!searched_.empty()) drawGoalEnds(goals, searched_[two ? 1 : 0], false, x, y, pal);
+
+    delete missView_;  // not in an event of its own: the new charts take its place at once
+    delete goalsView_;
+    missView_ = new HoverView(miss);
+    goalsView_ = new HoverView(goals, true);
+    missView_->setAccessibleName(miss->title());
+    goalsView_->setAccessibleName(goals->title());
+    auto* layout = static_cast<QHBoxLayout*>(charts_->layout());
+    layout->addWidget(missView_, 1);
+    layout->addWidget(goalsView_, 1);
+}
+
+void TunePanel::say(const QString& text) {
+    status_->setText(text);
+}
+
+}  // namespace lab
+}  // namespace marrowick

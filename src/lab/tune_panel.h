@@ -1,0 +1,147 @@
+#pragma once
+// The lab's Tune tab: a designer's goals, each from lists, the settings to search with their
+// ranges, and the search itself. The search runs in marrowick-tune, a process of its own (only
+// it loads the search library), which streams each candidate as it is played: the charts of
+// the best miss and of the goals' values grow while it runs, and Cancel stops it as Ctrl-C
+// would. At the end the front and its check on fresh seeds fill a table; a row's settings can
+// be put in the lab's form, or opened as the lab's own charts with the goals drawn on them.
+
+#include <QCheckBox>
+#include <QDoubleSpinBox>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QProcess>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QWidget>
+#include <array>
+#include <optional>
+#include <vector>
+
+#include "analysis/reports.h"
+#include "lab/metric_choice.h"
+
+class QChart;
+
+namespace marrowick {
+namespace lab {
+
+class HoverView;
+class SettingsForm;
+
+// One goal of the editor: metric, level and statistic, operator, and its one or two values.
+struct GoalRow {
+    QWidget* box;
+    MetricChoice choice;
+    QComboBox* op;
+    QDoubleSpinBox *low, *high;
+    QToolButton* remove;
+
+    // The goal's text in the grammar: "p95(battles_to_level_10) <= 300".
+    QString text() const;
+};
+
+class TunePanel final : public QWidget {
+    Q_OBJECT
+
+  public:
+    // The settings not searched, the runs' seed and the search's come from `form`.
+    explicit TunePanel(SettingsForm* form, QWidget* parent = nullptr);
+    ~TunePanel() override;
+
+    // The program that searches: marrowick-tune beside the game's own by default.
+    void setProgram(const QString& path) { program_ = path; }
+    // The goals the editor holds; why they cannot be searched, or "".
+    std::vector<analysis::Goal> goals() const;
+    QString whyNot() const;
+    void setGoals(const std::vector<analysis::Goal>& goals);
+    GoalRow& addGoal();
+    const std::vector<GoalRow>& goalRows() const { return rows_; }
+    QCheckBox* vary(int entry) const { return vary_[entry].check; }
+    QSpinBox* varyLow(int entry) const { return vary_[entry].low; }
+    QSpinBox* varyHigh(int entry) const { return vary_[entry].high; }
+    QSpinBox* runs() const { return runs_; }
+    QDoubleSpinBox* steps() const { return steps_; }
+    QSpinBox* budget() const { return budget_; }
+    // marrowick-tune's arguments for what the tab shows: the same as a designer would type.
+    QStringList arguments() const;
+
+    // Starts the search; false, with the reason shown, when it cannot start.
+    bool run();
+    void cancel();
+    bool running() const { return process_.state() != QProcess::NotRunning; }
+
+    // A search's result, finished here or stored before, shown whole.
+    void showReport(const analysis::TuneReport& report);
+    const std::optional<analysis::TuneReport>& report() const { return report_; }
+    // The candidates streamed so far by the search running, or those of the report shown.
+    const std::vector<analysis::Candidate>& candidates() const { return candidates_; }
+    // What the last search wrote as its document, for the history; "" when none.
+    const std::string& document() const { return document_; }
+    QTableView* frontTable() const { return front_; }
+    QChart* missChart() const;
+    QChart* goalsChart() const;
+    QLabel* status() const { return status_; }
+    // The settings of the front's row `row` (its check on fresh seeds).
+    std::optional<PanelValues> frontSettings(int row) const;
+
+  signals:
+    // The goals the editor holds changed: the lab draws them on its charts.
+    void goalsChanged();
+    // A search ended: `ok` when it gave a result (shown, and in document()).
+    void finished(bool ok, const QString& message);
+    // The user asked for a front row's settings in the form, or for its charts.
+    void useSettings(const PanelValues& settings);
+    void openSettings(const PanelValues& settings);
+
+  private:
+    struct VaryRow {
+        QCheckBox* check;
+        QSpinBox *low, *high;
+    };
+    QWidget* buildGoals();
+    QWidget* buildVary();
+    QWidget* buildSearch();
+    void readOutput();
+    void onExit(int code, QProcess::ExitStatus status);
+    void redraw();
+    void fillFront();
+    void say(const QString& text);
+    void actOnFront(bool open);
+
+    SettingsForm* form_;
+    QString program_;
+    QVBoxLayout* goalList_;
+    std::vector<GoalRow> rows_;
+    std::array<VaryRow, kPanelEntryCount> vary_{};
+    QSpinBox *runs_, *budget_;
+    QDoubleSpinBox* steps_;
+    QPushButton *run_, *cancel_, *use_, *open_;
+    QProgressBar* bar_;
+    QLabel* status_;
+    QStandardItemModel frontModel_;
+    QTableView* front_;
+    QWidget* charts_;
+    HoverView *missView_ = nullptr, *goalsView_ = nullptr;
+    QProcess process_;
+    QByteArray pending_;  // output not yet ending in a newline
+    QString errors_;      // what the search said on standard error
+    QTimer redrawTimer_;
+    std::vector<analysis::Goal> searched_;  // the goals of the search running or shown
+    std::vector<analysis::TuneRange> searchedRanges_;
+    std::vector<analysis::Candidate> candidates_;
+    std::optional<analysis::TuneReport> report_;
+    std::string document_;
+    long long budgetAsked_ = 0;
+    bool cancelling_ = false;
+    QElapsedTimer clock_;  // since the search started
+};
+
+}  // namespace lab
+}  // namespace marrowick
