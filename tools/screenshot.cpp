@@ -285,6 +285,10 @@ bool tuneShots(const QDir& dir, const QString& suffix) {
     window.show();
     window.tabs()->setCurrentIndex(LabWindow::kTuneTab);
     TunePanel& tune = *window.tune();
+    std::vector<marrowick::analysis::Goal> goals;
+    for (const char* g : {"battles_to_level_10 in 180..220", "deaths_before_level_10 <= 2"})
+        goals.push_back(std::get<marrowick::analysis::Goal>(marrowick::analysis::parseGoal(g)));
+    tune.setGoals(goals);
     bool finished = false;
     QObject::connect(&tune, &TunePanel::finished, [&] { finished = true; });
     if (!tune.run()) {

@@ -194,9 +194,7 @@ TunePanel::TunePanel(SettingsForm* form, QWidget* parent)
     connect(&process_, &QProcess::errorOccurred, this, [this](QProcess::ProcessError e) {
         if (e == QProcess::FailedToStart) onExit(-1, QProcess::CrashExit);
     });
-    setGoals({std::get<analysis::Goal>(analysis::parseGoal("battles_to_level_10 in 180..220")),
-              std::get<analysis::Goal>(analysis::parseGoal("deaths_before_level_10 <= 2"))});
-    redraw();
+    redraw();  // no goals until the designer states them: the charts draw none
 }
 
 TunePanel::~TunePanel() {

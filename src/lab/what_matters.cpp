@@ -62,6 +62,8 @@ WhatMatters::WhatMatters(const PanelValues& base, int runs, long long steps, std
     bar_->setRange(0, 1000);
     bar_->hide();
     connect(run_, &QPushButton::clicked, this, &WhatMatters::screen);
+    connect(&progressTimer_, &QTimer::timeout, this,
+            [this] { bar_->setValue(static_cast<int>(1000 * progress_.load() / total_)); });
     connect(&watcher_, &QFutureWatcher<analysis::Sensitivity>::finished, this, [this] {
         progressTimer_.stop();
         bar_->hide();
@@ -115,10 +117,7 @@ void WhatMatters::screen() {
         std::max(1LL, (1 + static_cast<long long>(shown_.trajectories) * (kPanelEntryCount + 1) +
                        2LL * kPanelEntryCount) *
                           shown_.runs * shown_.steps);
-    connect(
-        &progressTimer_, &QTimer::timeout, this,
-        [this, total] { bar_->setValue(static_cast<int>(1000 * progress_.load() / total)); },
-        Qt::UniqueConnection);
+    total_ = total;
     progressTimer_.start(100);
     watcher_.setFuture(QtConcurrent::run(
         [this, spec = shown_] { return analysis::screen(spec, true, &progress_, &cancel_); }));

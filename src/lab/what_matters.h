@@ -68,6 +68,7 @@ class WhatMatters final : public QWidget {
     HoverView *tornado_ = nullptr, *scatter_ = nullptr;
     QWidget* charts_;
     std::atomic<long long> progress_{0};
+    long long total_ = 1;  // the steps the screening running plays
     std::atomic<bool> cancel_{false};
     QTimer progressTimer_;
     QFutureWatcher<analysis::Sensitivity> watcher_;

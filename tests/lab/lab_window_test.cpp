@@ -9,6 +9,8 @@
 #include <QElapsedTimer>
 #include <QHorizontalBarSeries>
 #include <QLineSeries>
+#include <QProcess>
+#include <QPushButton>
 #include <QScatterSeries>
 #include <QSignalSpy>
 #include <QStatusBar>
@@ -23,6 +25,7 @@
 
 #include "analysis/result_csv.h"
 #include "history/store.h"
+#include "lab/tune_panel.h"
 
 #include "lab/chart_command.h"
 #include "lab/run_windows.h"
@@ -112,6 +115,13 @@ ChartRequest request(const QString& kind, const QString& input, const QString& o
 QString fileText(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+std::vector<analysis::Goal> goalsOf(std::initializer_list<const char*> texts) {
+    std::vector<analysis::Goal> goals;
+    for (const char* t : texts)
+        goals.push_back(std::get<analysis::Goal>(analysis::parseGoal(t)));
+    return goals;
 }
 
 }  // namespace
@@ -512,6 +522,21 @@ class LabWindowTest : public QObject {
                      cell.contains(QStringLiteral("of %1 runs").arg(p.runs)),
                  qPrintable(cell));
 
+        // With a goal, the cells that meet it say so, and only they.
+        const auto goal = std::get<analysis::Goal>(analysis::parseGoal("final_level >= 6"));
+        window.tune()->setGoals({goal});
+        map = dynamic_cast<HeatMap*>(window.chartView(LabWindow::kSweepTab));
+        int outlined = 0;
+        for (std::size_t xi = 0; xi < 30; ++xi) {
+            for (std::size_t yi = 0; yi < 2; ++yi) {
+                const auto& at = window.shown().front()->points[xi * 2 + yi];
+                const bool meets = analysis::goalResults({goal}, at)[0].met();
+                QCOMPARE(map->cellText(xi, yi).contains(QStringLiteral("meets every goal")), meets);
+                outlined += meets;
+            }
+        }
+        QVERIFY(outlined > 0 && outlined < 60);
+
         const QString csv = dir.filePath(QStringLiteral("heat.csv"));
         QCOMPARE(window.exportData(csv), QString());
         const QStringList lines = fileText(csv).split('\n', Qt::SkipEmptyParts);
@@ -719,6 +744,154 @@ class LabWindowTest : public QObject {
         auto* bars = qobject_cast<QHorizontalBarSeries*>(matters->tornado()->series().front());
         QCOMPARE(bars->barSets().size(), 2);
         QCOMPARE(bars->barSets()[0]->count(), 7);
+
+        // Kept in the history, and opened again as it was.
+        auto* listed = window.history()->table()->model();
+        QCOMPARE(listed->rowCount(), 1);
+        QCOMPARE(listed->index(0, 6).data().toString(), QStringLiteral("what moves final_level"));
+        const std::string document = matters->document();
+        matters->close();
+        window.history()->select({listed->index(0, 0).data(Qt::UserRole + 1).toLongLong()});
+        window.history()->openSelected();
+        auto windows = window.findChildren<WhatMatters*>();
+        QVERIFY(!windows.isEmpty());
+        QCOMPARE(windows.back()->document(), document);
+    }
+
+    // The Tune tab as a designer drives it: goals set from the lists, the search started by
+    // Ctrl+R in marrowick-tune, its candidates streamed into the charts, the front checked
+    // on fresh seeds; the same bytes as the command line, kept in the history and opened
+    // again; the recommended setting put in the form and opened with the goals drawn.
+    void theTuneTabSearchesKeepsAndReopens() {
+        LabWindow window(db());
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        TunePanel& tune = *window.tune();
+        QTest::keyClick(&window, Qt::Key_4, Qt::ControlModifier);
+        QCOMPARE(window.tabs()->currentIndex(), int(LabWindow::kTuneTab));
+        QVERIFY(tune.goalRows().empty());  // none until the designer states them
+        tune.addGoal();
+        tune.addGoal();
+        const GoalRow first = tune.goalRows()[0], second = tune.goalRows()[1];
+        first.choice.metric->setCurrentIndex(
+            first.choice.metric->findData(QStringLiteral("battles_to_level_N")));
+        first.op->setCurrentIndex(3);  // in
+        second.choice.metric->setCurrentIndex(
+            second.choice.metric->findData(QStringLiteral("deaths_before_level_N")));
+        second.op->setCurrentIndex(0);  // <=
+        first.choice.level->setCurrentIndex(first.choice.level->findData(5));
+        first.low->setValue(50);
+        first.high->setValue(60);
+        second.choice.level->setCurrentIndex(second.choice.level->findData(5));
+        second.low->setValue(1);
+        QCOMPARE(first.text(), QStringLiteral("battles_to_level_5 in 50..60"));
+        QCOMPARE(second.text(), QStringLiteral("deaths_before_level_5 <= 1"));
+        tune.vary(kEntryExpRate)->setChecked(false);
+        tune.vary(kEntryLvUpSpeed)->setChecked(false);
+        tune.runs()->setValue(4);
+        tune.steps()->setValue(3000);
+        tune.budget()->setValue(64);
+        QSignalSpy finished(&tune, &TunePanel::finished);
+        QTest::keyClick(&window, Qt::Key_R, Qt::ControlModifier);
+        QVERIFY(tune.running());
+        QVERIFY(finished.wait(60000));
+        QVERIFY2(finished.first()[0].toBool(), qPrintable(finished.first()[1].toString()));
+        const analysis::TuneReport report = *tune.report();
+        QVERIFY(report.outcome.recommended.has_value());
+        QCOMPARE(tune.candidates().size(), report.outcome.candidates.size());
+        QCOMPARE(tune.frontTable()->model()->rowCount(), int(report.outcome.validated.size()));
+
+        // What the command line gives for the same arguments, byte for byte.
+        QProcess cli;
+        cli.start(QCoreApplication::applicationDirPath() + QStringLiteral("/marrowick-tune"),
+                  tune.arguments() << QStringLiteral("--json") << QStringLiteral("-")
+                                   << QStringLiteral("--quiet"));
+        QVERIFY(cli.waitForFinished(60000));
+        QCOMPARE(cli.readAllStandardOutput().toStdString(), tune.document());
+
+        // The charts: the best miss after each candidate, every candidate's two goals.
+        auto* best = qobject_cast<QLineSeries*>(tune.missChart()->series().front());
+        QCOMPARE(best->count(), int(report.outcome.candidates.size()));
+        QCOMPARE(best->at(best->count() - 1).y(),
+                 report.outcome.candidates[report.outcome.front[0]].miss());
+        auto* all = qobject_cast<QScatterSeries*>(tune.goalsChart()->series().front());
+        const auto& c0 = report.outcome.candidates.front();
+        if (std::isfinite(c0.goals[0].value) && std::isfinite(c0.goals[1].value))
+            QCOMPARE(all->at(0), QPointF(c0.goals[0].value, c0.goals[1].value));
+
+        // Kept in the history with its goals.
+        auto* listed = window.history()->table()->model();
+        QCOMPARE(listed->rowCount(), 1);
+        QVERIFY(listed->index(0, 2).data().toString().startsWith(QStringLiteral("Tune: ")));
+        QCOMPARE(listed->index(0, 6).data().toString(),
+                 QStringLiteral("battles_to_level_5 in 50..60; deaths_before_level_5 <= 1"));
+
+        // The recommended row into the form, then opened as charts with the goals drawn.
+        const auto chosen = tune.frontSettings(tune.frontTable()->currentIndex().row());
+        QCOMPARE(*chosen,
+                 report.outcome
+                     .candidates[report.outcome.validated[*report.outcome.recommended].candidate]
+                     .settings);
+        QSignalSpy ran(&window, &LabWindow::runFinished);
+        emit tune.openSettings(*chosen);
+        QVERIFY(ran.wait(30000));
+        QCOMPARE(window.form()->setting(kEntryEnemyPower)->value(), (*chosen)[kEntryEnemyPower]);
+        QCOMPARE(window.tabs()->currentIndex(), int(LabWindow::kMilestonesTab));
+        QStringList names;
+        for (QAbstractSeries* s : window.currentChart()->series())
+            names << s->name();
+        QVERIFY2(names.contains(QStringLiteral("goal: battles_to_level_5 in 50..60")),
+                 qPrintable(names.join(", ")));
+
+        // Opened again from the history, as it was.
+        LabWindow again(db());
+        long long tuneId = 0;
+        for (const auto& e :
+             std::get<0>(std::get<0>(history::Store::open(db().toStdString()))->list()))
+            if (e.kind == "tune") tuneId = e.id;
+        again.history()->select({tuneId});
+        again.history()->openSelected();
+        QCOMPARE(again.tabs()->currentIndex(), int(LabWindow::kTuneTab));
+        QCOMPARE(analysis::tuneJson(again.tune()->report()->spec, again.tune()->report()->outcome),
+                 tune.document());
+        QCOMPARE(again.tune()->goalRows().size(), std::size_t{2});
+        QVERIFY(!again.tune()->vary(kEntryExpRate)->isChecked());
+    }
+
+    // A search stopped by Escape says so and keeps nothing; one that cannot start says why.
+    void aSearchIsStoppedOrRefusedInPlainWords() {
+        LabWindow window(db());
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        window.tabs()->setCurrentIndex(LabWindow::kTuneTab);
+        TunePanel& tune = *window.tune();
+        tune.setGoals(goalsOf({"battles_to_level_10 in 180..220", "deaths_before_level_10 <= 2"}));
+        tune.runs()->setValue(8);
+        tune.steps()->setValue(50000);
+        tune.budget()->setValue(100000);
+        QSignalSpy finished(&tune, &TunePanel::finished);
+        QVERIFY(tune.run());
+        QTRY_VERIFY_WITH_TIMEOUT(!tune.candidates().empty(), 30000);
+        QTest::keyClick(&window, Qt::Key_Escape);
+        QVERIFY(finished.wait(30000));
+        QVERIFY(!finished.first()[0].toBool());
+        QVERIFY2(finished.first()[1].toString().startsWith(QStringLiteral("Stopped after")),
+                 qPrintable(finished.first()[1].toString()));
+        QCOMPARE(window.history()->table()->model()->rowCount(), 0);
+
+        tune.goalRows()[1].choice.metric->setCurrentIndex(
+            tune.goalRows()[1].choice.metric->findData(QStringLiteral("battles_to_level_N")));
+        tune.goalRows()[1].op->setCurrentIndex(0);  // <= 100 against in 180..220
+        tune.goalRows()[1].low->setValue(100);
+        QVERIFY(!tune.run());
+        QVERIFY2(tune.status()->text().contains(QStringLiteral("allow no value")),
+                 qPrintable(tune.status()->text()));
+        tune.goalRows()[1].remove->click();
+        tune.setProgram(dir.filePath(QStringLiteral("no-such-program")));
+        QVERIFY(!tune.run());
+        QVERIFY(tune.status()->text().contains(QStringLiteral("not installed")));
     }
 
     // At 2x on a 1600 x 1000 screen the window has 800 x 500 to fill: with a grid open,
