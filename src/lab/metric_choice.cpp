@@ -15,24 +15,25 @@ struct MetricName {
     const char* name;  // for the list, translated
 };
 const MetricName kMetrics[] = {
-    {"battles_to_level_N", QT_TRANSLATE_NOOP("marrowick::lab::WhatMatters", "battles to レベル N")},
+    {"battles_to_level_N",
+     QT_TRANSLATE_NOOP("marrowick::lab::MetricChoice", "battles to レベル N")},
     {"deaths_before_level_N",
-     QT_TRANSLATE_NOOP("marrowick::lab::WhatMatters", "deaths before レベル N")},
-    {"steps_to_level_N", QT_TRANSLATE_NOOP("marrowick::lab::WhatMatters", "steps to レベル N")},
+     QT_TRANSLATE_NOOP("marrowick::lab::MetricChoice", "deaths before レベル N")},
+    {"steps_to_level_N", QT_TRANSLATE_NOOP("marrowick::lab::MetricChoice", "steps to レベル N")},
     {"reached_level_N",
-     QT_TRANSLATE_NOOP("marrowick::lab::WhatMatters", "share of the runs reaching レベル N")},
-    {"final_level", QT_TRANSLATE_NOOP("marrowick::lab::WhatMatters", "final レベル")},
-    {"final_money", QT_TRANSLATE_NOOP("marrowick::lab::WhatMatters", "final 金")},
-    {"final_hp_max", QT_TRANSLATE_NOOP("marrowick::lab::WhatMatters", "final HP (maximum)")},
-    {"final_battles", QT_TRANSLATE_NOOP("marrowick::lab::WhatMatters", "battles in the run")},
+     QT_TRANSLATE_NOOP("marrowick::lab::MetricChoice", "share of the runs reaching レベル N")},
+    {"final_level", QT_TRANSLATE_NOOP("marrowick::lab::MetricChoice", "final レベル")},
+    {"final_money", QT_TRANSLATE_NOOP("marrowick::lab::MetricChoice", "final 金")},
+    {"final_hp_max", QT_TRANSLATE_NOOP("marrowick::lab::MetricChoice", "final HP (maximum)")},
+    {"final_battles", QT_TRANSLATE_NOOP("marrowick::lab::MetricChoice", "battles in the run")},
     {"deaths_per_1000",
-     QT_TRANSLATE_NOOP("marrowick::lab::WhatMatters", "deaths per 1000 battles")},
+     QT_TRANSLATE_NOOP("marrowick::lab::MetricChoice", "deaths per 1000 battles")},
 };
 
 constexpr int kMedian = 4;
 
 QString tr(const char* text) {
-    return QCoreApplication::translate("marrowick::lab::WhatMatters", text);
+    return QCoreApplication::translate("marrowick::lab::MetricChoice", text);
 }
 
 }  // namespace

@@ -38,7 +38,7 @@ constexpr OpName kOps[] = {
     {"≤", "<=", analysis::Goal::Op::AtMost},
     {"≥", ">=", analysis::Goal::Op::AtLeast},
     {"=", "=", analysis::Goal::Op::Equal},
-    {"in", "in", analysis::Goal::Op::Within},
+    {QT_TRANSLATE_NOOP("marrowick::lab::TunePanel", "in"), "in", analysis::Goal::Op::Within},
 };
 
 // The settings a new tab searches: the designer's first question's.
@@ -614,6 +614,8 @@ void TunePanel::redraw() {
     line->attachAxis(played);
     line->attachAxis(best);
     played->setRange(0, std::max<double>(32, static_cast<double>(candidates_.size())));
+    played->applyNiceNumbers();
+    played->setLabelFormat(QStringLiteral("%d"));
     best->setRange(0, std::max(highest, 1.0));
     best->applyNiceNumbers();
 
@@ -630,7 +632,7 @@ void TunePanel::redraw() {
     all->setName(tr("candidates"));
     all->setMarkerSize(6);
     auto* front = new QScatterSeries();
-    front->setName(tr("front, checked on fresh seeds"));
+    front->setName(tr("front"));
     front->setMarkerSize(10);
     auto* chosen = new QScatterSeries();
     chosen->setName(tr("recommended"));

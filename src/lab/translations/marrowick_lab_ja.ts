@@ -161,6 +161,20 @@ not reached</source>
         <source>fixed start</source>
         <translation>固定の開始</translation>
     </message>
+    <message>
+        <source>goal: %1</source>
+        <translation>目標: %1</translation>
+    </message>
+    <message>
+        <source>; outlined: meets every goal</source>
+        <translation>。枠: すべての目標を満たす</translation>
+    </message>
+    <message>
+        <source>
+meets every goal</source>
+        <translation>
+すべての目標を満たす</translation>
+    </message>
 </context>
 <context>
     <name>marrowick::Settings</name>
@@ -409,6 +423,30 @@ not reached</source>
     <message>
         <source>shard %1/%2: %3</source>
         <translation>シャード %1/%2: %3</translation>
+    </message>
+    <message>
+        <source>Goals</source>
+        <translation>目標</translation>
+    </message>
+    <message>
+        <source>Tune: %1</source>
+        <translation>調整: %1</translation>
+    </message>
+    <message>
+        <source>What matters: %1</source>
+        <translation>何が効くか: %1</translation>
+    </message>
+    <message>
+        <source>what moves %1</source>
+        <translation>%1を動かすもの</translation>
+    </message>
+    <message>
+        <source>the history is not open</source>
+        <translation>履歴が開いていません</translation>
+    </message>
+    <message>
+        <source>A tune or a screening has no points to compare; choose two sweeps or runs.</source>
+        <translation>調整や選別には比べる点がありません。スイープか実行を2つ選んでください。</translation>
     </message>
 </context>
 <context>
@@ -708,6 +746,81 @@ not reached</source>
     <message>
         <source>What &amp;matters…</source>
         <translation>何が効くか(&amp;M)…</translation>
+    </message>
+    <message>
+        <source>T&amp;une</source>
+        <translation>調整(&amp;U)</translation>
+    </message>
+    <message>
+        <source>Tune</source>
+        <translation>調整</translation>
+    </message>
+    <message>
+        <source>The settings are in the form.</source>
+        <translation>設定をフォームに入れました。</translation>
+    </message>
+    <message>
+        <source>Not kept in the history: %1</source>
+        <translation>履歴に保存できませんでした: %1</translation>
+    </message>
+    <message>
+        <source>The stored tune cannot be read: %1</source>
+        <translation>保存された調整を読めません: %1</translation>
+    </message>
+    <message>
+        <source>The stored screening cannot be read: %1</source>
+        <translation>保存された選別を読めません: %1</translation>
+    </message>
+</context>
+<context>
+    <name>marrowick::lab::MetricChoice</name>
+    <message>
+        <source>Metric</source>
+        <translation>指標</translation>
+    </message>
+    <message>
+        <source>Level N</source>
+        <translation>レベル N</translation>
+    </message>
+    <message>
+        <source>Statistic</source>
+        <translation>統計量</translation>
+    </message>
+    <message>
+        <source>battles to レベル N</source>
+        <translation>レベルNまでの戦闘回数</translation>
+    </message>
+    <message>
+        <source>deaths before レベル N</source>
+        <translation>レベルNまでの死亡回数</translation>
+    </message>
+    <message>
+        <source>steps to レベル N</source>
+        <translation>レベルNまでのステップ数</translation>
+    </message>
+    <message>
+        <source>share of the runs reaching レベル N</source>
+        <translation>レベルNに達した実行の割合</translation>
+    </message>
+    <message>
+        <source>final レベル</source>
+        <translation>最終レベル</translation>
+    </message>
+    <message>
+        <source>final 金</source>
+        <translation>最終の金</translation>
+    </message>
+    <message>
+        <source>final HP (maximum)</source>
+        <translation>最終のHP（最大）</translation>
+    </message>
+    <message>
+        <source>battles in the run</source>
+        <translation>実行の戦闘回数</translation>
+    </message>
+    <message>
+        <source>deaths per 1000 battles</source>
+        <translation>戦闘1000回あたりの死亡回数</translation>
     </message>
 </context>
 <context>
@@ -1087,43 +1200,236 @@ not reached</source>
     </message>
 </context>
 <context>
+    <name>marrowick::lab::TunePanel</name>
+    <message>
+        <source>not known</source>
+        <translation>不明</translation>
+    </message>
+    <message>
+        <source>met</source>
+        <translation>達成</translation>
+    </message>
+    <message>
+        <source>missed by %1</source>
+        <translation>%1だけ未達</translation>
+    </message>
+    <message>
+        <source>&amp;Search</source>
+        <translation>探索(&amp;S)</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>停止</translation>
+    </message>
+    <message>
+        <source>&amp;Use these settings</source>
+        <translation>この設定を使う(&amp;U)</translation>
+    </message>
+    <message>
+        <source>&amp;Open its charts</source>
+        <translation>グラフを開く(&amp;O)</translation>
+    </message>
+    <message>
+        <source>The best settings found, checked on fresh seeds</source>
+        <translation>見つかった最良の設定（新しいシードで確認）</translation>
+    </message>
+    <message>
+        <source>Goals</source>
+        <translation>目標</translation>
+    </message>
+    <message>
+        <source>&amp;Add a goal</source>
+        <translation>目標を追加(&amp;A)</translation>
+    </message>
+    <message>
+        <source>Value</source>
+        <translation>値</translation>
+    </message>
+    <message>
+        <source>Upper end</source>
+        <translation>上限</translation>
+    </message>
+    <message>
+        <source>Operator</source>
+        <translation>演算子</translation>
+    </message>
+    <message>
+        <source>Remove the goal</source>
+        <translation>目標を削除</translation>
+    </message>
+    <message>
+        <source>Add a goal to search for.</source>
+        <translation>探索する目標を追加してください。</translation>
+    </message>
+    <message>
+        <source>The range of %1 runs downwards.</source>
+        <translation>%1の範囲が逆向きです。</translation>
+    </message>
+    <message>
+        <source>Choose at least one setting to search.</source>
+        <translation>探索する設定を少なくとも1つ選んでください。</translation>
+    </message>
+    <message>
+        <source>Settings to search</source>
+        <translation>探索する設定</translation>
+    </message>
+    <message>
+        <source>%1 from</source>
+        <translation>%1 下限</translation>
+    </message>
+    <message>
+        <source>%1 to</source>
+        <translation>%1 上限</translation>
+    </message>
+    <message>
+        <source>The others as the form sets them.</source>
+        <translation>ほかの設定はフォームのとおりです。</translation>
+    </message>
+    <message>
+        <source>Search</source>
+        <translation>探索</translation>
+    </message>
+    <message>
+        <source>Runs of every candidate</source>
+        <translation>各候補の実行回数</translation>
+    </message>
+    <message>
+        <source>Steps per run</source>
+        <translation>1回の実行のステップ数</translation>
+    </message>
+    <message>
+        <source>Candidates at most</source>
+        <translation>候補の上限</translation>
+    </message>
+    <message>
+        <source>R&amp;uns of each candidate:</source>
+        <translation>各候補の実行回数(&amp;U):</translation>
+    </message>
+    <message>
+        <source>S&amp;teps per run:</source>
+        <translation>1回のステップ数(&amp;T):</translation>
+    </message>
+    <message>
+        <source>&amp;Budget (candidates):</source>
+        <translation>予算（候補数）(&amp;B):</translation>
+    </message>
+    <message>
+        <source>Runs from the form&apos;s seed on; the search&apos;s choices from it too.</source>
+        <translation>実行はフォームのシードから始まり、探索の選び方もそのシードによります。</translation>
+    </message>
+    <message>
+        <source>The tuner is not installed beside the game (%1).</source>
+        <translation>調整プログラムがゲームと同じ場所にありません（%1）。</translation>
+    </message>
+    <message>
+        <source>Searching…</source>
+        <translation>探索中…</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n candidates played</source>
+        <translation>
+            <numerusform>%n個の候補を実行</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>; best miss %1</source>
+        <translation>、最小の外れ %1</translation>
+    </message>
+    <message>
+        <source>; at most about %1 s left</source>
+        <translation>、残り最大約%1秒</translation>
+    </message>
+    <message numerus="yes">
+        <source>Stopped after %n candidates; nothing was checked on fresh seeds.</source>
+        <translation>
+            <numerusform>%n個の候補で停止しました。新しいシードでの確認はしていません。</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>The search failed: %1</source>
+        <translation>探索に失敗しました: %1</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1: %n candidates played; checked on %2 fresh runs.</source>
+        <translation>
+            <numerusform>%1: %n個の候補を実行し、新しい%2回の実行で確認しました。</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>The goal %1 is unreachable in %2 steps.</source>
+        <translation>目標 %1 は%2ステップでは到達できません。</translation>
+    </message>
+    <message>
+        <source>The recommended setting is marked ★.</source>
+        <translation>推奨する設定に★を付けています。</translation>
+    </message>
+    <message>
+        <source>No setting met every goal on the fresh seeds; the nearest are listed.</source>
+        <translation>新しいシードですべての目標を満たす設定はありませんでした。最も近いものを示します。</translation>
+    </message>
+    <message>
+        <source>Every goal</source>
+        <translation>すべての目標</translation>
+    </message>
+    <message>
+        <source>%1 [%2, %3] %4</source>
+        <translation>%1 [%2, %3] %4</translation>
+    </message>
+    <message>
+        <source>★ recommended: met</source>
+        <translation>★ 推奨: 達成</translation>
+    </message>
+    <message>
+        <source>missed</source>
+        <translation>未達</translation>
+    </message>
+    <message>
+        <source>Choose a row of the table first.</source>
+        <translation>先に表の行を選んでください。</translation>
+    </message>
+    <message>
+        <source>Best miss so far</source>
+        <translation>これまでの最小の外れ</translation>
+    </message>
+    <message>
+        <source>candidates played</source>
+        <translation>実行した候補の数</translation>
+    </message>
+    <message>
+        <source>goals&apos; misses summed</source>
+        <translation>目標の外れの合計</translation>
+    </message>
+    <message>
+        <source>candidate, in the order played</source>
+        <translation>候補（実行した順）</translation>
+    </message>
+    <message>
+        <source>Every candidate&apos;s goals</source>
+        <translation>全候補の目標値</translation>
+    </message>
+    <message>
+        <source>Every candidate&apos;s goal</source>
+        <translation>全候補の目標値</translation>
+    </message>
+    <message>
+        <source>candidates</source>
+        <translation>候補</translation>
+    </message>
+    <message>
+        <source>front</source>
+        <translation>フロント</translation>
+    </message>
+    <message>
+        <source>recommended</source>
+        <translation>推奨</translation>
+    </message>
+    <message>
+        <source>in</source>
+        <translation>範囲</translation>
+    </message>
+</context>
+<context>
     <name>marrowick::lab::WhatMatters</name>
-    <message>
-        <source>battles to レベル N</source>
-        <translation>レベルNまでの戦闘回数</translation>
-    </message>
-    <message>
-        <source>deaths before レベル N</source>
-        <translation>レベルNまでの死亡回数</translation>
-    </message>
-    <message>
-        <source>steps to レベル N</source>
-        <translation>レベルNまでのステップ数</translation>
-    </message>
-    <message>
-        <source>share of the runs reaching レベル N</source>
-        <translation>レベルNに達した実行の割合</translation>
-    </message>
-    <message>
-        <source>final レベル</source>
-        <translation>最終レベル</translation>
-    </message>
-    <message>
-        <source>final 金</source>
-        <translation>最終の金</translation>
-    </message>
-    <message>
-        <source>final HP (maximum)</source>
-        <translation>最終のHP（最大）</translation>
-    </message>
-    <message>
-        <source>battles in the run</source>
-        <translation>実行の戦闘回数</translation>
-    </message>
-    <message>
-        <source>deaths per 1000 battles</source>
-        <translation>戦闘1000回あたりの死亡回数</translation>
-    </message>
     <message>
         <source>&amp;Screen the settings</source>
         <translation>設定を調べる(&amp;S)</translation>
@@ -1131,18 +1437,6 @@ not reached</source>
     <message>
         <source>What matters</source>
         <translation>何が効くか</translation>
-    </message>
-    <message>
-        <source>Metric</source>
-        <translation>指標</translation>
-    </message>
-    <message>
-        <source>Level N</source>
-        <translation>レベル N</translation>
-    </message>
-    <message>
-        <source>Statistic</source>
-        <translation>統計量</translation>
     </message>
     <message>
         <source>Trajectories</source>
