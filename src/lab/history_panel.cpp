@@ -32,6 +32,10 @@ std::variant<ResultPtr, QString> resultOf(history::Store& store, long long id) {
     r->header = found->first.header;
     r->points = found->second;
     r->id = id;
+    // Goals a designer's tools wrote; a text this build cannot read is left out, not fatal.
+    if (auto goals = analysis::parseGoalsText(found->first.goals);
+        std::holds_alternative<std::vector<analysis::Goal>>(goals))
+        r->goals = std::get<std::vector<analysis::Goal>>(goals);
     r->name = found->first.name.empty()
                   ? QStringLiteral("#%1 %2").arg(id).arg(axesText(r->header.grid))
                   : QString::fromStdString(found->first.name);

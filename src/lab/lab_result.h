@@ -9,6 +9,7 @@
 #include <optional>
 #include <vector>
 
+#include "analysis/goals.h"
 #include "analysis/result_json.h"
 
 namespace marrowick {
@@ -19,6 +20,7 @@ struct LabResult {
     std::vector<analysis::PointResult> points;  // in point order
     long long id = 0;                           // in the history; 0 when not stored
     QString name;                               // the user's, or a description of the axes
+    std::vector<analysis::Goal> goals;          // those it was stored with, if any
 
     bool empty() const { return points.empty(); }
 };

@@ -613,6 +613,8 @@ void LabWindow::refreshShown() {
 void LabWindow::showResult(ResultPtr result) {
     if (!result || result->points.empty()) return;  // nothing to draw; whoever opened it said why
     shown_ = {result};
+    // A result stored with goals brings them: the charts draw them, the Tune tab holds them.
+    if (!result->goals.empty() && !tune_->running()) tune_->setGoals(result->goals);
     pickers_[0]->setResult(result);
     pickers_[1]->setResult(nullptr);
     pickers_[1]->hide();

@@ -304,6 +304,30 @@ class LabWindowTest : public QObject {
         QVERIFY(!window.exportData(dir.filePath(QStringLiteral("gone.csv"))).isEmpty());
     }
 
+    // A sweep stored with goals (sweep --goal --db) opens with them: the Tune tab holds them
+    // and the charts draw them.
+    void aSweepStoredWithGoalsOpensWithThem() {
+        const auto spec = sweepSpec({{kEntryEnemyPower, {10, 20}}});
+        {
+            auto store = std::get<0>(history::Store::open(db().toStdString()));
+            store->save(history::StoredSweep::of(analysis::SweepHeader::of(spec, "test"), "", "x",
+                                                 "battles_to_level_5 in 20..40"),
+                        analysis::runSweep(spec, 2).points);
+        }
+        LabWindow window(db());
+        window.history()->select({1});
+        QVERIFY(shownAfter(window, [&] { window.history()->openSelected(); }));
+        QCOMPARE(window.tune()->goalRows().size(), std::size_t{1});
+        QCOMPARE(window.tune()->goalRows()[0].text(),
+                 QStringLiteral("battles_to_level_5 in 20..40"));
+        window.tabs()->setCurrentIndex(LabWindow::kMilestonesTab);
+        QStringList names;
+        for (QAbstractSeries* series : window.currentChart()->series())
+            names << series->name();
+        QVERIFY2(names.contains(QStringLiteral("goal: battles_to_level_5 in 20..40")),
+                 qPrintable(names.join(", ")));
+    }
+
     void anUnusableHistoryIsSaidAndTheLabStillRuns() {
         const QString junk = dir.filePath(QStringLiteral("junk.sqlite"));
         { std::ofstream(junk.toStdString()) << "not a database"; }
