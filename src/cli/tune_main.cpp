@@ -119,9 +119,15 @@ int tuneMain(const TuneOptions& o, Console console) {
 
     const std::string started = history::utcNow();
     tuner::TuneProgress progress;
+    // A follower gone (its end of the pipe closed) stops the search: nobody reads it.
+    bool followerGone = false;
     if (o.stream) {
         progress.played = [&](std::size_t index, const tuner::Candidate& c) {
             console.out << analysis::candidateLine(index, c, spec.goals) << "\n" << std::flush;
+            if (!console.out && !followerGone) {
+                followerGone = true;
+                interruptRequested() = true;
+            }
         };
     }
     const long long total = (spec.budget + 48LL) * spec.runs * spec.steps;
@@ -137,6 +143,12 @@ int tuneMain(const TuneOptions& o, Console console) {
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     watcher.reset();
+    if (followerGone) {
+        console.err << kProgram
+                    << ": --stream: standard output was closed; the search stopped, nothing "
+                       "written\n";
+        return kExitFailed;
+    }
     if (outcome.cancelled) {
         // The best found so far, on the search's seeds only: nothing is written.
         if (!outcome.front.empty()) {

@@ -182,5 +182,21 @@ TEST(Tune, MarrowickSimHandsTheCommandToMarrowickTune) {
     EXPECT_TRUE(Json::parse(readFile(dir / "t"))["recommended"].is_object());
 }
 
+// A program following the search that goes away stops it at the next candidate, instead of
+// leaving it to play its whole budget for nobody.
+TEST(Tune, AFollowerThatGoesAwayStopsTheSearch) {
+    const std::string command =
+        "bash -c '\"$0\" tune --vary enemy-power,exp-rate --goal \"final_level >= 30\" "
+        "--runs 8 --steps 50000 --budget 100000 --stream --quiet 2>&1 | head -c 100 "
+        ">/dev/null; echo ${PIPESTATUS[0]}' " +
+        std::string(MARROWICK_SIM);
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    char status[16] = {};
+    ASSERT_NE(std::fgets(status, sizeof status, pipe), nullptr);
+    pclose(pipe);
+    EXPECT_STREQ(status, "1\n");
+}
+
 }  // namespace
 }  // namespace marrowick::cli
