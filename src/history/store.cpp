@@ -477,6 +477,18 @@ std::variant<long long, Error> Store::saveReport(const StoredSweep& entry,
 std::variant<std::optional<std::pair<StoredSweep, std::string>>, Error> Store::loadReport(
     long long id) {
     if (version_ < 4) return std::nullopt;
+    auto entry = entryOf(id);
+    if (auto* why = std::get_if<Error>(&entry)) return *why;
+    if (!std::get<0>(entry)) return std::nullopt;
+    Statement d(db_, "SELECT document FROM reports WHERE sweep = ?");
+    d.bind(1, id);
+    const int drc = d.step();
+    if (drc == SQLITE_DONE) return std::nullopt;  // a sweep, not a report
+    if (drc != SQLITE_ROW) return failure(db_, path_, "read");
+    return std::pair{std::move(*std::get<0>(entry)), d.text(0)};
+}
+
+std::variant<std::optional<StoredSweep>, Error> Store::entryOf(long long id) {
     Statement s(db_, sweepColumns(version_) + "AND id = ?");
     s.bind(1, id);
     const int rc = s.step();
@@ -484,12 +496,7 @@ std::variant<std::optional<std::pair<StoredSweep, std::string>>, Error> Store::l
     if (rc != SQLITE_ROW) return failure(db_, path_, "read");
     auto entry = sweepFrom(s, path_);
     if (auto* why = std::get_if<Error>(&entry)) return *why;
-    Statement d(db_, "SELECT document FROM reports WHERE sweep = ?");
-    d.bind(1, id);
-    const int drc = d.step();
-    if (drc == SQLITE_DONE) return std::nullopt;  // a sweep, not a report
-    if (drc != SQLITE_ROW) return failure(db_, path_, "read");
-    return std::pair{std::move(std::get<StoredSweep>(entry)), d.text(0)};
+    return std::move(std::get<StoredSweep>(entry));
 }
 
 std::variant<std::vector<StoredSweep>, Error> Store::list() {
@@ -509,15 +516,11 @@ std::variant<std::vector<StoredSweep>, Error> Store::list() {
 std::variant<std::optional<std::pair<StoredSweep, std::vector<analysis::PointResult>>>, Error>
 Store::load(long long id) {
     if (version_ == 0) return std::nullopt;
-    Statement s(db_, sweepColumns(version_) + "AND id = ?");
-    s.bind(1, id);
-    const int rc = s.step();
-    if (rc == SQLITE_DONE) return std::nullopt;
-    if (rc != SQLITE_ROW) return failure(db_, path_, "read");
-    auto sweep = sweepFrom(s, path_);
+    auto sweep = entryOf(id);
     if (auto* why = std::get_if<Error>(&sweep)) return *why;
-    std::pair<StoredSweep, std::vector<analysis::PointResult>> found{
-        std::move(std::get<StoredSweep>(sweep)), {}};
+    if (!std::get<0>(sweep)) return std::nullopt;
+    std::pair<StoredSweep, std::vector<analysis::PointResult>> found{std::move(*std::get<0>(sweep)),
+                                                                     {}};
     found.second.reserve(static_cast<std::size_t>(std::max(0LL, found.first.points)));
     Statement p(db_, "SELECT result FROM points WHERE sweep = ? ORDER BY point");
     p.bind(1, id);

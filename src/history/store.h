@@ -101,6 +101,8 @@ class Store {
     // Why writing failed, once the open transaction is rolled back and sweep `id` (if any)
     // removed.
     Error discardUnfinished(long long id);
+    // The finished entry `id` as listed; nullopt when there is none.
+    std::variant<std::optional<StoredSweep>, Error> entryOf(long long id);
     // The entry's row, as `writer` writes it ("" once whole); -1 when it failed.
     long long insertEntry(const StoredSweep& entry, long long points, const std::string& writer);
     sqlite3* db_;

@@ -425,6 +425,14 @@ void addGoalBand(QChart* chart, const analysis::Goal& goal, double x0, double x1
 
 }  // namespace
 
+QValueAxis* addValueAxis(QChart* chart, const QString& title, Qt::Alignment side) {
+    auto* axis = new QValueAxis();
+    axis->setTitleText(title);
+    axis->setLabelFormat(QStringLiteral("%g"));
+    chart->addAxis(axis, side);
+    return axis;
+}
+
 void drawMilestoneGoals(QChart* chart, const std::vector<analysis::Goal>& goals, const QPalette&) {
     for (const analysis::Goal& g : goals) {
         if (g.metric == analysis::Goal::Metric::BattlesToLevel)

@@ -18,6 +18,8 @@
 
 #include "lab/lab_result.h"
 
+class QValueAxis;
+
 namespace marrowick {
 namespace lab {
 
@@ -46,6 +48,9 @@ QChart* trajectoryChart(const std::vector<Drawn>& drawn, TrajectoryMetric metric
 QChart* milestonesChart(const std::vector<Drawn>& drawn, const QPalette& palette);
 // A one-setting sweep: the metric against the setting, median and band.
 QChart* sweepChart(const std::vector<Drawn>& drawn, SweepMetric metric, const QPalette& palette);
+
+// A value axis titled `title` on `side` of `chart`, its labels as %g.
+QValueAxis* addValueAxis(QChart* chart, const QString& title, Qt::Alignment side);
 
 // A designer's goals drawn on a chart made above, as bands over the values each allows (an
 // open end runs to the axis's end), each named in the legend; the axes widen to show them.

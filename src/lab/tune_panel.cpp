@@ -68,14 +68,6 @@ QString missText(double miss) {
     return miss == 0 ? TunePanel::tr("met") : TunePanel::tr("missed by %1").arg(number(miss));
 }
 
-QValueAxis* axisOn(QChart* chart, const QString& title, Qt::Alignment side) {
-    auto* axis = new QValueAxis();
-    axis->setTitleText(title);
-    axis->setLabelFormat(QStringLiteral("%g"));
-    chart->addAxis(axis, side);
-    return axis;
-}
-
 // Dashed lines at a goal's finite ends, across the chart: vertical when `onX`.
 void drawGoalEnds(QChart* chart, const analysis::Goal& goal, bool onX, QValueAxis* x, QValueAxis* y,
                   const QPalette& palette) {
@@ -600,8 +592,8 @@ void TunePanel::redraw() {
     auto* miss = new QChart();
     miss->setTitle(tr("Best miss so far"));
     miss->legend()->hide();
-    QValueAxis* played = axisOn(miss, tr("candidates played"), Qt::AlignBottom);
-    QValueAxis* best = axisOn(miss, tr("goals' misses summed"), Qt::AlignLeft);
+    QValueAxis* played = addValueAxis(miss, tr("candidates played"), Qt::AlignBottom);
+    QValueAxis* best = addValueAxis(miss, tr("goals' misses summed"), Qt::AlignLeft);
     auto* line = new QLineSeries();
     double lowest = analysis::kUnknownMiss, highest = 0;
     for (std::size_t i = 0; i < candidates_.size(); ++i) {
@@ -626,8 +618,8 @@ void TunePanel::redraw() {
     const QString yName = QString::fromStdString(
         searched_.empty() ? std::string() : searched_[two ? 1 : 0].metricText());
     goals->setTitle(two ? tr("Every candidate's goals") : tr("Every candidate's goal"));
-    QValueAxis* x = axisOn(goals, xName, Qt::AlignBottom);
-    QValueAxis* y = axisOn(goals, yName, Qt::AlignLeft);
+    QValueAxis* x = addValueAxis(goals, xName, Qt::AlignBottom);
+    QValueAxis* y = addValueAxis(goals, yName, Qt::AlignLeft);
     auto* all = new QScatterSeries();
     all->setName(tr("candidates"));
     all->setMarkerSize(6);

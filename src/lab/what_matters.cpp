@@ -20,17 +20,7 @@
 namespace marrowick {
 namespace lab {
 
-namespace {
-
-QValueAxis* axisOn(QChart* chart, const QString& title, Qt::Alignment side) {
-    auto* axis = new QValueAxis();
-    axis->setTitleText(title);
-    axis->setLabelFormat(QStringLiteral("%g"));
-    chart->addAxis(axis, side);
-    return axis;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 WhatMatters::WhatMatters(const PanelValues& base, int runs, long long steps, std::uint64_t seed,
                          QWidget* parent)
@@ -170,7 +160,7 @@ void WhatMatters::draw() {
     settings->append(names);
     tornado->addAxis(settings, Qt::AlignLeft);
     bars->attachAxis(settings);
-    QValueAxis* change = axisOn(tornado, tr("change from the base point"), Qt::AlignBottom);
+    QValueAxis* change = addValueAxis(tornado, tr("change from the base point"), Qt::AlignBottom);
     bars->attachAxis(change);
     change->applyNiceNumbers();
 
@@ -178,8 +168,8 @@ void WhatMatters::draw() {
     scatter->setTitle(
         tr("μ*: how much a setting moves it; σ: how much that depends on the others"));
     scatter->legend()->hide();  // each point carries its setting's name
-    QValueAxis* mu = axisOn(scatter, tr("μ*"), Qt::AlignBottom);
-    QValueAxis* sigma = axisOn(scatter, tr("σ"), Qt::AlignLeft);
+    QValueAxis* mu = addValueAxis(scatter, tr("μ*"), Qt::AlignBottom);
+    QValueAxis* sigma = addValueAxis(scatter, tr("σ"), Qt::AlignLeft);
     double most = 1;
     for (const analysis::Effect& e : result_.effects) {
         if (std::isnan(e.muStar)) continue;
