@@ -323,9 +323,9 @@ QWidget* LabWindow::buildCentre() {
         say(message);
         if (!ok) return;
         auto report = tune_->report();
-        storeReport(history::tuneEntry(report->spec, report->outcome, {}, history::utcNow(),
-                                       "marrowick lab"),
-                    tune_->document());
+        storeReport(
+            history::tuneEntry(report->spec, report->outcome, {}, history::utcNow(), labProgram()),
+            tune_->document());
     });
     connect(tune_, &TunePanel::useSettings, this, &LabWindow::useSettings);
     connect(tune_, &TunePanel::openSettings, this, [this](const PanelValues& settings) {
@@ -496,7 +496,7 @@ WhatMatters* LabWindow::openWhatMatters() {
                                    static_cast<std::uint64_t>(form_->seed()->value()), this);
     connect(window, &WhatMatters::screened, this, [this, window] {
         storeReport(history::sensitivityEntry(window->shownSpec(), window->result(), {},
-                                              history::utcNow(), "marrowick lab"),
+                                              history::utcNow(), labProgram()),
                     window->document());
     });
     window->show();

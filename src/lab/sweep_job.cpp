@@ -42,8 +42,7 @@ bool SweepJob::play(int jobs, const QString& database, LabResult& result, QStrin
     const std::string started = history::utcNow();
     analysis::SweepOutcome outcome = analysis::runSweep(spec_, jobs, &progress_, &cancel_);
     if (!outcome.cancelled) {
-        result.header = analysis::SweepHeader::of(
-            spec_, "marrowick " + QCoreApplication::applicationVersion().toStdString());
+        result.header = analysis::SweepHeader::of(spec_, labProgram());
         result.points = std::move(outcome.points);
         result.name = axesText(result.header.grid);
         if (!database.isEmpty()) {
@@ -75,6 +74,10 @@ long long SweepJob::totalPoints() const {
 
 long long SweepJob::totalSteps() const {
     return totalPoints() * spec_.runs * spec_.steps;
+}
+
+std::string labProgram() {
+    return "marrowick " + QCoreApplication::applicationVersion().toStdString();
 }
 
 }  // namespace lab

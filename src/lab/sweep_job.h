@@ -52,6 +52,8 @@ class SweepJob final : public QObject {
 
 // Threads for the lab's sweeps: every core but one, which stays with the window.
 int labThreads();
+// What the lab's results name as their program: "marrowick 0.1.0".
+std::string labProgram();
 
 }  // namespace lab
 }  // namespace marrowick
