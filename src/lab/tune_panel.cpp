@@ -588,6 +588,8 @@ QChart* TunePanel::goalsChart() const {
 }
 
 void TunePanel::redraw() {
+    QElapsedTimer took;
+    took.start();
     const QPalette pal = palette();
     auto* miss = new QChart();
     miss->setTitle(tr("Best miss so far"));
@@ -685,6 +687,9 @@ void TunePanel::redraw() {
     auto* layout = static_cast<QHBoxLayout*>(charts_->layout());
     layout->addWidget(missView_, 1);
     layout->addWidget(goalsView_, 1);
+    // Drawing tens of thousands of candidates takes a while: the charts are drawn again at
+    // most a tenth of the time, so that the window keeps answering.
+    redrawTimer_.setInterval(static_cast<int>(std::max<qint64>(250, 10 * took.elapsed())));
 }
 
 void TunePanel::say(const QString& text) {
