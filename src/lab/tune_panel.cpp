@@ -54,11 +54,10 @@ class ValueBox final : public QDoubleSpinBox {
     QString textFromValue(double value) const override { return locale().toString(value, 'g', 10); }
 };
 
-QDoubleSpinBox* valueBox(const QString& accessible) {
+QDoubleSpinBox* valueBox() {
     auto* box = new ValueBox();
     box->setRange(-1e12, 1e12);
     box->setDecimals(3);
-    box->setAccessibleName(accessible);
     return box;
 }
 
@@ -211,19 +210,12 @@ QWidget* TunePanel::buildGoals() {
 
 GoalRow& TunePanel::addGoal() {
     auto* box = new QWidget();
-    GoalRow row{box,
-                MetricChoice::make(),
-                compactComboBox(),
-                valueBox(tr("Value")),
-                valueBox(tr("Upper end")),
-                new QToolButton()};
+    GoalRow row{box,        MetricChoice::make(), compactComboBox(),
+                valueBox(), valueBox(),           new QToolButton()};
     for (const OpName& o : kOps)
         row.op->addItem(tr(o.shown));
-    row.op->setAccessibleName(tr("Operator"));
     row.op->setCurrentIndex(1);
     row.remove->setText(QStringLiteral("×"));
-    row.remove->setAccessibleName(tr("Remove the goal"));
-    row.remove->setToolTip(tr("Remove the goal"));
     auto* grid = new QGridLayout(box);
     grid->setContentsMargins(0, 0, 0, 0);
     grid->addWidget(row.choice.statistic, 0, 0);
@@ -250,12 +242,33 @@ GoalRow& TunePanel::addGoal() {
         if (at == rows_.end()) return;
         rows_.erase(at);
         box->deleteLater();
+        nameGoalRows();
         emit goalsChanged();
     });
     goalList_->addWidget(box);
     rows_.push_back(row);
+    nameGoalRows();
     emit goalsChanged();
     return rows_.back();
+}
+
+void TunePanel::nameGoalRows() {
+    for (std::size_t i = 0; i < rows_.size(); ++i) {
+        const GoalRow& r = rows_[i];
+        const int n = static_cast<int>(i) + 1;
+        const std::pair<QWidget*, QString> names[] = {
+            {r.choice.statistic, tr("Goal %1: statistic").arg(n)},
+            {r.choice.metric, tr("Goal %1: metric").arg(n)},
+            {r.choice.level, tr("Goal %1: level N").arg(n)},
+            {r.op, tr("Goal %1: operator").arg(n)},
+            {r.low, tr("Goal %1: value").arg(n)},
+            {r.high, tr("Goal %1: upper end").arg(n)},
+            {r.remove, tr("Remove goal %1").arg(n)},
+        };
+        for (const auto& [widget, name] : names)
+            widget->setAccessibleName(name);
+        r.remove->setToolTip(tr("Remove goal %1").arg(n));
+    }
 }
 
 void TunePanel::setGoals(const std::vector<analysis::Goal>& goals) {

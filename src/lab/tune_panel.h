@@ -114,6 +114,8 @@ class TunePanel final : public QWidget {
     void fillFront();
     void say(const QString& text);
     void actOnFront(bool open);
+    // Each goal row's controls named by its number, as a screen reader says them.
+    void nameGoalRows();
 
     SettingsForm* form_;
     QString program_;

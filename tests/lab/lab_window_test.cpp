@@ -912,7 +912,12 @@ class LabWindowTest : public QObject {
         QVERIFY(!tune.run());
         QVERIFY2(tune.status()->text().contains(QStringLiteral("allow no value")),
                  qPrintable(tune.status()->text()));
-        tune.goalRows()[1].remove->click();
+        QCOMPARE(tune.goalRows()[1].choice.metric->accessibleName(),
+                 QStringLiteral("Goal 2: metric"));
+        tune.goalRows()[0].remove->click();  // the other is now goal 1, and said so
+        QCOMPARE(tune.goalRows().size(), std::size_t{1});
+        QCOMPARE(tune.goalRows()[0].choice.metric->accessibleName(),
+                 QStringLiteral("Goal 1: metric"));
         tune.setProgram(dir.filePath(QStringLiteral("no-such-program")));
         QVERIFY(!tune.run());
         QVERIFY(tune.status()->text().contains(QStringLiteral("not installed")));

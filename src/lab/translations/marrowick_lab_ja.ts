@@ -1242,22 +1242,6 @@ meets every goal</source>
         <translation>目標を追加(&amp;A)</translation>
     </message>
     <message>
-        <source>Value</source>
-        <translation>値</translation>
-    </message>
-    <message>
-        <source>Upper end</source>
-        <translation>上限</translation>
-    </message>
-    <message>
-        <source>Operator</source>
-        <translation>演算子</translation>
-    </message>
-    <message>
-        <source>Remove the goal</source>
-        <translation>目標を削除</translation>
-    </message>
-    <message>
         <source>Add a goal to search for.</source>
         <translation>探索する目標を追加してください。</translation>
     </message>
@@ -1426,6 +1410,34 @@ meets every goal</source>
     <message>
         <source>in</source>
         <translation>範囲</translation>
+    </message>
+    <message>
+        <source>Goal %1: statistic</source>
+        <translation>目標%1: 統計量</translation>
+    </message>
+    <message>
+        <source>Goal %1: metric</source>
+        <translation>目標%1: 指標</translation>
+    </message>
+    <message>
+        <source>Goal %1: level N</source>
+        <translation>目標%1: レベル N</translation>
+    </message>
+    <message>
+        <source>Goal %1: operator</source>
+        <translation>目標%1: 演算子</translation>
+    </message>
+    <message>
+        <source>Goal %1: value</source>
+        <translation>目標%1: 値</translation>
+    </message>
+    <message>
+        <source>Goal %1: upper end</source>
+        <translation>目標%1: 上限</translation>
+    </message>
+    <message>
+        <source>Remove goal %1</source>
+        <translation>目標%1を削除</translation>
     </message>
 </context>
 <context>
