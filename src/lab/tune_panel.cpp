@@ -91,6 +91,25 @@ void drawGoalEnds(QChart* chart, const analysis::Goal& goal, bool onX, QValueAxi
     }
 }
 
+// The axis over the points and the goal's finite ends, so that the goal's lines show.
+void coverAxis(QValueAxis* axis, const QList<QPointF>& points, bool onX,
+               const analysis::Goal* goal) {
+    double lo = INFINITY, hi = -INFINITY;
+    for (const QPointF& p : points) {
+        lo = std::min(lo, onX ? p.x() : p.y());
+        hi = std::max(hi, onX ? p.x() : p.y());
+    }
+    if (goal != nullptr) {
+        for (const double end : {goal->lowest(), goal->highest()}) {
+            if (std::isfinite(end)) lo = std::min(lo, end), hi = std::max(hi, end);
+        }
+    }
+    if (!std::isfinite(lo)) lo = 0, hi = 1;
+    const double pad = std::max((hi - lo) * 0.05, 0.5);
+    axis->setRange(lo - pad, hi + pad);
+    axis->applyNiceNumbers();
+}
+
 }  // namespace
 
 QString GoalRow::text() const {
@@ -600,10 +619,7 @@ QChart* TunePanel::goalsChart() const {
     return goalsView_ ? goalsView_->chart() : nullptr;
 }
 
-void TunePanel::redraw() {
-    QElapsedTimer took;
-    took.start();
-    const QPalette pal = palette();
+QChart* TunePanel::missChartNow() const {
     auto* miss = new QChart();
     miss->setTitle(tr("Best miss so far"));
     miss->legend()->hide();
@@ -625,7 +641,10 @@ void TunePanel::redraw() {
     played->setLabelFormat(QStringLiteral("%d"));
     best->setRange(0, std::max(highest, 1.0));
     best->applyNiceNumbers();
+    return miss;
+}
 
+QChart* TunePanel::goalsChartNow() const {
     auto* goals = new QChart();
     const bool two = searched_.size() >= 2;
     const QString xName = two ? QString::fromStdString(searched_[0].metricText())
@@ -667,30 +686,19 @@ void TunePanel::redraw() {
         s->attachAxis(x);
         s->attachAxis(y);
     }
-    // The axes cover the points and the goals' ends, so that the goals' lines show.
-    auto cover = [](QValueAxis* axis, const QList<QPointF>& points, bool onX,
-                    const analysis::Goal* goal) {
-        double lo = INFINITY, hi = -INFINITY;
-        for (const QPointF& p : points) {
-            lo = std::min(lo, onX ? p.x() : p.y());
-            hi = std::max(hi, onX ? p.x() : p.y());
-        }
-        if (goal != nullptr) {
-            for (const double end : {goal->lowest(), goal->highest()}) {
-                if (std::isfinite(end)) lo = std::min(lo, end), hi = std::max(hi, end);
-            }
-        }
-        if (!std::isfinite(lo)) lo = 0, hi = 1;
-        const double pad = std::max((hi - lo) * 0.05, 0.5);
-        axis->setRange(lo - pad, hi + pad);
-        axis->applyNiceNumbers();
-    };
     const auto points = all->points();
-    cover(x, points, true, two ? &searched_[0] : nullptr);
-    cover(y, points, false, searched_.empty() ? nullptr : &searched_[two ? 1 : 0]);
-    if (two) drawGoalEnds(goals, searched_[0], true, x, y, pal);
-    if (!searched_.empty()) drawGoalEnds(goals, searched_[two ? 1 : 0], false, x, y, pal);
+    coverAxis(x, points, true, two ? &searched_[0] : nullptr);
+    coverAxis(y, points, false, searched_.empty() ? nullptr : &searched_[two ? 1 : 0]);
+    if (two) drawGoalEnds(goals, searched_[0], true, x, y, palette());
+    if (!searched_.empty()) drawGoalEnds(goals, searched_[two ? 1 : 0], false, x, y, palette());
+    return goals;
+}
 
+void TunePanel::redraw() {
+    QElapsedTimer took;
+    took.start();
+    QChart* miss = missChartNow();
+    QChart* goals = goalsChartNow();
     delete missView_;  // not in an event of its own: the new charts take its place at once
     delete goalsView_;
     missView_ = new HoverView(miss);

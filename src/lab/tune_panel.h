@@ -111,6 +111,9 @@ class TunePanel final : public QWidget {
     void readOutput();
     void onExit(int code, QProcess::ExitStatus status);
     void redraw();
+    // The charts of the candidates and report held now.
+    QChart* missChartNow() const;
+    QChart* goalsChartNow() const;
     void fillFront();
     void say(const QString& text);
     void actOnFront(bool open);
