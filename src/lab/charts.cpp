@@ -410,8 +410,9 @@ void addGoalBand(QChart* chart, const analysis::Goal& goal, double x0, double x1
     if (std::isfinite(hi) && hi > y->max()) y->setMax(hi);
     const double top = std::isfinite(hi) ? hi : y->max();
     const double bottom = std::isfinite(lo) ? lo : y->min();
-    auto* upper = new QLineSeries();
-    auto* lower = new QLineSeries();
+    // An area series does not own its lines: the chart does.
+    auto* upper = new QLineSeries(chart);
+    auto* lower = new QLineSeries(chart);
     upper->append({QPointF(x0, top), QPointF(x1, top)});
     lower->append({QPointF(x0, bottom), QPointF(x1, bottom)});
     auto* band = new QAreaSeries(upper, lower);

@@ -871,8 +871,9 @@ class LabWindowTest : public QObject {
         // Opened again from the history, as it was.
         LabWindow again(db());
         long long tuneId = 0;
-        for (const auto& e :
-             std::get<0>(std::get<0>(history::Store::open(db().toStdString()))->list()))
+        auto store = std::get<0>(history::Store::open(db().toStdString()));
+        const auto entries = std::get<0>(store->list());
+        for (const history::StoredSweep& e : entries)
             if (e.kind == "tune") tuneId = e.id;
         again.history()->select({tuneId});
         again.history()->openSelected();
