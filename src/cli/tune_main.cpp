@@ -135,7 +135,8 @@ int tuneMain(const TuneOptions& o, Console console) {
     bar.alsoSay([&progress] {
         const double best = progress.bestMiss.load();
         return "  " + std::to_string(progress.candidates.load()) + " candidates" +
-               (std::isfinite(best) && best < 1e9 ? ", best miss " + number(best) : "");
+               (std::isfinite(best) && best < analysis::kUnknownMiss ? ", best miss " + number(best)
+                                                                     : "");
     });
     auto watcher = bar.watchFrom(progress.steps, console.errIsTerminal && !o.quiet);
     const auto start = std::chrono::steady_clock::now();
