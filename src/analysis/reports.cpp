@@ -4,6 +4,7 @@
 
 #include "analysis/json_read.h"
 #include "analysis/result_json.h"
+#include "common/file_read.h"
 #include "common/json.h"
 
 namespace marrowick::analysis {
@@ -340,6 +341,13 @@ std::optional<std::string> reportKind(std::string_view text) {
     if (text.starts_with("{\"tune\":")) return "tune";
     if (text.starts_with("{\"metric\":")) return "sensitivity";
     return std::nullopt;
+}
+
+std::optional<std::string> readReportFile(const std::string& path) {
+    std::string why, line;
+    auto in = LineReader::open(path, kMaxResultLine, why);
+    if (!in || !in->next(line) || !reportKind(line)) return std::nullopt;
+    return line + "\n";
 }
 
 }  // namespace marrowick::analysis

@@ -111,5 +111,8 @@ std::vector<TuneRange> wholeRanges(const std::vector<int>& entries);
 
 // "tune" or "sensitivity" for a document of either kind; nullopt for anything else.
 std::optional<std::string> reportKind(std::string_view text);
+// The document a report file holds, with its newline: its first line, when that is a tune's
+// or a screening's; nullopt for anything else (a sweep's result, a file that cannot be read).
+std::optional<std::string> readReportFile(const std::string& path);
 
 }  // namespace marrowick::analysis

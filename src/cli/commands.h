@@ -63,10 +63,6 @@ bool storeSweep(history::Store& store, const analysis::SweepHeader& header, cons
                 std::ostream& err, std::string_view program, const std::string& jsonFile,
                 const std::vector<analysis::Goal>& goals = {});
 
-// The document of a report file: the first line, when it is a tune's or a screening's;
-// nullopt for anything else (a sweep's result, or a file that cannot be read).
-std::optional<std::string> reportDocument(const std::string& path);
-
 // Stores a finished report (`entry.kind` "tune" or "sensitivity") with its document; false,
 // with lines on `err`, when that failed: why, and how to store it later from `jsonFile`.
 bool storeReport(history::Store& store, const history::StoredSweep& entry,

@@ -66,7 +66,8 @@ int importReport(history::Store& store, const HistoryOptions& o, const std::stri
 
 // Stores a result file; the exit status.
 int importFile(history::Store& store, const HistoryOptions& o, std::ostream& err) {
-    if (auto document = reportDocument(o.file)) return importReport(store, o, *document, err);
+    if (auto document = analysis::readReportFile(o.file))
+        return importReport(store, o, *document, err);
     auto read = analysis::readResultFile(o.file);
     if (const auto* why = std::get_if<std::string>(&read)) {
         err << "marrowick-sim history: cannot import: " << *why << "\n";
