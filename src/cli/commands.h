@@ -63,6 +63,23 @@ bool storeSweep(history::Store& store, const analysis::SweepHeader& header, cons
                 std::ostream& err, std::string_view program, const std::string& jsonFile,
                 const std::vector<analysis::Goal>& goals = {});
 
+// Where a report command (tune, sensitivity) puts its result: its --json file and its --db
+// history, both checked before any work, and when it started.
+struct ReportOutputs {
+    std::vector<std::unique_ptr<OutputFile>> files;
+    std::unique_ptr<history::Store> history;  // null when none was asked for
+    std::string started = history::utcNow();
+};
+// nullopt, with one line on the console, when either cannot be used (exit status kExitUsage).
+std::optional<ReportOutputs> prepareReport(const std::string& json,
+                                           const std::optional<std::string>& db, Console console,
+                                           std::string_view program);
+// The end of a report command: `document` to --json, `shown` shown, and the document stored
+// under `entry` (made only then) when a history was asked for. The exit status.
+int finishReport(ReportOutputs& out, const std::string& json, const std::string& document,
+                 const std::string& shown, const std::function<history::StoredSweep()>& entry,
+                 Console console, std::string_view program);
+
 // Stores a finished report (`entry.kind` "tune" or "sensitivity") with its document; false,
 // with lines on `err`, when that failed: why, and how to store it later from `jsonFile`.
 bool storeReport(history::Store& store, const history::StoredSweep& entry,

@@ -51,12 +51,8 @@ std::string table(const SensitivityOptions& o, const analysis::Sensitivity& s) {
 }  // namespace
 
 int sensitivityMain(const SensitivityOptions& o, Console console) {
-    const std::vector<NamedOutput> named{{"--json", o.json}};
-    auto out = prepareOutputs(named, console, kProgram);
+    auto out = prepareReport(o.json, o.db, console, kProgram);
     if (!out) return kExitUsage;
-    auto history = openHistory(o.db, console.err, kProgram);
-    if (!history) return kExitUsage;
-    const std::string started = history::utcNow();
     analysis::SensitivitySpec spec;
     spec.metric = o.metric;
     spec.base = o.settings;
@@ -80,15 +76,12 @@ int sensitivityMain(const SensitivityOptions& o, Console console) {
         console.err << kProgram << ": interrupted; nothing written\n";
         return interruptedStatus();
     }
-    const std::string document = analysis::sensitivityJson(spec, o.around, result);
-    int status = writeAndShow(
-        *out, o.json, [&] { return document; }, table(o, result), console, kProgram);
-    if (*history &&
-        !storeReport(**history,
-                     history::sensitivityEntry(spec, result, o.name, started, programName()),
-                     document, console.err, kProgram, o.json))
-        status = kExitFailed;
-    return status;
+    return finishReport(
+        *out, o.json, analysis::sensitivityJson(spec, o.around, result), table(o, result),
+        [&] {
+            return history::sensitivityEntry(spec, result, o.name, out->started, programName());
+        },
+        console, kProgram);
 }
 
 }  // namespace marrowick::cli

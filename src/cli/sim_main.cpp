@@ -464,6 +464,27 @@ bool storeSweep(history::Store& store, const analysis::SweepHeader& header, cons
     return stored(saved, store, err, program, jsonFile);
 }
 
+std::optional<ReportOutputs> prepareReport(const std::string& json,
+                                           const std::optional<std::string>& db, Console console,
+                                           std::string_view program) {
+    const std::vector<NamedOutput> named{{"--json", json}};
+    auto files = prepareOutputs(named, console, program);
+    if (!files) return std::nullopt;
+    auto history = openHistory(db, console.err, program);
+    if (!history) return std::nullopt;
+    return ReportOutputs{std::move(*files), std::move(*history)};
+}
+
+int finishReport(ReportOutputs& out, const std::string& json, const std::string& document,
+                 const std::string& shown, const std::function<history::StoredSweep()>& entry,
+                 Console console, std::string_view program) {
+    int status = writeAndShow(
+        out.files, json, [&] { return document; }, shown, console, program);
+    if (out.history && !storeReport(*out.history, entry(), document, console.err, program, json))
+        status = kExitFailed;
+    return status;
+}
+
 bool storeReport(history::Store& store, const history::StoredSweep& entry,
                  const std::string& document, std::ostream& err, std::string_view program,
                  const std::string& jsonFile) {

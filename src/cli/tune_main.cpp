@@ -111,13 +111,9 @@ int tuneMain(const TuneOptions& o, Console console) {
         console.err << kProgram << ": " << *why << "\n";
         return kExitUsage;
     }
-    const std::vector<NamedOutput> named{{"--json", o.json}};
-    auto out = prepareOutputs(named, console, kProgram);
+    auto out = prepareReport(o.json, o.db, console, kProgram);
     if (!out) return kExitUsage;
-    auto history = openHistory(o.db, console.err, kProgram);
-    if (!history) return kExitUsage;
 
-    const std::string started = history::utcNow();
     tuner::TuneProgress progress;
     // A follower gone (its end of the pipe closed) stops the search: nobody reads it.
     bool followerGone = false;
@@ -163,14 +159,10 @@ int tuneMain(const TuneOptions& o, Console console) {
         }
         return interruptedStatus();
     }
-    const std::string document = analysis::tuneJson(spec, outcome);
-    int status = writeAndShow(
-        *out, o.json, [&] { return document; }, report(spec, outcome, seconds), console, kProgram);
-    if (*history &&
-        !storeReport(**history, history::tuneEntry(spec, outcome, o.name, started, programName()),
-                     document, console.err, kProgram, o.json))
-        status = kExitFailed;
-    return status;
+    return finishReport(
+        *out, o.json, analysis::tuneJson(spec, outcome), report(spec, outcome, seconds),
+        [&] { return history::tuneEntry(spec, outcome, o.name, out->started, programName()); },
+        console, kProgram);
 }
 
 }  // namespace marrowick::cli
