@@ -74,7 +74,12 @@ play_one() {
         if [ "${money:-0}" -gt "$most" ]; then press Tab; press space; press shift+Tab; return; fi
       fi ;;
     "攻撃."|"攻撃 push button."*)
-      if [ $((10 * hp)) -lt $((3 * most)) ] && ! levelled; then
+      # A battle in which neither can hurt the other never ends: after 30 blows of its own
+      # the player flees it, as one would, whatever was heard before.
+      local called blows
+      called=$(grep -n '^呼び出し push button' "$SPOKEN" | tail -1 | cut -d: -f1)
+      blows=$(tail -n +"${called:-1}" "$SPOKEN" | grep -c '^notification オレの攻撃')
+      if [ "$blows" -gt 30 ] || { [ $((10 * hp)) -lt $((3 * most)) ] && ! levelled; }; then
         press Tab; press space; return      # 退避
       fi ;;
   esac
