@@ -1,5 +1,8 @@
 #include "battle/hero.h"
 
+#include <charconv>
+#include <optional>
+
 #include "battle/battle.h"
 #include "battle/messages.h"
 
@@ -41,6 +44,56 @@ void subInitHero(const World& world, Character& hero, const HeroDisplay& display
         hero.setPrinterLooks(nullptr);
     }
     hero.subPrint();
+}
+
+}  // namespace marrowick
+
+namespace marrowick {
+
+namespace {
+
+struct HeroStart {
+    std::optional<Int16> hp, exp, money;
+};
+
+// One "name=value" of startHeroAt's text into `start`; false when it is not one.
+bool readPart(const Character& hero, std::string_view part, HeroStart& start) {
+    const auto equals = part.find('=');
+    if (equals == std::string_view::npos) return false;
+    const std::string_view name = part.substr(0, equals), text = part.substr(equals + 1);
+    int value = -1;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc{} || end != text.data() + text.size()) return false;
+    if (name == "hp" && value >= 1 && value <= hero.HpMax())
+        start.hp = Int16(value);
+    else if (name == "exp" && value >= 0 && value < hero.fncGetExpMax())
+        start.exp = Int16(value);
+    else if (name == "money" && value >= 0 && value <= 32767)
+        start.money = Int16(value);
+    else
+        return false;
+    return true;
+}
+
+}  // namespace
+
+std::string startHeroAt(Character& hero, std::string_view given) {
+    HeroStart start;
+    for (std::size_t from = 0; from <= given.size();) {
+        const std::size_t comma = std::min(given.find(',', from), given.size());
+        const std::string_view part = given.substr(from, comma - from);
+        if (!readPart(hero, part, start)) {
+            return "takes hp=1.." + std::to_string(hero.HpMax()) + ", exp=0.." +
+                   std::to_string(hero.fncGetExpMax() - 1) +
+                   " and money=0..32767, separated by commas, not \"" + std::string(part) + "\"";
+        }
+        from = comma + 1;
+    }
+    if (start.hp) hero.setHp(*start.hp);
+    if (start.exp) hero.setExp(static_cast<double>(*start.exp));
+    if (start.money) hero.setMoney(static_cast<double>(*start.money));
+    hero.subPrint();
+    return {};
 }
 
 }  // namespace marrowick

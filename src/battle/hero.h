@@ -1,6 +1,9 @@
 #pragma once
 // The hero's set-up, the same routine in both windows; they differ only in what they bind.
 
+#include <string>
+#include <string_view>
+
 #include "battle/world.h"
 #include "character/character.h"
 #include "toolkit/views.h"
@@ -28,5 +31,11 @@ struct HeroDisplay {
 void subInitHero(const World& world, Character& hero, const HeroDisplay& display);
 // Binds `c`'s meter and number labels to `display` (its name to none); the portrait is left.
 void bindDisplay(Character& c, const HeroDisplay& display);
+
+// For tests that need a short, known game: puts the hero, as subInitHero left it, at the state
+// `given` names, "hp=8,exp=98,money=0" (any name may be left out; hp from 1 to HpMax, exp
+// below ExpMax, money from 0 to 32767), and ends with subPrint. Returns what is wrong with
+// `given`, with nothing changed, or an empty text.
+std::string startHeroAt(Character& hero, std::string_view given);
 
 }  // namespace marrowick

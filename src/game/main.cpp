@@ -17,6 +17,7 @@
 #include "game/platform_check.h"
 
 #include "analysis/metric.h"
+#include "battle/hero.h"
 #include "battle/world.h"
 #include "game/frm_main.h"
 #include "history/store.h"
@@ -57,6 +58,27 @@ void fitToScreen(const QWidget& window) {
     // Where it cannot start again, the window opens at the screen's top-left, cut.
 }
 
+// A whole number from `low` to `high`, or nullopt.
+std::optional<long long> wholeIn(const QString& text, long long low, long long high) {
+    bool ok = false;
+    const long long value = text.toLongLong(&ok);
+    if (!ok || value < low || value > high) return std::nullopt;
+    return value;
+}
+
+// A test's start: MARROWICK_TEST_HERO="hp=8,exp=98" puts the hero there once the window has
+// loaded, so that a short, known key sequence reaches a level-up and a Game Over. It is not an
+// option: players start as the rules say. A bad value ends the program with one line and
+// status 2.
+void startHeroForTest(marrowick::FrmMain& window) {
+    const QByteArray given = qgetenv("MARROWICK_TEST_HERO");
+    if (given.isEmpty()) return;
+    const std::string why = marrowick::startHeroAt(window.hero(), given.toStdString());
+    if (why.empty()) return;
+    std::fprintf(stderr, "marrowick: MARROWICK_TEST_HERO %s\n", why.c_str());
+    std::exit(2);
+}
+
 int playGame(marrowick::World& world) {
     // The window is built and painted first; FluidSynth and the soundfont follow, so that
     // they take neither the processor nor the dynamic loader from the first frame.
@@ -68,6 +90,7 @@ int playGame(marrowick::World& world) {
         [](const std::string& line) { std::fprintf(stderr, "marrowick: %s\n", line.c_str()); });
     marrowick::QtMessageBoxes messageBoxes;
     marrowick::FrmMain window(world, sequencer, messageBoxes);
+    startHeroForTest(window);
     fitToScreen(window);
     marrowick::placeOnScreen(window);
     marrowick::afterFirstPaint(window, [&synth] { synth.start(); });
@@ -178,7 +201,8 @@ struct CommandLine {
         QStringLiteral("N")};
     QCommandLineOption seed{
         QStringLiteral("seed"),
-        QStringLiteral("With --simulator: the run starts from seed S instead of the fixed start."),
+        QStringLiteral("The game, or with --simulator the run, starts from seed S instead of the "
+                       "fixed start: the same keys then play the same game again."),
         QStringLiteral("S")};
     QCommandLineOption atStep{
         QStringLiteral("at-step"),
@@ -219,14 +243,6 @@ void parseOrExit(QCommandLineParser& parser, const QCoreApplication& app) {
     if (parser.isSet(QStringLiteral("version"))) parser.showVersion();
 }
 
-// A whole number from `low` to `high`, or nullopt.
-std::optional<long long> wholeIn(const QString& text, long long low, long long high) {
-    bool ok = false;
-    const long long value = text.toLongLong(&ok);
-    if (!ok || value < low || value > high) return std::nullopt;
-    return value;
-}
-
 // The simulator's start the command line asks for; nullopt when it asks none. A bad value
 // ends the program with one line and status 2.
 std::optional<SimulatorStart> simulatorStart(const QCommandLineParser& parser,
@@ -234,12 +250,13 @@ std::optional<SimulatorStart> simulatorStart(const QCommandLineParser& parser,
     const bool asked =
         parser.isSet(options.seed) || parser.isSet(options.atStep) || parser.isSet(options.set);
     if (!asked) return std::nullopt;
+    const bool simulatorOnly = parser.isSet(options.atStep) || parser.isSet(options.set);
     auto refuse = [](const QString& why) {
         std::fprintf(stderr, "marrowick: %s\n", qUtf8Printable(why));
         std::exit(2);
     };
-    if (!parser.isSet(options.simulator))
-        refuse(QStringLiteral("--seed, --at-step and --set go with --simulator"));
+    if (simulatorOnly && !parser.isSet(options.simulator))
+        refuse(QStringLiteral("--at-step and --set go with --simulator"));
     SimulatorStart start;
     if (parser.isSet(options.seed)) {
         const auto seed =
@@ -319,7 +336,14 @@ int main(int argc, char** argv) {
              parser.value(options.size), parser.value(options.metric), parser.value(options.level),
              parser.values(options.point)});
     }
-    if (parser.isSet(options.lab)) return runLab();
+    if (parser.isSet(options.lab)) {
+        if (parser.isSet(options.seed) || parser.isSet(options.atStep) ||
+            parser.isSet(options.set)) {
+            std::fprintf(stderr, "marrowick: --seed, --at-step and --set do not go with --lab\n");
+            return 2;
+        }
+        return runLab();
+    }
     const auto start = simulatorStart(parser, options);
     auto world = start && start->seed ? std::make_unique<marrowick::World>(*start->seed)
                                       : std::make_unique<marrowick::World>();

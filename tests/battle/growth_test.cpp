@@ -231,5 +231,24 @@ TEST(InitHero, SetsTheStartingValuesAndLoadsThePortraitOnlyInTheGameMode) {
     EXPECT_EQ(looks.loads.size(), 1u);
 }
 
+// A test's start: the names given are set, the rest stay as subInitHero left them; any fault
+// in the text changes nothing and is said with the part at fault.
+TEST(HeroStart, SetsWhatItNamesAndRefusesAnythingElseWhole) {
+    World world;
+    Character hero(world.random);
+    subInitHero(world, hero, {});
+    EXPECT_EQ(startHeroAt(hero, "hp=8,exp=98"), "");
+    EXPECT_EQ(hero.Hp(), 8);
+    EXPECT_EQ(hero.fncGetExp(), 98);
+    EXPECT_EQ(hero.fncGetMoney(), 0);
+    for (const char* bad : {"hp=0", "hp=21", "exp=99", "money=-1", "money=40000", "level=3",
+                            "hp=8,", "hp=", "hp=8x", "hp 8", ""}) {
+        subInitHero(world, hero, {});
+        const std::string why = startHeroAt(hero, std::string("money=5,") + bad);
+        EXPECT_NE(why.find("hp=1..20, exp=0..98"), std::string::npos) << bad;
+        EXPECT_EQ(hero.fncGetMoney(), 0) << bad;
+    }
+}
+
 }  // namespace
 }  // namespace marrowick

@@ -1,5 +1,6 @@
 // The game as a keyboard and a screen reader meet it.
 #include <QAccessible>
+#include <QFile>
 #include <QMessageBox>
 #include <QTimer>
 #include <QtTest>
@@ -8,6 +9,7 @@
 #include <map>
 #include <set>
 
+#include "battle/hero.h"
 #include "game/frm_main.h"
 #include "music/fake_sequencer.h"
 #include "simulator/window/frm_simulator.h"
@@ -100,6 +102,49 @@ class FocusPath final : public QObject {
     QStringList& path_;
 };
 
+// The known game of the Orca test: how it starts, and each key with what is heard after it.
+struct KnownGame {
+    std::uint64_t seed = 0;
+    std::string hero;
+    struct Key {
+        int line;
+        QString key;
+        QStringList heard;
+    };
+    std::vector<Key> keys;
+};
+
+KnownGame readKnownGame() {
+    KnownGame game;
+    QFile file(QStringLiteral(MARROWICK_KNOWN_GAME));
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) return game;
+    int line = 0;
+    while (!file.atEnd()) {
+        const QString text = QString::fromUtf8(file.readLine()).trimmed();
+        ++line;
+        if (text.isEmpty() || text.startsWith(QLatin1Char('#'))) continue;
+        if (text.startsWith(QLatin1String("seed "))) {
+            game.seed = text.mid(5).toULongLong();
+        } else if (text.startsWith(QLatin1String("hero "))) {
+            game.hero = text.mid(5).toStdString();
+        } else {
+            const QStringList parts = text.split(QStringLiteral(" : "));
+            game.keys.push_back({line, parts[0], parts.value(1).split(QStringLiteral(" | "))});
+        }
+    }
+    return game;
+}
+
+// Where each of `pieces` is found in `heard`, in order; the first not found, or an empty text.
+QString firstUnheard(const QString& heard, const QStringList& pieces) {
+    qsizetype from = 0;
+    for (const QString& piece : pieces) {
+        from = heard.indexOf(piece, from);
+        if (from < 0) return piece;
+    }
+    return {};
+}
+
 }  // namespace
 
 class KeyboardTest : public QObject {
@@ -139,6 +184,48 @@ class KeyboardTest : public QObject {
     void cleanup() {
         window.reset();
         world.reset();
+    }
+
+    // The Orca test's known game, played here by the same keys without a screen reader: each
+    // key leads to what the file says is heard after it. When the rules change, this names
+    // the line of the file that no longer holds, in a second, where the Orca test would only
+    // hear something else.
+    void theOrcaTestsKnownGamePlaysAsWritten() {
+        const KnownGame game = readKnownGame();
+        QVERIFY(!game.keys.empty());
+        window.reset();
+        world = std::make_unique<World>(game.seed);
+        window = std::make_unique<FrmMain>(*world, sequencer, boxes);
+        QCOMPARE(QString::fromStdString(startHeroAt(window->hero(), game.hero)), QString());
+        window->show();
+        QApplication::setActiveWindow(window.get());
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        const std::map<QString, std::pair<Qt::Key, Qt::KeyboardModifiers>> keys{
+            {QStringLiteral("s"), {Qt::Key_S, Qt::NoModifier}},
+            {QStringLiteral("Tab"), {Qt::Key_Tab, Qt::NoModifier}},
+            {QStringLiteral("shift+Tab"), {Qt::Key_Backtab, Qt::ShiftModifier}},
+            {QStringLiteral("space"), {Qt::Key_Space, Qt::NoModifier}}};
+        QString before = heard();
+        for (const KnownGame::Key& k : game.keys) {
+            // Return answers a message box, which the recording boxes have answered already.
+            if (k.key != QLatin1String("Return")) {
+                QVERIFY2(keys.contains(k.key), qPrintable(k.key));
+                const auto& [key, modifiers] = keys.at(k.key);
+                QTest::keyClick(focused(), key, modifiers);
+            }
+            const QString said = heard();
+            const QString now = (said == before ? QString() : said) + '\n' +
+                                boxes.shown.join('\n') + '\n' + boxes.heard.join('\n') + '\n' +
+                                accessibleName(focused()) + QStringLiteral(" push button");
+            before = said;
+            boxes.shown.clear();
+            boxes.heard.clear();
+            const QString missing = firstUnheard(now, k.heard);
+            QVERIFY2(missing.isEmpty(),
+                     qPrintable(QStringLiteral("line %1 (%2): never heard \"%3\" in:\n%4")
+                                    .arg(k.line)
+                                    .arg(k.key, missing, now)));
+        }
     }
 
     void everyCaptionedControlIsNamedForScreenReaders() {
