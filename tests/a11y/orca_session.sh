@@ -46,12 +46,14 @@ CONF
 export -n SESSION_MANAGER
 # From display 150 up: the odd-machines test counts on no server at :99.
 xvfb-run -a -n 150 -s "-screen 0 1280x1024x24" dbus-run-session -- bash -c '
-  /usr/libexec/at-spi-bus-launcher --launch-immediately & sleep 0.5
-  dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress \
-    >/dev/null 2>&1 || { echo "SKIP: the accessibility bus does not start"; exit 77; }
+  /usr/libexec/at-spi-bus-launcher --launch-immediately &
+  bus() { dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus \
+            org.a11y.Bus.GetAddress >/dev/null 2>&1; }
+  for _ in $(seq 100); do bus && break; sleep 0.1; done
+  bus || { echo "SKIP: the accessibility bus does not start"; exit 77; }
   # Never --replace: it kills every Orca of the user, a blind user'"'"'s own among them.
   orca --debug-file="$ORCA_DEBUG" >/dev/null 2>&1 & orca=$!
-  for _ in $(seq 50); do
+  for _ in $(seq 300); do
     grep -q "ORCA: Ready\|Orca is ready\|startup complete" "$ORCA_DEBUG" 2>/dev/null && break; sleep 0.2
   done
   kill -0 $orca 2>/dev/null || { echo "SKIP: Orca does not start"; exit 77; }

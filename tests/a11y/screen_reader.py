@@ -18,7 +18,8 @@ def check(ok, what):
 
 
 def find_app():
-    for _ in range(100):
+    deadline = time.monotonic() + 60
+    while time.monotonic() < deadline:
         for app in pyatspi.Registry.getDesktop(0):
             if app is not None and app.name == "Marrowick" and app.childCount > 0:
                 return app

@@ -125,7 +125,13 @@ for signal in INT TERM HUP; do
   echo "earlier" > "$top/keep.csv"
   "$sim" --runs 8 --steps 1000000000 --csv "$top/keep.csv" --quiet 2>"$top/err" &
   pid=$!
-  sleep 0.5
+  # Signalled once it catches SIGHUP, SIGINT and SIGTERM (bits 0x4003 of the caught set):
+  # its runs start then.
+  for _ in $(seq 600); do
+    caught=$(sed -n 's/^SigCgt:\s*//p' "/proc/$pid/status" 2>/dev/null)
+    [ -n "$caught" ] && [ $((0x$caught & 0x4003)) -eq $((0x4003)) ] && break
+    sleep 0.1
+  done
   kill -"$signal" "$pid"
   wait "$pid"
   status=$?

@@ -18,9 +18,18 @@ for attempt in 1 2 3; do
   rm -f cut.*
   kills=0
   for _ in $(seq 40); do
+    # Killed after a few more points, 1 to 12, have been kept: wherever it then is, writing
+    # one of its files or between them. Counted by points, the kills fall at the same places
+    # on a busy machine as on an idle one.
+    before=$( (cat cut.jsonl.part 2>/dev/null || true) | wc -l)
     "$sim" "${sweep[@]}" $(outputs cut) --resume cut.jsonl.part >/dev/null 2>err &
     pid=$!
-    sleep "0.$((RANDOM % 6 + 1))"
+    want=$((before + RANDOM % 12 + 1))
+    for _ in $(seq 3000); do
+      kill -0 "$pid" 2>/dev/null || break
+      [ "$( (cat cut.jsonl.part 2>/dev/null || true) | wc -l)" -ge "$want" ] && break
+      sleep 0.02
+    done
     kill -KILL "$pid" 2>/dev/null && kills=$((kills + 1))
     wait "$pid" 2>/dev/null
     [ -e cut.jsonl ] && break

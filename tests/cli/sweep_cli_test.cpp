@@ -8,11 +8,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "analysis/result_json.h"
 #include "cli/run_in_process.h"
@@ -484,7 +486,11 @@ TEST(Interrupt, ASignalStopsTheSweepAndKeepsTheEarlierFile) {
         const pid_t child = spawnSim({"sweep", "--enemy-power", "1..30", "--runs", "64", "--steps",
                                       "1000000", "--json", out, "--quiet"});
         ASSERT_GT(child, 0);
-        usleep(300'000);
+        // Signalled once the sweep is under way: its part file is there.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!fs::exists(out + ".part") && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        ASSERT_TRUE(fs::exists(out + ".part"));
         kill(child, signal);
         int status = 0;
         waitpid(child, &status, 0);

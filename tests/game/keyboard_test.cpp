@@ -498,13 +498,15 @@ class KeyboardTest : public QObject {
         QAbstractButton* call = window->form().button("cmdCall");
         const QString before = window->form().textBox("txtMessage")->toPlainText();
         bool pressed = false;
+        QSignalSpy clicked(call, &QAbstractButton::clicked);
         QTimer::singleShot(50, [&] {
             QAccessibleInterface* a = QAccessible::queryAccessibleInterface(call);
             if (a != nullptr && a->actionInterface() != nullptr) {
                 a->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
                 pressed = true;
             }
-            QTest::qWait(400);  // the press is an animated click: it lands after 100 ms
+            // The press is an animated click: it lands a moment later.
+            QTRY_COMPARE_WITH_TIMEOUT(clicked.count(), 1, 30000);
             if (QWidget* box = QApplication::activeModalWidget())
                 QTest::keyClick(box, Qt::Key_Return);
         });

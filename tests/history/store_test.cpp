@@ -7,6 +7,7 @@
 
 #include <sys/stat.h>
 
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -43,6 +44,41 @@ struct SmallSweep {
     analysis::SweepSpec spec;
     std::vector<analysis::PointResult> points;
     StoredSweep sweep;
+};
+
+// SQLite's default file system, but for its sleep, which a busy wait calls: while it is
+// registered, a connection opened after says when it waits.
+class SleepWatch {
+  public:
+    SleepWatch() {
+        real_ = sqlite3_vfs_find(nullptr);
+        sleeps_ = 0;
+        shim_ = *real_;
+        shim_.zName = "marrowick-sleep-watch";
+        shim_.xSleep = [](sqlite3_vfs*, int micros) {
+            sleeps_.fetch_add(1);
+            return real_->xSleep(real_, micros);
+        };
+        sqlite3_vfs_register(&shim_, 1);
+    }
+    ~SleepWatch() {
+        sqlite3_vfs_register(real_, 1);
+        sqlite3_vfs_unregister(&shim_);
+    }
+    SleepWatch(const SleepWatch&) = delete;
+    SleepWatch& operator=(const SleepWatch&) = delete;
+    // Waits until a connection has slept, or for at most a minute; false then.
+    bool waitForASleep() const {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+        while (sleeps_.load() == 0 && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::yield();
+        return sleeps_.load() > 0;
+    }
+
+  private:
+    static inline sqlite3_vfs* real_ = nullptr;
+    static inline std::atomic<int> sleeps_{0};
+    sqlite3_vfs shim_{};
 };
 
 std::unique_ptr<Store> opened(const std::string& path) {
@@ -353,15 +389,20 @@ TEST(Store, FailuresLeaveNoPartAndABusyFileIsWaitedFor) {
     EXPECT_NE(std::get<Error>(empty).find("no points"), std::string::npos);
 
     {
+        const SleepWatch watch;
+        auto writer = opened(path);
         sqlite3* holder = nullptr;
         sqlite3_open(path.c_str(), &holder);
         ASSERT_EQ(sqlite3_exec(holder, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+        bool waited = false;
+        // Let go once the writer waits for it.
         std::thread release([&] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            waited = watch.waitForASleep();
             sqlite3_exec(holder, "COMMIT", nullptr, nullptr, nullptr);
         });
-        EXPECT_TRUE(std::holds_alternative<long long>(store->save(small.sweep, small.points)));
+        EXPECT_TRUE(std::holds_alternative<long long>(writer->save(small.sweep, small.points)));
         release.join();
+        EXPECT_TRUE(waited);
         sqlite3_close(holder);
     }
 

@@ -67,6 +67,29 @@ TEST(Tune, RendersOfflineToSoundOfTheTunesLength) {
     }
 }
 
+// Waits until `file`, where the file driver writes the music (16-bit stereo at 44.1 kHz after
+// a header), holds `seconds` of it, or until a deadline far beyond that; false at the deadline.
+// The driver renders in real time: the sound written is the time the tune has played.
+bool playedFor(const fs::path& file, double seconds) {
+    const auto bytes = static_cast<std::uintmax_t>(44 + seconds * 44100 * 4);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    std::error_code error;
+    while (fs::file_size(file, error) < bytes || error) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
+
+// Whether `flag` becomes true within `wait`: for what must not happen, a fault that, where it
+// is there, shows within that time on any machine. It never fails a sound program.
+bool becomesTrue(const std::atomic<bool>& flag, std::chrono::milliseconds wait) {
+    const auto deadline = std::chrono::steady_clock::now() + wait;
+    while (!flag && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    return flag;
+}
+
 class SilentSequencer : public ::testing::Test {
   protected:
     SilentSequencer()
@@ -102,6 +125,16 @@ TEST_F(SilentSequencer, BadFilesFailToOpenAndLeaveStatusStopped) {
 }
 
 TEST_F(SilentSequencer, ATuneWithBlanksAndJapaneseInItsPathPlaysInRealTimeAndStops) {
+    const fs::path music = dir / "music.wav";
+    setenv("MARROWICK_AUDIO_FILE", music.c_str(), 1);
+    FluidBackend backend{{findSoundfont(), "file", {}}};
+    MciSequencer seq{backend};
+    auto send = [&](const std::string& c) { return seq.sendString(c.c_str(), nullptr, 0, 0); };
+    auto status = [&] {
+        char reply[32] = {};
+        seq.sendString("status midi mode", reply, sizeof reply, 0);
+        return std::string(reply);
+    };
     ASSERT_EQ(send("open " + (dir / "ゲーム の 曲" / "sample one.mid").string() +
                    " type sequencer alias midi"),
               0u);
@@ -109,10 +142,11 @@ TEST_F(SilentSequencer, ATuneWithBlanksAndJapaneseInItsPathPlaysInRealTimeAndSto
     EXPECT_EQ(send("seek midi to 0"), 0u);
     EXPECT_EQ(send("play midi "), 0u);
     EXPECT_EQ(status(), "playing");
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_TRUE(playedFor(music, 0.3));
     EXPECT_EQ(status(), "playing");
     EXPECT_EQ(send("stop midi "), 0u);
     EXPECT_EQ(status(), "stopped");
+    unsetenv("MARROWICK_AUDIO_FILE");
     // Played again after a rewind.
     EXPECT_EQ(send("seek midi to 0"), 0u);
     EXPECT_EQ(send("play midi "), 0u);
@@ -124,7 +158,10 @@ TEST_F(SilentSequencer, ATuneWithBlanksAndJapaneseInItsPathPlaysInRealTimeAndSto
 TEST(SlowSoundfont, TheTuneAnswersWhileItLoadsAndPlaysOnceLoaded) {
     std::promise<void> release;
     std::shared_future<void> released = release.get_future().share();
-    FluidBackend backend{{findSoundfont(), "none", [released] { released.wait(); }}};
+    const fs::path music =
+        fs::temp_directory_path() / ("marrowick-slow-" + std::to_string(getpid()));
+    setenv("MARROWICK_AUDIO_FILE", music.c_str(), 1);
+    FluidBackend backend{{findSoundfont(), "file", [released] { released.wait(); }}};
     MciSequencer seq{backend};
     auto send = [&](const std::string& c) { return seq.sendString(c.c_str(), nullptr, 0, 0); };
     auto status = [&] {
@@ -142,14 +179,17 @@ TEST(SlowSoundfont, TheTuneAnswersWhileItLoadsAndPlaysOnceLoaded) {
     EXPECT_EQ(status(), "playing");
     release.set_value();
     EXPECT_EQ(backend.soundfont(), findSoundfont());  // waits for the loading
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_TRUE(playedFor(music, 0.3));
     EXPECT_EQ(status(), "playing");
     EXPECT_EQ(send("stop midi "), 0u);
     EXPECT_EQ(status(), "stopped");
+    unsetenv("MARROWICK_AUDIO_FILE");
+    fs::remove(music);
 }
 
 // A backend asked to wait loads nothing, not even FluidSynth, until started; the tune
-// answers meanwhile as above. One never started still goes away with its tune, at once.
+// answers meanwhile as above. One never started still goes away
+// with its tune, at once.
 TEST(SlowSoundfont, LoadsNothingUntilStarted) {
     for (const bool started : {true, false}) {
         std::atomic<bool> loading{false};
@@ -162,8 +202,7 @@ TEST(SlowSoundfont, LoadsNothingUntilStarted) {
                            nullptr, 0, 0),
             0u);
         EXPECT_EQ(seq.sendString("play midi", nullptr, 0, 0), 0u);
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        EXPECT_FALSE(loading);
+        EXPECT_FALSE(becomesTrue(loading, std::chrono::milliseconds(100)));
         if (!started) continue;
         backend.start();
         EXPECT_EQ(backend.soundfont(), findSoundfont());

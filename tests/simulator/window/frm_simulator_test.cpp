@@ -213,41 +213,35 @@ class FrmSimulatorTest : public QObject {
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
     }
 
-    // The pace keeps its milliseconds: at speeds 10 and 1 the ticks come 100 and 1000 ms
-    // apart on average (a coarse timer ran speed 1 at 1051 ms), loosely for a busy machine.
+    // The pace is the panel's to the millisecond: at speeds 10 and 1 a repeating, precise
+    // timer every 100 and 1000 ms (a coarse one ran speed 1 at 1051 ms). How evenly a busy
+    // machine then keeps it is measured by bench/simulator_pace, not here.
     void theTimerKeepsThePace() {
-        for (const auto& [presses, interval, ticks] :
-             {std::tuple{5, 100, 20}, std::tuple{-9, 1000, 3}}) {
+        for (const auto& [presses, interval] : {std::pair{5, 100}, std::pair{-9, 1000}}) {
             cmdCfgs(kEntrySpeed, presses);
             QCOMPARE(window->timTurn().interval(), interval);
-            QElapsedTimer clock;
-            std::vector<qint64> at;
-            auto stamp = connect(&window->timTurn(), &QTimer::timeout,
-                                 [&] { at.push_back(clock.elapsed()); });
-            clock.start();
-            window->cmdStartClick();
-            QTRY_VERIFY_WITH_TIMEOUT(at.size() > static_cast<std::size_t>(ticks),
-                                     interval * (ticks + 3));
-            window->CmdStopClick();
-            disconnect(stamp);
-            const double mean = static_cast<double>(at.back() - at.front()) / (at.size() - 1);
-            QVERIFY2(std::abs(mean - interval) <= interval * 0.03,
-                     qPrintable(QStringLiteral("%1 ms apart, not %2").arg(mean).arg(interval)));
+            QCOMPARE(window->timTurn().timerType(), Qt::PreciseTimer);
+            QVERIFY(!window->timTurn().isSingleShot());
         }
     }
 
     // A new pace applies from the next tick: the tick under way keeps its time, however
-    // often the arrows are pressed, at the bound too.
+    // often the arrows are pressed, at the bound too. A restarted countdown would stand at
+    // its whole interval again.
     void anArrowPressKeepsTheCountdown() {
         cmdCfgs(kEntrySpeed, -4);  // speed 1: a tick a second
         window->cmdStartClick();
-        QTest::qWait(300);
+        QTRY_VERIFY_WITH_TIMEOUT(window->timTurn().remainingTime() < 1000, 30000);
+        const int before = window->timTurn().remainingTime();
+        QVERIFY(before >= 0);
         cmdCfgs(kEntrySpeed, -1);  // refused at the bound
         cmdCfgs(kEntrySpeed, 1);   // speed 2
-        QVERIFY2(window->timTurn().remainingTime() <= 700,
+        QVERIFY2(window->timTurn().remainingTime() <= before,
                  qPrintable(QString::number(window->timTurn().remainingTime())));
         QCOMPARE(window->timTurn().interval(), 1000);
-        QTRY_COMPARE_WITH_TIMEOUT(window->timTurn().interval(), 500, 3000);
+        QSignalSpy tick(&window->timTurn(), &QTimer::timeout);
+        QVERIFY(tick.wait(30000));
+        QCOMPARE(window->timTurn().interval(), 500);
         window->CmdStopClick();
     }
 
