@@ -92,9 +92,10 @@ namespace marrowick::cli {
 
 // The outputs named (--json or --output, --summary, --milestones, --series, in that order)
 // checked and opened, before any work; nullopt, with one line on the console, when one
-// cannot be written.
+// cannot be written or names one of `inputs` (whyNotWritable).
 std::optional<std::vector<std::unique_ptr<OutputFile>>> prepareOutputs(
-    const std::vector<NamedOutput>& named, Console console, std::string_view program);
+    const std::vector<NamedOutput>& named, Console console, std::string_view program,
+    const std::vector<NamedOutput>& inputs = {});
 
 // Writes a finished result to the outputs prepared, each point measured against `goals`,
 // and puts them in place; the exit status.

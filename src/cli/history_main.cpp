@@ -88,7 +88,7 @@ int showReport(const std::string& document, const HistoryOptions& o, Console con
     }
     const std::string file = o.json.empty() ? "-" : o.json;
     const std::vector<NamedOutput> named{{"--json", file}};
-    auto out = prepareOutputs(named, console, "marrowick-sim history");
+    auto out = prepareOutputs(named, console, "marrowick-sim history", historyInput(o.db));
     if (!out) return kExitUsage;
     (*out)[0]->stream() << document;
     return commitAll(*out, console.err, "marrowick-sim history") ? 0 : kExitFailed;
@@ -134,7 +134,7 @@ int historyMain(const HistoryOptions& o, Console console) {
                                                  {"--summary", o.summary},
                                                  {"--milestones", o.milestones},
                                                  {"--series", o.series}};
-            auto out = prepareOutputs(named, console, "marrowick-sim history");
+            auto out = prepareOutputs(named, console, "marrowick-sim history", historyInput(o.db));
             if (!out) return kExitUsage;
             return writeOutputs(found->first.header, found->second, *out, console.err,
                                 "marrowick-sim history", o.goals);

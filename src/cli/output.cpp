@@ -16,6 +16,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "history/store.h"
+
 namespace marrowick::cli {
 
 namespace {
@@ -84,14 +86,20 @@ std::string nameUnnamed(int fd, const fs::path& target) {
     });
 }
 
-// The absolute path with every link and "." or ".." of its existing part resolved; "-" as is.
+// The absolute path with every link and "." or ".." of its existing part resolved, a link to
+// a file not yet there followed too; "-" as is.
 std::string resolved(const std::string& path) {
     if (path == "-") return path;
     std::error_code ec;
-    const fs::path absolute = fs::absolute(path, ec);
+    fs::path absolute = fs::absolute(path, ec);
     if (ec) return path;
+    for (int links = 0; links < 40 && fs::is_symlink(fs::symlink_status(absolute, ec)); ++links) {
+        const fs::path target = fs::read_symlink(absolute, ec);
+        if (ec) break;
+        absolute = target.is_absolute() ? target : absolute.parent_path() / target;
+    }
     const fs::path canonical = fs::weakly_canonical(absolute, ec);
-    return ec ? absolute.string() : canonical.string();
+    return ec ? absolute.lexically_normal().string() : canonical.string();
 }
 
 std::optional<std::pair<dev_t, ino_t>> identity(const std::string& path) {
@@ -337,7 +345,8 @@ bool takesStandardOutput(const std::vector<NamedOutput>& outputs) {
                        [](const NamedOutput& o) { return o.path == "-"; });
 }
 
-std::optional<std::string> whyNotWritable(const std::vector<NamedOutput>& outputs) {
+std::optional<std::string> whyNotWritable(const std::vector<NamedOutput>& outputs,
+                                          const std::vector<NamedOutput>& inputs) {
     std::vector<std::string> paths;
     for (const NamedOutput& o : outputs) {
         paths.push_back(o.path);
@@ -353,7 +362,20 @@ std::optional<std::string> whyNotWritable(const std::vector<NamedOutput>& output
                        later.path + "\"";
         }
     }
+    for (const NamedOutput& out : outputs) {
+        if (out.path.empty() || out.path == "-") continue;
+        for (const NamedOutput& in : inputs) {
+            if (in.path.empty() || in.path == "-" || !repeatedFile({in.path, out.path})) continue;
+            return out.option + " and " + in.option + " name the same file \"" + out.path +
+                   "\": an output never replaces what is read";
+        }
+    }
     return std::nullopt;
+}
+
+std::vector<NamedOutput> historyInput(const std::optional<std::string>& db) {
+    if (!db) return {};
+    return {{"--db", db->empty() ? history::defaultDatabasePath() : *db}};
 }
 
 std::variant<std::vector<std::unique_ptr<OutputFile>>, std::string> openOutputs(

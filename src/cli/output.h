@@ -90,8 +90,15 @@ bool takesStandardOutput(const std::vector<NamedOutput>& outputs);
 
 // Why the outputs cannot be written, as one line after the program's name ("--csv: cannot
 // write \"x\": is a directory", "--trace and --csv name the same file \"x\""), creating and
-// truncating nothing; nullopt when every one can.
-std::optional<std::string> whyNotWritable(const std::vector<NamedOutput>& outputs);
+// truncating nothing; nullopt when every one can. `inputs` are what the command reads or
+// stores into (a result file, the shards, the --db history): an output naming one of them,
+// by any name, would destroy it, and is refused the same way.
+std::optional<std::string> whyNotWritable(const std::vector<NamedOutput>& outputs,
+                                          const std::vector<NamedOutput>& inputs = {});
+
+// The history a --db option names, as an input that no output may name: the default history
+// for "", nothing when the option is absent.
+std::vector<NamedOutput> historyInput(const std::optional<std::string>& db);
 
 // The outputs opened, each as an OutputFile in the order given; an output without a path is
 // left null. On failure, why in one line.

@@ -126,7 +126,9 @@ int runsMain(const RunsOptions& o, Console console) {
     }
     const analysis::RunFigure& by = std::get<analysis::RunFigure>(figure);
     const std::vector<NamedOutput> named{{"--csv", o.csv}};
-    auto out = prepareOutputs(named, console, kProgram);
+    std::vector<NamedOutput> inputs = historyInput(o.db);
+    inputs.push_back({"the result", o.file});
+    auto out = prepareOutputs(named, console, kProgram, inputs);
     if (!out) return kExitUsage;
 
     const analysis::PointRuns point{{found->settings, source.header.steps},

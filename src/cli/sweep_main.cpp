@@ -330,8 +330,9 @@ std::variant<std::vector<analysis::PointResult>, std::string> readPartial(
 }  // namespace
 
 std::optional<std::vector<std::unique_ptr<OutputFile>>> prepareOutputs(
-    const std::vector<NamedOutput>& named, Console console, std::string_view program) {
-    if (auto why = whyNotWritable(named)) {
+    const std::vector<NamedOutput>& named, Console console, std::string_view program,
+    const std::vector<NamedOutput>& inputs) {
+    if (auto why = whyNotWritable(named, inputs)) {
         console.err << program << ": " << *why << "\n";
         return std::nullopt;
     }
@@ -435,7 +436,9 @@ int sweepMain(const SweepOptions& o, Console console) {
         return kExitUsage;
     }
     const std::vector<NamedOutput> named = namedOutputs(o.json, o.summary, o.milestones, o.series);
-    auto out = prepareOutputs(named, console, program);
+    std::vector<NamedOutput> inputs = historyInput(o.db);
+    inputs.push_back({"--resume", o.resume});
+    auto out = prepareOutputs(named, console, program, inputs);
     if (!out) return kExitUsage;
     auto history = openHistory(o.db, console.err, program);
     if (!history) return kExitUsage;
@@ -642,7 +645,10 @@ int mergeMain(const MergeOptions& o, Console console) {
     const char* program = "marrowick-sim merge";
     const std::vector<NamedOutput> named =
         namedOutputs(o.output, o.summary, o.milestones, o.series, "--output");
-    if (auto why = whyNotWritable(named)) {
+    std::vector<NamedOutput> inputs = historyInput(o.db);
+    for (const std::string& shard : o.inputs)
+        inputs.push_back({"a shard", shard});
+    if (auto why = whyNotWritable(named, inputs)) {
         console.err << program << ": " << *why << "\n";
         return kExitUsage;
     }
@@ -670,7 +676,7 @@ int mergeMain(const MergeOptions& o, Console console) {
     analysis::SweepHeader header = shards.front().header;
     header.shardIndex = 0;
     header.shardCount = 1;
-    auto out = prepareOutputs(named, console, program);
+    auto out = prepareOutputs(named, console, program, inputs);
     if (!out) return kExitUsage;
     auto history = openHistory(o.db, console.err, program);
     if (!history) return kExitUsage;

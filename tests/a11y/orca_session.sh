@@ -9,6 +9,11 @@ for tool in orca speech-dispatcher xdotool dbus-run-session xvfb-run; do
   command -v "$tool" >/dev/null || { echo "SKIP: no $tool (scripts/deps --tests installs it)"; exit 77; }
 done
 [ -x /usr/libexec/at-spi-bus-launcher ] || { echo "SKIP: no AT-SPI bus (at-spi2-core)"; exit 77; }
+# A second Orca of the same user does not start beside the first, and --replace would end it.
+if pgrep -u "$(id -u)" -x orca >/dev/null; then
+  echo "SKIP: an Orca of this user is already running (pid $(pgrep -u "$(id -u)" -x orca | head -1))"
+  exit 77
+fi
 
 work=$(mktemp -d)
 # $ORCA_KEEP, when set, names a folder that keeps what Orca spoke and its log.
@@ -54,7 +59,7 @@ xvfb-run -a -n 150 -s "-screen 0 1280x1024x24" dbus-run-session -- bash -c '
   # Never --replace: it kills every Orca of the user, a blind user'"'"'s own among them.
   orca --debug-file="$ORCA_DEBUG" >/dev/null 2>&1 & orca=$!
   for _ in $(seq 300); do
-    grep -q "ORCA: Ready\|Orca is ready\|startup complete" "$ORCA_DEBUG" 2>/dev/null && break; sleep 0.2
+    grep -q "ORCA: Initialized" "$ORCA_DEBUG" 2>/dev/null && break; sleep 0.2
   done
   kill -0 $orca 2>/dev/null || { echo "SKIP: Orca does not start"; exit 77; }
   "$@"; status=$?
