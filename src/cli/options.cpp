@@ -477,6 +477,11 @@ std::variant<TuneOptions, ExitNow> finishTune(TuneParse& p) {
             return refuse(optionName(entry) + " is both searched (--vary) and set; give one");
         named[entry] = true;
         const auto [low, high] = std::get<0>(parsed).second;
+        // A search over one value has nothing to choose, and the library's colony search
+        // never ends on it.
+        if (low == high)
+            return refuse("--vary \"" + v + "\" holds one value: search two or more, or set it (" +
+                          optionName(entry) + " " + std::to_string(low) + ")");
         p.o.ranges.push_back({entry, low, high});
     }
     if (auto why = parseGoals(p.goals, p.o.goals)) return refuse(*why);
@@ -538,6 +543,10 @@ std::variant<SensitivityOptions, ExitNow> finishSensitivity(SensitivityParse& p)
     if (const auto* why = std::get_if<std::string>(&metric)) return refuse(*why);
     p.o.metric = std::get<analysis::Goal>(metric);
     for (const std::string& name : p.only) {
+        if (name.find('=') != std::string::npos)
+            return refuse("--only \"" + name +
+                          "\": the screening moves each setting over its whole range; name the "
+                          "setting alone");
         const auto parsed = parseVary("--only", name);
         if (const auto* why = std::get_if<std::string>(&parsed)) return refuse(*why);
         const int entry = std::get<0>(parsed).first;

@@ -100,6 +100,9 @@ TEST(Tune, BadInputIsOneLineWithNoFileTouched) {
              {{"--vary", "inn", "--goal", "final_level >= 20", "--goal", "final_level <= 10"},
               "allow no value together"},
              {{"--vary", "inn", "--goal", "wins >= 3"}, "is no metric"},
+             {{"--vary", "enemy-power=5..5", "--goal", "final_level >= 3", "--goal",
+               "deaths_per_1000 <= 5"},
+              "holds one value"},
          }) {
         std::vector<std::string> full{"tune"};
         full.insert(full.end(), args.begin(), args.end());
@@ -110,6 +113,10 @@ TEST(Tune, BadInputIsOneLineWithNoFileTouched) {
         EXPECT_NE(r.err.find(says), std::string::npos) << r.err;
         EXPECT_TRUE(dir.names().empty());
     }
+    // The screening moves every setting over its whole range: a range given is refused.
+    const auto only = run({"sensitivity", "--metric", "final_level", "--only", "inn=2..5"});
+    EXPECT_EQ(only.status, 2);
+    EXPECT_NE(only.err.find("name the setting alone"), std::string::npos) << only.err;
 }
 
 // --stream gives every candidate as it is played, the same as the document lists at the end.
