@@ -497,6 +497,14 @@ int runTuner(const std::vector<std::string>& args, Console console) {
     std::error_code error;
     const auto self = std::filesystem::read_symlink("/proc/self/exe", error);
     const std::string tuner = (self.parent_path() / "marrowick-tune").string();
+    // Handed over once already: "marrowick-tune" is this program again (a link or a copy),
+    // which would hand over for ever.
+    if (std::getenv("MARROWICK_TUNE_HANDED_OVER") != nullptr) {
+        console.err << "marrowick-sim: \"" << tuner
+                    << "\" is not the tuner but marrowick-sim again; reinstall marrowick-tune\n";
+        return kExitFailed;
+    }
+    setenv("MARROWICK_TUNE_HANDED_OVER", "1", 1);
     std::vector<std::string> given{tuner};
     given.insert(given.end(), args.begin(), args.end());
     std::vector<char*> argv;
@@ -506,6 +514,7 @@ int runTuner(const std::vector<std::string>& args, Console console) {
     console.out.flush();
     console.err.flush();
     if (!error) execv(tuner.c_str(), argv.data());
+    unsetenv("MARROWICK_TUNE_HANDED_OVER");
     console.err << "marrowick-sim: tune is played by \"" << tuner
                 << "\", which cannot start: " << std::strerror(error ? error.value() : errno)
                 << "\n";

@@ -143,4 +143,11 @@ for signal in INT TERM HUP; do
     ok "signal_$signal"
   fi
 done
+# marrowick-tune replaced by a link to marrowick-sim: tune says so once, instead of handing
+# itself over for ever.
+mkdir "$top/loop"
+cp "$sim" "$top/loop/marrowick-sim"
+ln -s marrowick-sim "$top/loop/marrowick-tune"
+expect tuner_that_is_the_program_itself 1 'is not the tuner but marrowick-sim again' \
+  "$top/loop/marrowick-sim" tune --vary inn --goal 'final_level >= 3'
 [ "$fails" -eq 0 ]
