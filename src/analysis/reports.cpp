@@ -1,6 +1,9 @@
 #include "analysis/reports.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <limits>
 
 #include "analysis/json_read.h"
 #include "analysis/result_json.h"
@@ -15,11 +18,63 @@ using json_read::json;
 namespace jw = marrowick::json;
 using json_read::parsed;
 using json_read::settingsFrom;
+using json_read::tooDeep;
 using json_read::valueOf;
 
-// A miss as written: null stands for an unknown value's infinite miss.
+// The documents' format. A document without one is of the first format, which had none.
+constexpr int kFormat = 1;
+
+void checkFormat(const json& j) {
+    if (!j.contains("format")) return;
+    const json& f = j["format"];
+    if (!f.is_number_integer() || f.get<long long>() != kFormat)
+        throw std::invalid_argument("a document of format " + f.dump() + "; this program reads " +
+                                    std::to_string(kFormat));
+}
+
+// A whole number `field` of `j` from `low` to `high`; throws, naming the field, otherwise.
+long long whole(const json& j, const char* field, long long low,
+                long long high = std::numeric_limits<long long>::max()) {
+    const json& v = j.at(field);
+    bool fits = false;
+    if (v.is_number_unsigned()) {
+        const auto u = v.get<unsigned long long>();
+        fits = u <= static_cast<unsigned long long>(high) &&
+               (low <= 0 || u >= static_cast<unsigned long long>(low));
+    } else if (v.is_number_integer()) {
+        fits = v.get<long long>() >= low && v.get<long long>() <= high;
+    }
+    if (!fits) {
+        throw std::out_of_range("\"" + std::string(field) + "\" must be a whole number from " +
+                                std::to_string(low) + ", not " + v.dump());
+    }
+    return v.get<long long>();
+}
+
+std::uint64_t seedField(const json& j, const char* field) {
+    const json& v = j.at(field);
+    if (!v.is_number_unsigned() && !(v.is_number_integer() && v.get<long long>() >= 0))
+        throw std::out_of_range("\"" + std::string(field) +
+                                "\" must be a whole number from 0, not " + v.dump());
+    return v.get<std::uint64_t>();
+}
+
+// An index below `count`, named `what` when it is not.
+std::size_t indexBelow(const json& j, std::size_t count, const char* what) {
+    if (!j.is_number_unsigned() && !(j.is_number_integer() && j.get<long long>() >= 0))
+        throw std::out_of_range(std::string(what) + " " + j.dump() + " is no index");
+    const auto i = j.get<std::size_t>();
+    if (i >= count)
+        throw std::out_of_range(std::string(what) + " " + j.dump() + " is past the end");
+    return i;
+}
+
+// A miss as written: null stands for an unknown value's infinite miss; never negative.
 double missOf(const json& j) {
-    return j.is_null() ? std::numeric_limits<double>::infinity() : j.get<double>();
+    if (j.is_null()) return std::numeric_limits<double>::infinity();
+    const double miss = j.get<double>();
+    if (!(miss >= 0)) throw std::out_of_range("a miss of " + j.dump() + ", below 0");
+    return miss;
 }
 
 void appendGoalTexts(std::string& s, const std::vector<Goal>& goals) {
@@ -63,8 +118,9 @@ void appendVary(std::string& s, const std::vector<TuneRange>& vary) {
 std::vector<TuneRange> varyFrom(const json& j) {
     std::vector<TuneRange> vary;
     for (const json& r : j) {
-        TuneRange range{entryKeyed(r.at("setting")), r.at("low").get<int>(),
-                        r.at("high").get<int>()};
+        TuneRange range{entryKeyed(r.at("setting")),
+                        static_cast<int>(whole(r, "low", -32768, 32767)),
+                        static_cast<int>(whole(r, "high", -32768, 32767))};
         const PanelEntry& e = kPanelEntries[range.entry];
         if (range.low > range.high || range.low < e.minimum || range.high > e.maximum)
             throw std::out_of_range("a searched range lies outside its setting's");
@@ -104,8 +160,7 @@ void appendValidated(std::string& s, const Validated& v) {
 
 Validated validatedFrom(const json& j, std::size_t candidates) {
     Validated v;
-    v.candidate = j.at("candidate").get<std::size_t>();
-    if (v.candidate >= candidates) throw std::out_of_range("a validated candidate never played");
+    v.candidate = indexBelow(j.at("candidate"), candidates, "the validated candidate");
     v.meetsAll = j.at("meets_all").get<bool>();
     v.margin = j.contains("margin") ? valueOf(j["margin"]) : kUnknown;
     for (const json& g : j.at("goals")) {
@@ -117,7 +172,8 @@ Validated validatedFrom(const json& j, std::size_t candidates) {
 
 void appendTuneHead(std::string& s, const TuneSpec& spec, const TuneOutcome& out) {
     s += "{\"tune\":{";
-    jw::appendIntFields(s, {{"runs", spec.runs},
+    jw::appendIntFields(s, {{"format", kFormat},
+                            {"runs", spec.runs},
                             {"steps", spec.steps},
                             {"seed", static_cast<long long>(spec.seed)},
                             {"search_seed", static_cast<long long>(spec.searchSeed)},
@@ -133,11 +189,12 @@ void appendTuneHead(std::string& s, const TuneSpec& spec, const TuneOutcome& out
 
 TuneSpec tuneSpecFrom(const json& t) {
     TuneSpec spec;
-    spec.runs = t.at("runs").get<int>();
-    spec.steps = t.at("steps").get<long long>();
-    spec.seed = t.at("seed").get<std::uint64_t>();
-    spec.searchSeed = t.at("search_seed").get<std::uint64_t>();
-    spec.budget = t.at("budget").get<long long>();
+    checkFormat(t);
+    spec.runs = static_cast<int>(whole(t, "runs", 1, std::numeric_limits<int>::max()));
+    spec.steps = whole(t, "steps", 1);
+    spec.seed = seedField(t, "seed");
+    spec.searchSeed = seedField(t, "search_seed");
+    spec.budget = whole(t, "budget", 1);
     spec.goals = goalsFrom(t.at("goals"));
     spec.vary = varyFrom(t.at("vary"));
     spec.base = settingsFrom(t.at("settings"));
@@ -152,24 +209,22 @@ TuneOutcome tuneOutcomeFrom(const json& j, const TuneSpec& spec) {
     out.algorithm = j.at("tune").at("algorithm").get<std::string>();
     for (const json& c : j.at("candidates"))
         out.candidates.push_back(candidateFrom(c, spec.goals.size()));
-    for (const json& i : j.at("front")) {
-        out.front.push_back(i.get<std::size_t>());
-        if (out.front.back() >= out.candidates.size())
-            throw std::out_of_range("a front of candidates never played");
-    }
+    for (const json& i : j.at("front"))
+        out.front.push_back(indexBelow(i, out.candidates.size(), "the front's candidate"));
     const json& validation = j.at("validation");
-    out.freshSeed = validation.at("seed").get<std::uint64_t>();
-    out.freshRuns = validation.at("runs").get<int>();
+    out.freshSeed = seedField(validation, "seed");
+    out.freshRuns = static_cast<int>(whole(validation, "runs", 0, std::numeric_limits<int>::max()));
     for (const json& v : validation.at("candidates")) {
         out.validated.push_back(validatedFrom(v, out.candidates.size()));
         if (out.validated.back().goals.size() != spec.goals.size())
             throw std::invalid_argument("a validation of other goals");
     }
     for (const json& g : j.value("unreachable", json::array()))
-        out.unreachable.push_back(g.get<std::size_t>());
+        out.unreachable.push_back(indexBelow(g, spec.goals.size(), "the unreachable goal"));
     const json& recommended = j.at("recommended");
     if (!recommended.is_null()) {
-        const auto c = recommended.at("candidate").get<std::size_t>();
+        const auto c = indexBelow(recommended.at("candidate"), out.candidates.size(),
+                                  "the recommended candidate");
         for (std::size_t i = 0; i < out.validated.size(); ++i) {
             if (out.validated[i].candidate == c) out.recommended = i;
         }
@@ -247,7 +302,7 @@ std::variant<Candidate, std::string> parseCandidateLine(std::string_view line,
 std::string sensitivityJson(const SensitivitySpec& spec, bool around, const Sensitivity& s) {
     std::string j = "{\"metric\":";
     jw::appendString(j, spec.metric.metricKey());
-    j += ",\"statistic\":";
+    j += ",\"format\":" + std::to_string(kFormat) + ",\"statistic\":";
     jw::appendString(j, kStatisticNames[spec.metric.statistic]);
     j += ",";
     jw::appendIntFields(j, {{"runs", spec.runs},
@@ -283,25 +338,31 @@ std::string sensitivityJson(const SensitivitySpec& spec, bool around, const Sens
 std::variant<SensitivityReport, std::string> parseSensitivityJson(std::string_view text) {
     return parsed<SensitivityReport>(text, [](const json& j) {
         SensitivityReport r;
+        checkFormat(j);
         const std::string statistic = j.at("statistic").get<std::string>();
         const std::string key = j.at("metric").get<std::string>();
         auto metric = parseMetric(statistic == "median" ? key : statistic + "(" + key + ")");
         if (const auto* why = std::get_if<std::string>(&metric)) throw std::invalid_argument(*why);
         r.spec.metric = std::get<Goal>(metric);
-        r.spec.runs = j.at("runs").get<int>();
-        r.spec.steps = j.at("steps").get<long long>();
-        r.spec.seed = j.at("seed").get<std::uint64_t>();
-        r.spec.trajectories = j.at("trajectories").get<int>();
+        r.spec.runs = static_cast<int>(whole(j, "runs", 1, std::numeric_limits<int>::max()));
+        r.spec.steps = whole(j, "steps", 1);
+        r.spec.seed = seedField(j, "seed");
+        r.spec.trajectories =
+            static_cast<int>(whole(j, "trajectories", 1, std::numeric_limits<int>::max()));
         r.spec.base = settingsFrom(j.at("settings"));
         r.around = j.at("around").get<bool>();
-        r.result.points = j.at("points").get<long long>();
+        r.result.points = whole(j, "points", 0);
         r.result.baseValue = valueOf(j.at("base"));
         for (const json& e : j.at("effects")) {
             Effect effect;
             effect.entry = entryKeyed(e.at("setting"));
             effect.muStar = valueOf(e.at("mu_star"));
             effect.sigma = valueOf(e.at("sigma"));
-            effect.measured = e.at("measured").get<int>();
+            effect.measured =
+                static_cast<int>(whole(e, "measured", 0, std::numeric_limits<int>::max()));
+            if (std::find(r.spec.entries.begin(), r.spec.entries.end(), effect.entry) !=
+                r.spec.entries.end())
+                throw std::invalid_argument("a setting screened twice");
             if (r.around) {
                 effect.low = valueOf(e.at("at_min"));
                 effect.high = valueOf(e.at("at_max"));
@@ -343,11 +404,52 @@ std::optional<std::string> reportKind(std::string_view text) {
     return std::nullopt;
 }
 
-std::optional<std::string> readReportFile(const std::string& path) {
-    std::string why, line;
-    auto in = LineReader::open(path, kMaxResultLine, why);
-    if (!in || !in->next(line) || !reportKind(line)) return std::nullopt;
-    return line + "\n";
+namespace {
+
+// Whether a file's first bytes open an object whose first key is a report's ("tune" or
+// "metric"), however it is laid out: a sweep's result, opened by its header, is not read whole.
+bool opensAReport(const std::string& path) {
+    std::string why;
+    const auto head = readFileHead(path, 4096, why);
+    if (!head) return false;
+    std::string_view text(reinterpret_cast<const char*>(head->data()), head->size());
+    const auto skip = [&text] {
+        while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front())))
+            text.remove_prefix(1);
+    };
+    skip();
+    if (!text.starts_with('{')) return false;
+    text.remove_prefix(1);
+    skip();
+    return text.starts_with("\"tune\"") || text.starts_with("\"metric\"");
+}
+
+}  // namespace
+
+std::optional<std::variant<ReportDocument, std::string>> readReportFile(const std::string& path) {
+    if (!opensAReport(path)) return std::nullopt;
+    std::string why;
+    const auto bytes = readSmallFile(path, kMaxResultLine, why);
+    if (!bytes) return std::nullopt;
+    const std::string_view text(reinterpret_cast<const char*>(bytes->data()), bytes->size());
+    if (tooDeep(text)) return std::nullopt;
+    const json j = json::parse(text, nullptr, false);
+    if (j.is_discarded() || !j.is_object()) return std::nullopt;  // a sweep's lines, or no JSON
+    using Read = std::variant<ReportDocument, std::string>;
+    if (j.contains("tune")) {
+        auto tune = parseTuneJson(j.dump());
+        if (const auto* bad = std::get_if<std::string>(&tune)) return Read{"a tune: " + *bad};
+        const auto& r = std::get<TuneReport>(tune);
+        return Read{ReportDocument{"tune", tuneJson(r.spec, r.outcome)}};
+    }
+    if (j.contains("metric") && j.contains("effects")) {
+        auto screening = parseSensitivityJson(j.dump());
+        if (const auto* bad = std::get_if<std::string>(&screening))
+            return Read{"a screening: " + *bad};
+        const auto& r = std::get<SensitivityReport>(screening);
+        return Read{ReportDocument{"sensitivity", sensitivityJson(r.spec, r.around, r.result)}};
+    }
+    return std::nullopt;
 }
 
 }  // namespace marrowick::analysis

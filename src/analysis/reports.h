@@ -111,8 +111,15 @@ std::vector<TuneRange> wholeRanges(const std::vector<int>& entries);
 
 // "tune" or "sensitivity" for a document of either kind; nullopt for anything else.
 std::optional<std::string> reportKind(std::string_view text);
-// The document a report file holds, with its newline: its first line, when that is a tune's
-// or a screening's; nullopt for anything else (a sweep's result, a file that cannot be read).
-std::optional<std::string> readReportFile(const std::string& path);
+// A report file's document, checked, in the one form this program writes it (one line, with
+// its newline), however the file lays it out.
+struct ReportDocument {
+    std::string kind;  // "tune" or "sensitivity"
+    std::string text;
+};
+// The report a file holds: nullopt when it holds none (a sweep's result, a file that cannot
+// be read), or why a tune's or a screening's document there cannot be read, in a few words
+// naming the field at fault.
+std::optional<std::variant<ReportDocument, std::string>> readReportFile(const std::string& path);
 
 }  // namespace marrowick::analysis

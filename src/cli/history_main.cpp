@@ -66,8 +66,13 @@ int importReport(history::Store& store, const HistoryOptions& o, const std::stri
 
 // Stores a result file; the exit status.
 int importFile(history::Store& store, const HistoryOptions& o, std::ostream& err) {
-    if (auto document = analysis::readReportFile(o.file))
-        return importReport(store, o, *document, err);
+    if (auto report = analysis::readReportFile(o.file)) {
+        if (const auto* why = std::get_if<std::string>(&*report)) {
+            err << "marrowick-sim history: cannot import \"" << o.file << "\": " << *why << "\n";
+            return kExitUsage;
+        }
+        return importReport(store, o, std::get<analysis::ReportDocument>(*report).text, err);
+    }
     auto read = analysis::readResultFile(o.file);
     if (const auto* why = std::get_if<std::string>(&read)) {
         err << "marrowick-sim history: cannot import: " << *why << "\n";

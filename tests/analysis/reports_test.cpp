@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 
 namespace marrowick::analysis {
 namespace {
@@ -98,19 +102,53 @@ TEST(Reports, ADamagedDocumentIsRefusedWithAReason) {
         EXPECT_NE(at, std::string::npos) << from;
         return s.replace(at, from.size(), to);
     };
-    for (const std::string& text : {
-             std::string("{\"tune\":"),
-             damaged("\"front\":[0,1]", "\"front\":[0,5]"),
-             damaged("\"low\":1,", "\"low\":0,"),
-             damaged("battles_to_level_10 in", "battles_to_level_11 in"),
-             damaged("\"recommended\":{", "\"recommended\":{\"candidate\":1,\"x\":{"),
-             std::string(20, '[') + std::string(20, ']'),
+    for (const auto& [text, says] : std::vector<std::pair<std::string, std::string>>{
+             {"{\"tune\":", ""},
+             {damaged("\"front\":[0,1]", "\"front\":[0,5]"), "front's candidate 5"},
+             {damaged("\"low\":1,", "\"low\":0,"), "outside its setting's"},
+             {damaged("battles_to_level_10 in", "battles_to_level_11 in"), ""},
+             {damaged("\"recommended\":{", "\"recommended\":{\"candidate\":1,\"x\":{"), ""},
+             {std::string(20, '[') + std::string(20, ']'), "nests deeper"},
+             // What a hand could write, which the lab would have read past its ends.
+             {damaged("\"unreachable\":[]", "\"unreachable\":[99]"), "unreachable goal 99"},
+             {damaged("\"unreachable\":[]", "\"unreachable\":[-1]"), "unreachable goal -1"},
+             {damaged("\"runs\":8", "\"runs\":2.5"), "\"runs\" must be a whole number from 1"},
+             {damaged("\"budget\":64", "\"budget\":-1"), "\"budget\" must be a whole number"},
+             {damaged("\"format\":1", "\"format\":99"), "format 99"},
+             {damaged("\"miss\":0", "\"miss\":-3"), "a miss of -3"},
          }) {
         auto back = parseTuneJson(text);
         ASSERT_TRUE(std::holds_alternative<std::string>(back)) << text;
+        EXPECT_NE(std::get<std::string>(back).find(says), std::string::npos)
+            << std::get<std::string>(back);
         EXPECT_FALSE(std::get<std::string>(back).empty());
     }
     EXPECT_EQ(reportKind("{\"marrowick\":\"sweep\"}"), std::nullopt);
+}
+
+// A report file is read however it is laid out, and kept in the one form written; a damaged
+// one says why; a sweep's result is no report.
+TEST(Reports, AReportFileIsReadInAnyLayout) {
+    const TuneReport r = sampleTune();
+    const std::string canonical = tuneJson(r.spec, r.outcome);
+    std::string pretty;
+    for (const char c : canonical)
+        pretty += c == ',' ? std::string(",\n  ") : std::string(1, c);
+    const auto file =
+        std::filesystem::temp_directory_path() / ("marrowick-report-" + std::to_string(getpid()));
+    auto read = [&](const std::string& text) {
+        std::ofstream(file) << text;
+        return readReportFile(file.string());
+    };
+    const auto back = read(" \n" + pretty);
+    ASSERT_TRUE(back && std::holds_alternative<ReportDocument>(*back));
+    EXPECT_EQ(std::get<ReportDocument>(*back).text, canonical);
+    EXPECT_EQ(std::get<ReportDocument>(*back).kind, "tune");
+    const auto bad = read("{\"tune\": {\"format\": 2}}");
+    ASSERT_TRUE(bad && std::holds_alternative<std::string>(*bad));
+    EXPECT_NE(std::get<std::string>(*bad).find("format 2"), std::string::npos);
+    EXPECT_EQ(read("{\"marrowick\":\"sweep\"}\n{\"point\":0}\n"), std::nullopt);
+    std::filesystem::remove(file);
 }
 
 }  // namespace
