@@ -28,6 +28,7 @@
 #include "widgets/first_paint.h"
 #include "widgets/fonts.h"
 #include "widgets/message_box.h"
+#include "widgets/quit_on_signal.h"
 #include "widgets/translations.h"
 
 namespace {
@@ -99,6 +100,7 @@ int playGame(marrowick::World& world) {
     QTimer::singleShot(std::chrono::seconds(1), &window, [&synth] { synth.start(); });
     watchFirstPaint(window);
     window.show();
+    marrowick::quitOnSignals();  // the music recorded to a file is closed whole
     return QApplication::exec();
 }
 

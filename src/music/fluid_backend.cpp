@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -228,7 +229,11 @@ class FluidBackend::Impl {
         stopDriver();
         fl_->fluid_player_stop(player);
         fl_->delete_fluid_player(player);
-        if (wasRunning) startDriver();
+        // Up again only for a tune still playing: a driver writing to a file would start
+        // the file anew, and the music of the game's last tune, as it closes, would be lost.
+        const bool othersPlay =
+            std::any_of(tunes_.begin(), tunes_.end(), [](const Tune* t) { return t->playing(); });
+        if (wasRunning && othersPlay) startDriver();
     }
 
     // Runs `action` with the audio running (for play) or as it is.

@@ -197,4 +197,27 @@ if [ $? -eq 0 ] || ! grep -q "Unknown option 'bogus'" <<<"$out"; then
 else
   echo "ok   no_desktop_bogus_option"
 fi
+# Stopped by a signal, the game ends as a close does: the status says which signal, and the
+# music it recorded to a file is whole, its header counting every sample written.
+for signal in TERM INT HUP; do
+  wav="$top/music-$signal.wav"
+  MARROWICK_AUDIO_DRIVER=file MARROWICK_AUDIO_FILE=$wav "$program" 2>/dev/null & pid=$!
+  for _ in $(seq 600); do
+    [ "$(stat -c %s "$wav" 2>/dev/null || echo 0)" -gt 100000 ] && break
+    sleep 0.1
+  done
+  kill -"$signal" "$pid"; wait "$pid"; status=$?
+  want=$((128 + $(kill -l "$signal")))
+  frames=$(python3 -c 'import os, sys, wave
+w = wave.open(sys.argv[1])
+print(w.getnframes(), (os.path.getsize(sys.argv[1]) - 44) // (w.getnchannels() * w.getsampwidth()))' \
+    "$wav" 2>&1)
+  read -r header written <<<"$frames"
+  if [ "$status" -ne "$want" ] || [ "${header:-0}" -lt 20000 ] || [ "$header" != "$written" ]; then
+    echo "FAIL music_file_after_SIG$signal: status $status (want $want), frames: $frames"
+    fails=$((fails + 1))
+  else
+    echo "ok   music_file_after_SIG$signal"
+  fi
+done
 [ "$fails" -eq 0 ]

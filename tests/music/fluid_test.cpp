@@ -7,6 +7,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -151,6 +152,35 @@ TEST_F(SilentSequencer, ATuneWithBlanksAndJapaneseInItsPathPlaysInRealTimeAndSto
     EXPECT_EQ(send("seek midi to 0"), 0u);
     EXPECT_EQ(send("play midi "), 0u);
     EXPECT_EQ(status(), "playing");
+}
+
+// The music written to a file is whole once the tune and the synthesizer are gone, as at the
+// game's close: the header counts every sample, and the file is not started anew.
+TEST(FileDriver, TheMusicFileIsWholeAfterAClose) {
+    const fs::path music =
+        fs::temp_directory_path() / ("marrowick-close-" + std::to_string(getpid()) + ".wav");
+    setenv("MARROWICK_AUDIO_FILE", music.c_str(), 1);
+    {
+        FluidBackend backend{{findSoundfont(), "file", {}}};
+        MciSequencer seq{backend};
+        ASSERT_EQ(seq.sendString(("open " + kTune.string() + " type sequencer alias midi").c_str(),
+                                 nullptr, 0, 0),
+                  0u);
+        ASSERT_EQ(seq.sendString("play midi", nullptr, 0, 0), 0u);
+        ASSERT_TRUE(playedFor(music, 0.5));
+    }
+    unsetenv("MARROWICK_AUDIO_FILE");
+    const std::string bytes = [&] {
+        std::ifstream in(music, std::ios::binary);
+        return std::string{std::istreambuf_iterator<char>(in), {}};
+    }();
+    fs::remove(music);
+    ASSERT_GT(bytes.size(), 44u + 0.5 * 44100 * 4);
+    std::uint32_t dataSize = 0;  // the "data" chunk's size, little-endian, after its tag
+    const auto data = bytes.find("data");
+    ASSERT_NE(data, std::string::npos);
+    std::memcpy(&dataSize, bytes.data() + data + 4, 4);
+    EXPECT_EQ(dataSize, bytes.size() - data - 8);
 }
 
 // While the soundfont loads (here: held up until released), a tune already answers as one
