@@ -337,6 +337,14 @@ std::variant<ReadResult, std::string> readResultFile(const std::string& path) {
         auto point = parsePoint(summary["point"].dump());
         if (auto* why = std::get_if<std::string>(&point)) return *why;
         r.points.push_back(std::move(std::get<PointResult>(point)));
+        // Run k was played from seed S + k, S the first run's; a null seed is the fixed start.
+        const json runs = summary.value("runs", json::array());
+        const json first = runs.empty() ? json() : runs.front().value("seed", json());
+        if (first.is_number_unsigned() ||
+            (first.is_number_integer() && first.get<long long>() >= 0))
+            r.header.seed = first.get<std::uint64_t>();
+        else
+            r.header.seed = std::nullopt;
     } catch (const std::exception& e) {
         return "not a result of marrowick-sim: " + printable(e.what());
     }

@@ -143,8 +143,9 @@ int runsMain(const RunsOptions& o, Console console) {
     // The same seeds and settings play the same runs: a difference means the result came from
     // other rules than this program's.
     if (analysis::aggregate(found->point, found->settings, records, point.spec.steps) != *found) {
-        console.err << kProgram << ": the runs played again differ from the result ("
-                    << source.header.program << "); listed as this program plays them\n";
+        console.err << kProgram << ": the runs played again differ from the result"
+                    << (source.header.program.empty() ? "" : " (" + source.header.program + ")")
+                    << "; listed as this program plays them\n";
     }
     auto ranks = analysis::worstFirst(records, by);
     if (o.bestFirst) std::reverse(ranks.begin(), ranks.end());

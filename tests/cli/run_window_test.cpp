@@ -1,6 +1,8 @@
 // One run looked into: a window of its steps, its battles, its narration, and the runs of a
 // point put in order. Each is checked against the full trace, read independently.
 #include <gtest/gtest.h>
+
+#include <fstream>
 #include <nlohmann/json.hpp>
 
 #include <sstream>
@@ -186,6 +188,29 @@ TEST(RunsOfAPoint, ListedWorstFirstEachWithTheCommandThatPlaysIt) {
         EXPECT_EQ(Json::parse(alone.out)["runs"][0]["defeats"].get<long long>(), deaths);
     }
     EXPECT_EQ(r.err.find("differ"), std::string::npos) << r.err;
+}
+
+// Plain runs' result leads to the runs it played: each from its own seed, or the one from
+// the fixed start; played again they are the same, so nothing is said on standard error.
+TEST(RunsOfAPoint, PlainRunsLeadToTheirSeeds) {
+    TempDir dir;
+    using Strings = std::vector<std::string>;
+    for (const auto& [given, commands] : std::vector<std::pair<Strings, Strings>>{
+             {{"--runs", "3"}, {" --seed 0\n", " --seed 1\n", " --seed 2\n"}},
+             {{"--runs", "2", "--seed", "9"}, {" --seed 9\n", " --seed 10\n"}},
+             {{}, {"marrowick-sim --steps 900\n"}}}) {
+        const std::string result = (dir / "plain.json").string();
+        Strings args{"--steps", "900", "--json"};
+        args.insert(args.end(), given.begin(), given.end());
+        const auto played = run(args);
+        ASSERT_EQ(played.status, 0) << played.err;
+        std::ofstream(result) << played.out;
+        const auto r = run({"runs", result, "--point", "0", "--by", "final_money"});
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.err, "");
+        for (const std::string& command : commands)
+            EXPECT_NE(r.out.find(command), std::string::npos) << command << " in\n" << r.out;
+    }
 }
 
 // A stored sweep's point leads to the same runs as its result file; a number the history
