@@ -2,9 +2,9 @@
 // point put in order. Each is checked against the full trace, read independently.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <nlohmann/json.hpp>
 
+#include <fstream>
 #include <sstream>
 
 #include "analysis/battles.h"
