@@ -612,6 +612,11 @@ std::optional<std::string> whyNotOneRun(SimOptions& o, const CLI::Option& stepsO
     }
     if (o.from > 0 && o.trace.empty() && o.log.empty())
         return std::string("--from chooses the steps of --trace and --log; give one of them");
+    // Past the run, the window holds no step: the files would be written empty.
+    if (o.to == 0 && o.from > o.steps) {
+        return "--from " + std::to_string(o.from) + " lies past the run's " +
+               std::to_string(o.steps) + " steps (--steps)";
+    }
     if (o.to == 0) return std::nullopt;
     if (stepsOption.count() == 0) o.steps = o.to;
     if (o.to > o.steps) {

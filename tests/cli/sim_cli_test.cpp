@@ -147,6 +147,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadInput{"trace with runs", {"--runs", "2", "--trace", "EXISTING"}, "--trace"},
         BadInput{"battles with runs", {"--runs", "2", "--battles", "NEW"}, "--battles needs"},
         BadInput{"from after to", {"--from", "9", "--to", "5", "--log", "NEW"}, "comes after"},
+        BadInput{"from past the steps", {"--steps", "100", "--from", "500", "--trace", "NEW"},
+                 "--from 500 lies past the run's 100 steps"},
         BadInput{"to past the steps",
                  {"--steps", "10", "--to", "11", "--trace", "EXISTING"},
                  "lies past"},
