@@ -275,12 +275,15 @@ std::optional<SimulatorStart> simulatorStart(const QCommandLineParser& parser,
                        .arg(parser.value(options.atStep)));
         start.step = *step;
     }
+    std::vector<bool> named(marrowick::kPanelEntryCount, false);
     for (const QString& given : parser.values(options.set)) {
         const QStringList parts = given.split('=');
         const int entry = marrowick::panelEntryNamed(parts.value(0).toStdString());
         if (parts.size() != 2 || entry < 0)
             refuse(QStringLiteral("--set takes SETTING=VALUE (enemy-power=28), not \"%1\"")
                        .arg(given));
+        if (named[entry]) refuse(QStringLiteral("--set %1: the setting is given twice").arg(given));
+        named[entry] = true;
         const auto& e = marrowick::kPanelEntries[entry];
         const auto value = wholeIn(parts[1], e.minimum, e.maximum);
         if (!value)
@@ -325,6 +328,15 @@ int main(int argc, char** argv) {
     describe(parser, options);
     parseOrExit(parser, app);
     if (parser.isSet(options.dataPaths)) return printDataPaths();
+    if (!parser.isSet(options.chart)) {
+        for (const QCommandLineOption* o : {&options.input, &options.output, &options.size,
+                                            &options.metric, &options.level, &options.point}) {
+            if (!parser.isSet(*o)) continue;
+            std::fprintf(stderr, "marrowick: --%s goes with --chart\n",
+                         qUtf8Printable(o->names().constFirst()));
+            return 2;
+        }
+    }
 
     marrowick::setupFonts();
     marrowick::installTranslations(app);

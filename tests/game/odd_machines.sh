@@ -197,6 +197,26 @@ if [ $? -eq 0 ] || ! grep -q "Unknown option 'bogus'" <<<"$out"; then
 else
   echo "ok   no_desktop_bogus_option"
 fi
+# Options for another window than the one asked for, repeated or out of range: one line each,
+# status 2, and no window.
+while IFS='|' read -r args says; do
+  # shellcheck disable=SC2086 # the arguments are words
+  out=$(timeout 10 "$dir/marrowick" $args 2>&1 >/dev/null); status=$?
+  if [ "$status" -ne 2 ] || [ "$(grep -c '^marrowick: ' <<<"$out")" -ne 1 ] || ! grep -q -- "$says" <<<"$out"; then
+    echo "FAIL game_options $args: status $status: $out"
+    fails=$((fails + 1))
+  else
+    echo "ok   game_options $args"
+  fi
+done <<'CASES'
+--simulator --set inn=40 --set inn=45|the setting is given twice
+--at-step 5|go with --simulator
+--lab --at-step 5|do not go with --lab
+--lab --seed 3|do not go with --lab
+--input result.json|--input goes with --chart
+--simulator --at-step 2000000000000|--at-step must be a whole number
+--seed -1|--seed must be a whole number
+CASES
 # Stopped by a signal, the game ends as a close does: the status says which signal, and the
 # music it recorded to a file is whole, its header counting every sample written.
 for signal in TERM INT HUP; do
