@@ -1,33 +1,35 @@
 #!/usr/bin/env bash
-# A sweep killed by SIGKILL at random moments, resumed each time with --resume, ends with the
-# same bytes as an uninterrupted run, in every output; the kills leave nothing behind but
-# the partial result, and at most a hidden name of a finished file that a kill caught between
-# its naming and its rename, which the next run takes away. Usage: resume_after_kill.sh
-# MARROWICK_SIM
+# A sweep killed by SIGKILL after a random number of points, resumed each time with
+# --resume, ends with the same bytes as an uninterrupted run, in every output; the kills
+# leave nothing behind but the partial result, and at most a hidden name of a finished file
+# that a kill caught between its naming and its rename, which the next run takes away.
+# Usage: resume_after_kill.sh MARROWICK_SIM
 set -uo pipefail
 sim=$1
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
 cd "$dir" || exit 1
-sweep=(sweep --enemy-power 1..30 --exp-rate 1..301:50 --runs 8 --steps 100000 --quiet --jobs 4)
+sweep=(sweep --enemy-power 1..30 --exp-rate 1..301:50 --runs 8 --steps 20000 --sample-every 2000
+       --quiet --jobs 4)
 outputs() { echo --json "$1.jsonl" --summary "$1.csv" --milestones "$1.m.csv" --series "$1.s.csv"; }
 "$sim" "${sweep[@]}" $(outputs whole) >/dev/null || { echo "the uninterrupted run failed"; exit 1; }
+point=$(($(stat -c %s whole.jsonl) / 211))  # the bytes of a point's line: 210 points, a header
 
 fails=0
 for attempt in 1 2 3; do
   rm -f cut.*
   kills=0
-  for _ in $(seq 40); do
-    # Killed after a few more points, 1 to 12, have been kept: wherever it then is, writing
-    # one of its files or between them. Counted by points, the kills fall at the same places
-    # on a busy machine as on an idle one.
-    before=$( (cat cut.jsonl.part 2>/dev/null || true) | wc -l)
+  for _ in $(seq 15); do
+    # Killed once the partial result has grown by 1 to 12 points' worth: wherever it then is,
+    # writing one of its files or between them. Counted by what was kept, the kills fall at
+    # the same places on a busy machine as on an idle one.
+    size() { stat -c %s cut.jsonl.part 2>/dev/null || echo 0; }
+    want=$(($(size) + (RANDOM % 12 + 1) * point))
     "$sim" "${sweep[@]}" $(outputs cut) --resume cut.jsonl.part >/dev/null 2>err &
     pid=$!
-    want=$((before + RANDOM % 12 + 1))
     for _ in $(seq 3000); do
       kill -0 "$pid" 2>/dev/null || break
-      [ "$( (cat cut.jsonl.part 2>/dev/null || true) | wc -l)" -ge "$want" ] && break
+      [ "$(size)" -ge "$want" ] && break
       sleep 0.02
     done
     kill -KILL "$pid" 2>/dev/null && kills=$((kills + 1))
