@@ -110,10 +110,12 @@ std::variant<Goal, std::string> subject(std::string_view s) {
     return metric;
 }
 
+// The shortest text that reads back as exactly `v`: a goal stored or shown is the goal given,
+// 24.0000000001 as such, not rounded to 24.
 std::string numberText(double v) {
     char text[32];
-    std::snprintf(text, sizeof text, "%.10g", v);
-    return text;
+    const auto [end, error] = std::to_chars(text, text + sizeof text, v);
+    return error == std::errc{} ? std::string(text, end) : std::string("nan");
 }
 
 }  // namespace

@@ -28,6 +28,10 @@ TEST(Goals, WrittenFormsReadBackAsTheyAreMeant) {
              Case{"median(final_level) = 24", "final_level = 24", 24, 24},
              Case{"reached_level_20 >= 0.9", "reached_level_20 >= 0.9", 0.9, inf},
              Case{"deaths_per_1000 <= 2.5", "deaths_per_1000 <= 2.5", -inf, 2.5},
+             // A number is kept to the last digit given, so that the goal stored is the one met.
+             Case{"final_level >= 24.0000000001", "final_level >= 24.0000000001", 24.0000000001,
+                  inf},
+             Case{"final_money <= 1e-3", "final_money <= 0.001", -inf, 0.001},
          }) {
         const Goal g = parsed(c.text);
         EXPECT_EQ(g.text(), c.normal);
