@@ -228,11 +228,33 @@ std::string partialName(const std::string& json) {
     return json + ".part";
 }
 
-// A word the shell reads as it stands: in single quotes, any quote in it closed and escaped.
+// A word bash reads as it stands, on one line: in single quotes, any quote in it closed and
+// escaped; a word holding a newline or another control character in bash's $'...', each such
+// byte as \xHH, so that no line of the job (a comment's included) is ended inside it.
 std::string shellWord(const std::string& word) {
-    std::string quoted = "'";
-    for (char c : word)
-        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    const bool control = std::any_of(word.begin(), word.end(), [](char c) {
+        return static_cast<unsigned char>(c) < 0x20 || c == 0x7f;
+    });
+    if (!control) {
+        std::string quoted = "'";
+        for (char c : word)
+            quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+        return quoted + "'";
+    }
+    std::string quoted = "$'";
+    for (char c : word) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '\'' || c == '\\') {
+            quoted += '\\';
+            quoted += c;
+        } else if (byte < 0x20 || byte == 0x7f) {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\x%02x", byte);
+            quoted += hex;
+        } else {
+            quoted += c;
+        }
+    }
     return quoted + "'";
 }
 

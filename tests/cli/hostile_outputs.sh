@@ -143,6 +143,23 @@ for signal in INT TERM HUP; do
     ok "signal_$signal"
   fi
 done
+# A program folder whose name holds a newline and shell words: the emitted job keeps it one
+# word on one line, in its comments too, and runs that program and nothing else.
+odd="$top/a
+touch $top/broke-out #'\"x"
+mkdir -p "$odd" && cp "$sim" "$odd/marrowick-sim"
+"$odd/marrowick-sim" sweep --enemy-power 1..3 --emit-slurm >"$top/job.sh"
+plain=$("$sim" sweep --enemy-power 1..3 --emit-slurm | wc -l)
+ran=$(sed -n '/^exec /,$p' "$top/job.sh" | sed '1s/^exec /printf "%s\\0" /' |
+      SLURM_ARRAY_TASK_ID=0 SLURM_ARRAY_TASK_COUNT=1 shard=x bash | head -z -n 1 | tr -d '\0')
+if [ "$(wc -l <"$top/job.sh")" -ne "$plain" ] || ! bash -n "$top/job.sh" ||
+   [ "$ran" != "$odd/marrowick-sim" ] || [ -e "$top/broke-out" ]; then
+  fail "emitted_job_with_odd_folder: $(wc -l <"$top/job.sh") lines, not $plain; runs \"$ran\"" \
+    "$(cat "$top/job.sh")"
+else
+  ok emitted_job_with_odd_folder
+fi
+
 # marrowick-tune replaced by a link to marrowick-sim: tune says so once, instead of handing
 # itself over for ever.
 mkdir "$top/loop"
