@@ -36,12 +36,14 @@ heard_in_order() {
 
 # Waits until everything in the other arguments was heard from line FROM on, then until Orca
 # has been silent for half a second, so that the end of one key's speech is not taken for the
-# next key's; fails, saying what, at the deadline.
+# next key's; fails, saying what, at the deadline. With $nudge set, that command runs again
+# every few seconds while nothing is heard.
 wait_to_hear() {
   local from=$1 what=$2; shift 2
-  local deadline=$((SECONDS + per_key))
+  local deadline=$((SECONDS + per_key)) nudged=$SECONDS
   until heard_in_order "$from" "$@"; do
     [ $SECONDS -lt $deadline ] || fail "$what: never heard \"$unheard\"" "$from"
+    if [ -n "${nudge:-}" ] && [ $((SECONDS - nudged)) -ge 3 ]; then $nudge; nudged=$SECONDS; fi
     sleep 0.1
   done
   local size=-1 still=0
@@ -51,6 +53,9 @@ wait_to_hear() {
       size=$(stat -c %s "$SPOKEN"); still=0; fi
   done
 }
+
+root=$(xwininfo -root | awk '/Window id:/ { print $4 }')
+refocus() { xdotool windowfocus "$root"; xdotool windowfocus "$window"; }
 
 window=
 deadline=$((SECONDS + per_key))
@@ -70,8 +75,17 @@ while IFS= read -r line; do
   pieces=("${pieces[@]# }"); pieces=("${pieces[@]% }")
   from=$(($(wc -l <"$SPOKEN") + 1))
   xdotool key "$key"
-  # No window manager gives the focus back to the game when a message box closes.
-  [ "$key" = Return ] && xdotool windowfocus "$window"
+  # No window manager gives the focus back to the game when a message box closes: it is
+  # given once the box has gone, and given again, by way of the root window, while nothing
+  # is heard (the X server tells no one of a focus that does not change).
+  nudge=
+  if [ "$key" = Return ]; then
+    for _ in $(seq 100); do
+      xdotool search --onlyvisible --name '^Marrowick$' >/dev/null 2>&1 || break
+      sleep 0.1
+    done
+    nudge=refocus; refocus
+  fi
   wait_to_hear "$from" "after \"$key\" (line $number of known_game.txt)" "${pieces[@]}"
 done <"$known"
 kill $pid 2>/dev/null
