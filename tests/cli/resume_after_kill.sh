@@ -15,8 +15,12 @@ outputs() { echo --json "$1.jsonl" --summary "$1.csv" --milestones "$1.m.csv" --
 "$sim" "${sweep[@]}" $(outputs whole) >/dev/null || { echo "the uninterrupted run failed"; exit 1; }
 point=$(($(stat -c %s whole.jsonl) / 211))  # the bytes of a point's line: 210 points, a header
 
+# Three attempts, each killed at other places; one under the sanitizers, where every restart
+# is several times slower and what is checked is that no kill leaves memory misused.
+attempts=3
+case "$(ldd "$sim" 2>/dev/null)" in *libasan*) attempts=1 ;; esac
 fails=0
-for attempt in 1 2 3; do
+for attempt in $(seq "$attempts"); do
   rm -f cut.*
   kills=0
   for _ in $(seq 15); do
