@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <filesystem>
 #include <fstream>
 
@@ -242,6 +243,10 @@ std::variant<std::unique_ptr<OutputFile>, std::string> OutputFile::open(const st
 }
 
 OutputFile::~OutputFile() {
+    // Gone while an exception unwinds (memory ran out, a thread failed): the program ends
+    // saying nothing was written, and a partial result kept would stand in the way of the
+    // same sweep asked again.
+    if (std::uncaught_exceptions() > 0) keepPartial_ = false;
     if (!committed_) discard();
 }
 

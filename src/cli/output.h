@@ -40,8 +40,9 @@ class OutputFile {
     const std::string& path() const { return path_; }
     // What is written so far goes to disk now, and the file being written takes the name
     // `partial`, where it stays if the work ends before commit (a kill, an interrupt, a full
-    // disk) for the work to go on from; commit still puts it in place. False when that
-    // failed. Only for a file written beside its target.
+    // disk) for the work to go on from; commit still puts it in place. An exception that
+    // ends the program (memory ran out) takes it away too. False when that failed. Only for
+    // a file written beside its target.
     bool keepPartialAs(const std::string& partial);
     // Writes what is held to the file now; false when that or an earlier write failed.
     bool flushNow();

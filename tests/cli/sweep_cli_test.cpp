@@ -13,10 +13,12 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <sstream>
 #include <thread>
 
 #include "analysis/result_json.h"
+#include "cli/output.h"
 #include "cli/run_in_process.h"
 #include "cli/sim_main.h"
 #include "support/temp_dir.h"
@@ -499,6 +501,27 @@ TEST(Interrupt, ASignalStopsTheSweepAndKeepsTheEarlierFile) {
         EXPECT_EQ(readFile(out), "earlier\n");
         // The points finished are kept for --resume, and nothing else is left.
         EXPECT_EQ(dir.names(), (std::vector<std::string>{"result", "result.part"}));
+    }
+}
+
+// A partial result stays for --resume when the work stops early, but not when an exception
+// ends the program (memory ran out): that says nothing was written, and a part file left
+// would stand in the way of the same sweep asked again.
+TEST(Interrupt, APartialResultGoesWithAnException) {
+    TempDir dir;
+    const std::string path = dir / "r.jsonl";
+    for (const bool thrown : {false, true}) {
+        try {
+            auto opened = OutputFile::open(path, std::cout);
+            auto& out = std::get<std::unique_ptr<OutputFile>>(opened);
+            out->stream() << "header\n";
+            ASSERT_TRUE(out->keepPartialAs(path + ".part"));
+            if (thrown) throw std::bad_alloc();
+        } catch (const std::bad_alloc&) {
+        }
+        EXPECT_EQ(fs::exists(path + ".part"), !thrown);
+        EXPECT_FALSE(fs::exists(path));
+        fs::remove(path + ".part");
     }
 }
 
