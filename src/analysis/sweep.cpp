@@ -21,12 +21,16 @@ long long SweepSpec::pointCount() const {
     return std::max(0LL, shardPointCount() - skipFirst);
 }
 
-std::optional<long long> SweepSpec::totalSteps() const {
+std::optional<long long> stepTotal(long long points, long long runs, long long steps) {
     long long total = 0;
-    if (__builtin_mul_overflow(pointCount(), static_cast<long long>(runs), &total) ||
+    if (__builtin_mul_overflow(points, runs, &total) ||
         __builtin_mul_overflow(total, steps, &total))
         return std::nullopt;
     return total;
+}
+
+std::optional<long long> SweepSpec::totalSteps() const {
+    return stepTotal(pointCount(), runs, steps);
 }
 
 std::optional<long long> sampleBytes(long long runsHeld, long long steps, long long every) {

@@ -12,6 +12,9 @@
 
 namespace marrowick::analysis {
 
+// The steps of `points` x `runs` runs of `steps` each; nullopt past what a long long counts.
+std::optional<long long> stepTotal(long long points, long long runs, long long steps);
+
 struct SweepSpec {
     Grid grid;
     int runs = 1;             // at every point, run k from seed + k (the same seeds everywhere)

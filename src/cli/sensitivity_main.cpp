@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "analysis/reports.h"
+#include "analysis/sweep.h"
 #include "cli/commands.h"
 #include "cli/interrupt.h"
 #include "cli/progress.h"
@@ -51,6 +52,16 @@ std::string table(const SensitivityOptions& o, const analysis::Sensitivity& s) {
 }  // namespace
 
 int sensitivityMain(const SensitivityOptions& o, Console console) {
+    const long long points =
+        1 +
+        static_cast<long long>(o.trajectories) * (static_cast<long long>(o.entries.size()) + 1) +
+        (o.around ? 2 * static_cast<long long>(o.entries.size()) : 0);
+    const std::optional<long long> total = analysis::stepTotal(points, o.runs, o.steps);
+    if (!total) {
+        console.err << kProgram << ": " << points << " points x " << o.runs << " runs x " << o.steps
+                    << " steps is more steps than can be counted; ask for fewer\n";
+        return kExitUsage;
+    }
     auto out = prepareReport(o.json, o.db, console, kProgram);
     if (!out) return kExitUsage;
     analysis::SensitivitySpec spec;
@@ -63,11 +74,7 @@ int sensitivityMain(const SensitivityOptions& o, Console console) {
     spec.trajectories = o.trajectories;
     spec.jobs = o.jobs;
     std::atomic<long long> steps{0};
-    const long long points =
-        1 +
-        static_cast<long long>(o.trajectories) * (static_cast<long long>(o.entries.size()) + 1) +
-        (o.around ? 2 * static_cast<long long>(o.entries.size()) : 0);
-    ProgressBar bar(console.err, points * o.runs * o.steps, console.progressAfter);
+    ProgressBar bar(console.err, *total, console.progressAfter);
     auto watcher = bar.watchFrom(steps, console.errIsTerminal && !o.quiet);
     const analysis::Sensitivity result =
         analysis::screen(spec, o.around, &steps, &interruptRequested());

@@ -7,6 +7,7 @@
 
 #include "analysis/result_json.h"
 #include "analysis/runs.h"
+#include "analysis/sweep.h"
 #include "cli/commands.h"
 #include "cli/interrupt.h"
 #include "cli/progress.h"
@@ -111,6 +112,15 @@ int tuneMain(const TuneOptions& o, Console console) {
         console.err << kProgram << ": " << *why << "\n";
         return kExitUsage;
     }
+    // The budget's candidates and a validation of up to 48 (the front's, on fresh seeds).
+    const std::optional<long long> total =
+        analysis::stepTotal(spec.budget + 48LL, spec.runs, spec.steps);
+    if (!total) {
+        console.err << kProgram << ": " << spec.budget + 48LL << " candidates x " << spec.runs
+                    << " runs x " << spec.steps
+                    << " steps is more steps than can be counted; ask for fewer\n";
+        return kExitUsage;
+    }
     auto out = prepareReport(o.json, o.db, console, kProgram);
     if (!out) return kExitUsage;
 
@@ -126,8 +136,7 @@ int tuneMain(const TuneOptions& o, Console console) {
             }
         };
     }
-    const long long total = (spec.budget + 48LL) * spec.runs * spec.steps;
-    ProgressBar bar(console.err, total, console.progressAfter);
+    ProgressBar bar(console.err, *total, console.progressAfter);
     bar.alsoSay([&progress] {
         const double best = progress.bestMiss.load();
         return "  " + std::to_string(progress.candidates.load()) + " candidates" +

@@ -7,6 +7,8 @@
 namespace marrowick {
 
 std::string durationText(double seconds) {
+    // Past a few years a figure says nothing more, and past 2^63 s it cannot be rounded.
+    if (!(seconds < 1000.0 * 86400)) return "more than 999 days";
     const auto s = static_cast<long long>(std::llround(std::max(0.0, seconds)));
     const long long days = s / 86400, hours = s / 3600 % 24, minutes = s / 60 % 60;
     char text[64];

@@ -103,6 +103,9 @@ TEST(Tune, BadInputIsOneLineWithNoFileTouched) {
              {{"--vary", "enemy-power=5..5", "--goal", "final_level >= 3", "--goal",
                "deaths_per_1000 <= 5"},
               "holds one value"},
+             {{"--vary", "inn", "--goal", "final_level >= 3", "--budget", "100000000", "--runs",
+               "100000", "--steps", "1000000000000"},
+              "more steps than can be counted"},
          }) {
         std::vector<std::string> full{"tune"};
         full.insert(full.end(), args.begin(), args.end());
@@ -113,10 +116,15 @@ TEST(Tune, BadInputIsOneLineWithNoFileTouched) {
         EXPECT_NE(r.err.find(says), std::string::npos) << r.err;
         EXPECT_TRUE(dir.names().empty());
     }
-    // The screening moves every setting over its whole range: a range given is refused.
+    // The screening moves every setting over its whole range: a range given is refused; so is
+    // a screening of more steps than can be counted.
     const auto only = run({"sensitivity", "--metric", "final_level", "--only", "inn=2..5"});
     EXPECT_EQ(only.status, 2);
     EXPECT_NE(only.err.find("name the setting alone"), std::string::npos) << only.err;
+    const auto huge = run({"sensitivity", "--metric", "final_level", "--trajectories", "1000",
+                           "--runs", "100000", "--steps", "1000000000000"});
+    EXPECT_EQ(huge.status, 2);
+    EXPECT_NE(huge.err.find("more steps than can be counted"), std::string::npos) << huge.err;
 }
 
 // --stream gives every candidate as it is played, the same as the document lists at the end.

@@ -102,6 +102,8 @@ TEST(DurationText, RoundsAndNamesEachUnit) {
         {10000, "2h 46m 40s"},
         {200000, "2d 7h 33m 20s"},
         {3599.6, "1h 00m 00s"},
+        {1e20, "more than 999 days"},  // a rate near 0 over a count past any clock
+        {1.0 / 0.0, "more than 999 days"},
     };
     for (const auto& [seconds, text] : cases)
         EXPECT_EQ(durationText(seconds), text) << seconds;
