@@ -20,6 +20,7 @@ namespace {
 namespace fs = std::filesystem;
 using marrowick::testing::TempDir;
 using testing::readFile;
+using testing::with;
 
 struct Case {
     const char* what;
@@ -102,12 +103,6 @@ const std::vector<std::string> kSweep{"sweep", "--enemy-power", "1..3", "--runs"
 const std::vector<std::string> kTune{
     "tune",    "--vary", "enemy-power", "--goal", "battles_to_level_5 <= 10", "--runs", "2",
     "--steps", "100",    "--budget",    "32"};
-
-std::vector<std::string> with(std::vector<std::string> args,
-                              std::initializer_list<std::string> more) {
-    args.insert(args.end(), more);
-    return args;
-}
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, NamedFiles,

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -21,6 +22,13 @@ inline Ran run(const std::vector<std::string>& args) {
     std::ostringstream out, err;
     const int status = simMain(args, {out, err, false, {}});
     return {status, out.str(), err.str()};
+}
+
+// `args` and then `more`: a command line and the options of one case.
+inline std::vector<std::string> with(std::vector<std::string> args,
+                                     std::initializer_list<std::string> more) {
+    args.insert(args.end(), more);
+    return args;
 }
 
 // `text` split at its newlines, without them.

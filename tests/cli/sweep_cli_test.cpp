@@ -33,18 +33,13 @@ namespace fs = std::filesystem;
 using testing::Ran;
 using testing::readFile;
 using testing::run;
+using testing::with;
 
 using marrowick::testing::TempDir;
 
 const std::vector<std::string> kSweep{"sweep",     "--enemy-power",  "5,15,25", "--escape",
                                       "20..40:20", "--runs",         "3",       "--steps",
                                       "3000",      "--sample-every", "500",     "--quiet"};
-
-std::vector<std::string> with(std::vector<std::string> args,
-                              std::initializer_list<std::string> more) {
-    args.insert(args.end(), more);
-    return args;
-}
 
 // Every file and the table on standard output, byte for byte, on 1 and 8 threads.
 TEST(Sweep, TheSameOutputWhateverTheNumberOfThreads) {

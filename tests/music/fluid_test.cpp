@@ -1,5 +1,5 @@
 // The real synthesizer, with no sound card: offline rendering, and the sequencer on
-// FluidSynth with its silent real-time driver.
+// FluidSynth with its real-time file driver, which writes what plays, as it plays.
 #include <gtest/gtest.h>
 
 #include <future>
@@ -102,8 +102,13 @@ class SilentSequencer : public ::testing::Test {
         bytes.resize(bytes.size() / 2);
         std::ofstream(dir / "half.mid", std::ios::binary)
             .write(reinterpret_cast<const char*>(bytes.data()), static_cast<long>(bytes.size()));
+        // Read when the music first plays: what plays is written there, in real time.
+        setenv("MARROWICK_AUDIO_FILE", music.c_str(), 1);
     }
-    ~SilentSequencer() override { fs::remove_all(dir); }
+    ~SilentSequencer() override {
+        unsetenv("MARROWICK_AUDIO_FILE");
+        fs::remove_all(dir);
+    }
 
     unsigned send(const std::string& c) { return seq.sendString(c.c_str(), nullptr, 0, 0); }
     std::string status() {
@@ -113,7 +118,8 @@ class SilentSequencer : public ::testing::Test {
     }
 
     fs::path dir;
-    FluidBackend backend{{findSoundfont(), "none", {}}};
+    fs::path music = dir / "music.wav";
+    FluidBackend backend{{findSoundfont(), "file", {}}};
     MciSequencer seq{backend};
 };
 
@@ -126,16 +132,6 @@ TEST_F(SilentSequencer, BadFilesFailToOpenAndLeaveStatusStopped) {
 }
 
 TEST_F(SilentSequencer, ATuneWithBlanksAndJapaneseInItsPathPlaysInRealTimeAndStops) {
-    const fs::path music = dir / "music.wav";
-    setenv("MARROWICK_AUDIO_FILE", music.c_str(), 1);
-    FluidBackend backend{{findSoundfont(), "file", {}}};
-    MciSequencer seq{backend};
-    auto send = [&](const std::string& c) { return seq.sendString(c.c_str(), nullptr, 0, 0); };
-    auto status = [&] {
-        char reply[32] = {};
-        seq.sendString("status midi mode", reply, sizeof reply, 0);
-        return std::string(reply);
-    };
     ASSERT_EQ(send("open " + (dir / "ゲーム の 曲" / "sample one.mid").string() +
                    " type sequencer alias midi"),
               0u);
@@ -147,7 +143,6 @@ TEST_F(SilentSequencer, ATuneWithBlanksAndJapaneseInItsPathPlaysInRealTimeAndSto
     EXPECT_EQ(status(), "playing");
     EXPECT_EQ(send("stop midi "), 0u);
     EXPECT_EQ(status(), "stopped");
-    unsetenv("MARROWICK_AUDIO_FILE");
     // Played again after a rewind.
     EXPECT_EQ(send("seek midi to 0"), 0u);
     EXPECT_EQ(send("play midi "), 0u);
