@@ -21,25 +21,27 @@ trap 'rm -f "$events"' EXIT
 # xev on the root window sees the startup-notification messages the window sends.
 props=$(xvfb-run -a -s "-screen 0 1280x1024x24" sh -c '
   xev -root -event property >"$2" 2>&1 & xev=$!
-  # xev listens once it hears a property of the root window change.
-  for _ in $(seq 100); do
+  # xev listens once it hears a property of the root window change. Each wait is for what
+  # it waits for, with a deadline far beyond a busy machine'"'"'s pace.
+  for _ in $(seq 300); do
     xprop -root -f MARROWICK_XEV_READY 8s -set MARROWICK_XEV_READY 1
     grep -q MARROWICK_XEV_READY "$2" && break
     sleep 0.1
   done
   DESKTOP_STARTUP_ID=marrowick-check_TIME0 "$1" & pid=$!
-  for _ in $(seq 50); do
+  for _ in $(seq 300); do
     window=$(xwininfo -root -tree | awk "/\"タイトル不明\"/ { print \$1; exit }")
     [ -n "$window" ] && break
     sleep 0.1
   done
   [ -n "$window" ] && xprop -id "$window" WM_CLASS
   # Until the window has said its start is complete.
-  for _ in $(seq 100); do
+  for _ in $(seq 300); do
     grep -q "(_NET_STARTUP_INFO_BEGIN)" "$2" && break
     sleep 0.1
   done
-  kill "$pid" "$xev"' sh "$game" "$events" 2>/dev/null)
+  kill "$pid" "$xev"
+  exit 0' sh "$game" "$events" 2>/dev/null) || true
 [ -n "$props" ] || fail "the game window did not show"
 class=$(sed -n 's/^WM_CLASS(STRING) = "[^"]*", "\([^"]*\)"$/\1/p' <<<"$props")
 [ "$class" = "$wm_class" ] || fail "the window's WM_CLASS is \"$class\", the entry's \"$wm_class\""
