@@ -39,12 +39,26 @@ run_case() {
   cp "$assets/sounds/sample.mid" "$dir/sounds/"
   (cd "$dir" && eval "$setup")
   (cd "$elsewhere" && ulimit -v "$limit" &&
-     env MARROWICK_DATA_DIR=/nonexistent "$@" timeout 6 "$dir/marrowick" \
-     >/dev/null 2>"$top/$name.err")
+     exec env MARROWICK_DATA_DIR=/nonexistent "$@" "$dir/marrowick" \
+     >/dev/null 2>"$top/$name.err") &
+  # It runs for 6 s, or, where a line is awaited, until that line has been said and 3 s have
+  # passed, for at most a minute on a busy machine.
+  local pid=$! tenths=0
+  while [ $tenths -lt 600 ] && kill -0 "$pid" 2>/dev/null; do
+    if [ -n "$says" ]; then
+      [ $tenths -ge 30 ] && grep -q "^marrowick: .*$says" "$top/$name.err" && break
+    else
+      [ $tenths -ge 60 ] && break
+    fi
+    sleep 0.1; tenths=$((tenths + 1))
+  done
+  local running=true
+  kill -0 "$pid" 2>/dev/null || running=false
+  kill -KILL "$pid" 2>/dev/null; wait "$pid" 2>/dev/null
   local status=$?
   local lines
   lines=$(grep -c '^marrowick:' "$top/$name.err")
-  if [ "$status" -ne 124 ]; then
+  if ! $running; then
     echo "FAIL $name: the game ended (status $status) instead of running on"
     cat "$top/$name.err"
     return 1
