@@ -12,7 +12,10 @@ here=$(cd "$(dirname "$0")" && pwd)
 export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$(mktemp -d)} MARROWICK_AUDIO_DRIVER=none
 # Qt speaks to the accessibility bus without waiting for a screen reader to ask.
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
-xvfb-run -a -s "-screen 0 1280x1024x24" dbus-run-session -- bash -c '
+# Servers of its own, from display 180 (the game) or 190 (the simulator) up: two xvfb-run -a
+# started at once can choose one display, and the second then runs with no server.
+first=180; [ "$which" = simulator ] && first=190
+xvfb-run -a -n "$first" -s "-screen 0 1280x1024x24" dbus-run-session -- bash -c '
   dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress \
     >/dev/null 2>&1 || { echo "SKIP: the accessibility bus does not start"; exit 77; }
   args=(); [ "$3" = simulator ] && args=(--simulator)

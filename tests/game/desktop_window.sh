@@ -18,8 +18,10 @@ wm_class=$(field StartupWMClass)
 export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$(mktemp -d)} MARROWICK_AUDIO_DRIVER=none
 events=$(mktemp)
 trap 'rm -f "$events"' EXIT
-# xev on the root window sees the startup-notification messages the window sends.
-props=$(xvfb-run -a -s "-screen 0 1280x1024x24" sh -c '
+# xev on the root window sees the startup-notification messages the window sends. Servers of
+# its own from display 170 up: two xvfb-run -a started at once can choose one display, and the
+# second then runs its command with no server.
+props=$(xvfb-run -a -n 170 -s "-screen 0 1280x1024x24" sh -c '
   xev -root -event property >"$2" 2>&1 & xev=$!
   # xev listens once it hears a property of the root window change. Each wait is for what
   # it waits for, with a deadline far beyond a busy machine'"'"'s pace.
