@@ -22,19 +22,36 @@ double valueOf(const json& j);
 // A settings object keyed by the entries' keys; throws when one is missing or out of range.
 PanelValues settingsFrom(const json& j);
 
+// What a failure to read a document says, in a few words.
+inline std::string whyOf(const std::exception& e) {
+    std::string why = e.what();
+    // nlohmann's messages start "[json.exception.type_error.302] "
+    if (const auto close = why.find("] "); why.starts_with("[json.") && close != why.npos)
+        why.erase(0, close + 2);
+    return printable(why);  // it may quote the input's bytes
+}
+
+// `read` applied to a document already parsed; any failure as a few words.
+template <typename T, typename Read>
+std::variant<T, std::string> readFrom(const json& j, Read read) {
+    try {
+        return read(j);
+    } catch (const std::exception& e) {
+        return whyOf(e);
+    }
+}
+
 // `read` applied to `text` parsed; any failure as a few words.
 template <typename T, typename Read>
 std::variant<T, std::string> parsed(std::string_view line, Read read) {
     if (auto deep = tooDeep(line)) return *deep;
+    json j;
     try {
-        return read(json::parse(line));
+        j = json::parse(line);
     } catch (const std::exception& e) {
-        std::string why = e.what();
-        // nlohmann's messages start "[json.exception.type_error.302] "
-        if (const auto close = why.find("] "); why.starts_with("[json.") && close != why.npos)
-            why.erase(0, close + 2);
-        return printable(why);  // it may quote the input's bytes
+        return whyOf(e);
     }
+    return readFrom<T>(j, read);
 }
 
 }  // namespace marrowick::analysis::json_read

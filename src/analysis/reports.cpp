@@ -17,6 +17,7 @@ namespace {
 using json_read::json;
 namespace jw = marrowick::json;
 using json_read::parsed;
+using json_read::readFrom;
 using json_read::settingsFrom;
 using json_read::tooDeep;
 using json_read::valueOf;
@@ -51,12 +52,15 @@ long long whole(const json& j, const char* field, long long low,
     return v.get<long long>();
 }
 
+// A seed: any whole number. Seeds are written as signed 64-bit numbers, so one past 2^63 (the
+// fresh seeds of a search from a seed near it) stands as a negative number.
 std::uint64_t seedField(const json& j, const char* field) {
     const json& v = j.at(field);
-    if (!v.is_number_unsigned() && !(v.is_number_integer() && v.get<long long>() >= 0))
-        throw std::out_of_range("\"" + std::string(field) +
-                                "\" must be a whole number from 0, not " + v.dump());
-    return v.get<std::uint64_t>();
+    if (!v.is_number_integer())
+        throw std::out_of_range("\"" + std::string(field) + "\" must be a whole number, not " +
+                                v.dump());
+    return v.is_number_unsigned() ? v.get<std::uint64_t>()
+                                  : static_cast<std::uint64_t>(v.get<long long>());
 }
 
 // An index below `count`, named `what` when it is not.
@@ -233,6 +237,50 @@ TuneOutcome tuneOutcomeFrom(const json& j, const TuneSpec& spec) {
     return out;
 }
 
+TuneReport tuneReportFrom(const json& j) {
+    TuneReport r;
+    r.spec = tuneSpecFrom(j.at("tune"));
+    r.outcome = tuneOutcomeFrom(j, r.spec);
+    return r;
+}
+
+SensitivityReport sensitivityReportFrom(const json& j) {
+    SensitivityReport r;
+    checkFormat(j);
+    const std::string statistic = j.at("statistic").get<std::string>();
+    const std::string key = j.at("metric").get<std::string>();
+    auto metric = parseMetric(statistic == "median" ? key : statistic + "(" + key + ")");
+    if (const auto* why = std::get_if<std::string>(&metric)) throw std::invalid_argument(*why);
+    r.spec.metric = std::get<Goal>(metric);
+    r.spec.runs = static_cast<int>(whole(j, "runs", 1, std::numeric_limits<int>::max()));
+    r.spec.steps = whole(j, "steps", 1);
+    r.spec.seed = seedField(j, "seed");
+    r.spec.trajectories =
+        static_cast<int>(whole(j, "trajectories", 1, std::numeric_limits<int>::max()));
+    r.spec.base = settingsFrom(j.at("settings"));
+    r.around = j.at("around").get<bool>();
+    r.result.points = whole(j, "points", 0);
+    r.result.baseValue = valueOf(j.at("base"));
+    for (const json& e : j.at("effects")) {
+        Effect effect;
+        effect.entry = entryKeyed(e.at("setting"));
+        effect.muStar = valueOf(e.at("mu_star"));
+        effect.sigma = valueOf(e.at("sigma"));
+        effect.measured =
+            static_cast<int>(whole(e, "measured", 0, std::numeric_limits<int>::max()));
+        if (std::find(r.spec.entries.begin(), r.spec.entries.end(), effect.entry) !=
+            r.spec.entries.end())
+            throw std::invalid_argument("a setting screened twice");
+        if (r.around) {
+            effect.low = valueOf(e.at("at_min"));
+            effect.high = valueOf(e.at("at_max"));
+        }
+        r.spec.entries.push_back(effect.entry);
+        r.result.effects.push_back(effect);
+    }
+    return r;
+}
+
 }  // namespace
 
 double Candidate::miss() const {
@@ -278,12 +326,7 @@ std::string tuneJson(const TuneSpec& spec, const TuneOutcome& out) {
 }
 
 std::variant<TuneReport, std::string> parseTuneJson(std::string_view text) {
-    return parsed<TuneReport>(text, [](const json& j) {
-        TuneReport r;
-        r.spec = tuneSpecFrom(j.at("tune"));
-        r.outcome = tuneOutcomeFrom(j, r.spec);
-        return r;
-    });
+    return parsed<TuneReport>(text, tuneReportFrom);
 }
 
 std::string candidateLine(std::size_t index, const Candidate& candidate,
@@ -336,42 +379,7 @@ std::string sensitivityJson(const SensitivitySpec& spec, bool around, const Sens
 }
 
 std::variant<SensitivityReport, std::string> parseSensitivityJson(std::string_view text) {
-    return parsed<SensitivityReport>(text, [](const json& j) {
-        SensitivityReport r;
-        checkFormat(j);
-        const std::string statistic = j.at("statistic").get<std::string>();
-        const std::string key = j.at("metric").get<std::string>();
-        auto metric = parseMetric(statistic == "median" ? key : statistic + "(" + key + ")");
-        if (const auto* why = std::get_if<std::string>(&metric)) throw std::invalid_argument(*why);
-        r.spec.metric = std::get<Goal>(metric);
-        r.spec.runs = static_cast<int>(whole(j, "runs", 1, std::numeric_limits<int>::max()));
-        r.spec.steps = whole(j, "steps", 1);
-        r.spec.seed = seedField(j, "seed");
-        r.spec.trajectories =
-            static_cast<int>(whole(j, "trajectories", 1, std::numeric_limits<int>::max()));
-        r.spec.base = settingsFrom(j.at("settings"));
-        r.around = j.at("around").get<bool>();
-        r.result.points = whole(j, "points", 0);
-        r.result.baseValue = valueOf(j.at("base"));
-        for (const json& e : j.at("effects")) {
-            Effect effect;
-            effect.entry = entryKeyed(e.at("setting"));
-            effect.muStar = valueOf(e.at("mu_star"));
-            effect.sigma = valueOf(e.at("sigma"));
-            effect.measured =
-                static_cast<int>(whole(e, "measured", 0, std::numeric_limits<int>::max()));
-            if (std::find(r.spec.entries.begin(), r.spec.entries.end(), effect.entry) !=
-                r.spec.entries.end())
-                throw std::invalid_argument("a setting screened twice");
-            if (r.around) {
-                effect.low = valueOf(e.at("at_min"));
-                effect.high = valueOf(e.at("at_max"));
-            }
-            r.spec.entries.push_back(effect.entry);
-            r.result.effects.push_back(effect);
-        }
-        return r;
-    });
+    return parsed<SensitivityReport>(text, sensitivityReportFrom);
 }
 
 SweepHeader reportHeader(const PanelValues& base, const std::vector<TuneRange>& moved, int runs,
@@ -437,13 +445,13 @@ std::optional<std::variant<ReportDocument, std::string>> readReportFile(const st
     if (j.is_discarded() || !j.is_object()) return std::nullopt;  // a sweep's lines, or no JSON
     using Read = std::variant<ReportDocument, std::string>;
     if (j.contains("tune")) {
-        auto tune = parseTuneJson(j.dump());
+        auto tune = readFrom<TuneReport>(j, tuneReportFrom);
         if (const auto* bad = std::get_if<std::string>(&tune)) return Read{"a tune: " + *bad};
         const auto& r = std::get<TuneReport>(tune);
         return Read{ReportDocument{"tune", tuneJson(r.spec, r.outcome)}};
     }
     if (j.contains("metric") && j.contains("effects")) {
-        auto screening = parseSensitivityJson(j.dump());
+        auto screening = readFrom<SensitivityReport>(j, sensitivityReportFrom);
         if (const auto* bad = std::get_if<std::string>(&screening))
             return Read{"a screening: " + *bad};
         const auto& r = std::get<SensitivityReport>(screening);

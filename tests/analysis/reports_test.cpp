@@ -45,7 +45,8 @@ TuneReport sampleTune() {
 }
 
 TEST(Reports, ATuneReadsBackAsWritten) {
-    const TuneReport r = sampleTune();
+    TuneReport r = sampleTune();
+    r.outcome.freshSeed = (std::uint64_t{1} << 63) + 5;  // a search from a seed near 2^63
     const std::string text = tuneJson(r.spec, r.outcome);
     EXPECT_EQ(reportKind(text), "tune");
     auto back = parseTuneJson(text);
@@ -57,6 +58,7 @@ TEST(Reports, ATuneReadsBackAsWritten) {
     EXPECT_TRUE(std::isnan(t.outcome.validated[1].goals[0].value));
     EXPECT_EQ(t.outcome.recommended, std::optional<std::size_t>(0));
     EXPECT_EQ(t.spec.base[3], 40);
+    EXPECT_EQ(t.outcome.freshSeed, r.outcome.freshSeed);
 }
 
 TEST(Reports, ACandidateLineReadsBackAgainstItsGoals) {
