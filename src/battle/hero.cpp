@@ -46,10 +46,6 @@ void subInitHero(const World& world, Character& hero, const HeroDisplay& display
     hero.subPrint();
 }
 
-}  // namespace marrowick
-
-namespace marrowick {
-
 namespace {
 
 struct HeroStart {

@@ -245,8 +245,8 @@ void parseOrExit(QCommandLineParser& parser, const QCoreApplication& app) {
     if (parser.isSet(QStringLiteral("version"))) parser.showVersion();
 }
 
-// The simulator's start the command line asks for; nullopt when it asks none. A bad value
-// ends the program with one line and status 2.
+// The simulator's start the command line asks for; nullopt when it asks none. A bad value,
+// or a start asked of the lab, ends the program with one line and status 2.
 std::optional<SimulatorStart> simulatorStart(const QCommandLineParser& parser,
                                              const CommandLine& options) {
     const bool asked =
@@ -257,6 +257,8 @@ std::optional<SimulatorStart> simulatorStart(const QCommandLineParser& parser,
         std::fprintf(stderr, "marrowick: %s\n", qUtf8Printable(why));
         std::exit(2);
     };
+    if (parser.isSet(options.lab))
+        refuse(QStringLiteral("--seed, --at-step and --set do not go with --lab"));
     if (simulatorOnly && !parser.isSet(options.simulator))
         refuse(QStringLiteral("--at-step and --set go with --simulator"));
     SimulatorStart start;
@@ -350,15 +352,8 @@ int main(int argc, char** argv) {
              parser.value(options.size), parser.value(options.metric), parser.value(options.level),
              parser.values(options.point)});
     }
-    if (parser.isSet(options.lab)) {
-        if (parser.isSet(options.seed) || parser.isSet(options.atStep) ||
-            parser.isSet(options.set)) {
-            std::fprintf(stderr, "marrowick: --seed, --at-step and --set do not go with --lab\n");
-            return 2;
-        }
-        return runLab();
-    }
     const auto start = simulatorStart(parser, options);
+    if (parser.isSet(options.lab)) return runLab();
     auto world = start && start->seed ? std::make_unique<marrowick::World>(*start->seed)
                                       : std::make_unique<marrowick::World>();
     return parser.isSet(options.simulator) ? runSimulator(*world, start) : playGame(*world);
