@@ -299,11 +299,21 @@ double statisticOf(const Goal& goal, std::vector<double> values) {
         .values()[static_cast<std::size_t>(goal.statistic)];
 }
 
+// The runs play on the project's pool. pagmo's own steps between them (gaco's) would
+// otherwise start TBB's threads too, and TBB ends the program where the system refuses one (a
+// small address-space limit). TBB wakes the workers its arenas asked for as soon as a limit
+// of one thread is lifted, at the latest where its destructor runs at exit: the limit is
+// never lifted.
+namespace {
+void runPagmoOnThisThread() {
+    static const auto* const serial =
+        new tbb::global_control(tbb::global_control::max_allowed_parallelism, 1);
+    (void)serial;
+}
+}  // namespace
+
 TuneOutcome tune(const TuneSpec& spec, TuneProgress* progress, const std::atomic<bool>* cancel) {
-    // The runs play on the project's pool. pagmo's own steps between them (gaco's) would
-    // otherwise start TBB's threads too, and TBB ends the program where the system refuses
-    // one (a small address-space limit): they run on this thread.
-    const tbb::global_control serial(tbb::global_control::max_allowed_parallelism, 1);
+    runPagmoOnThisThread();
     auto eval = std::make_shared<Evaluator>(spec, progress, cancel);
     Problem udp{eval, {}, {}, spec.goals.size()};
     for (const TuneRange& r : spec.vary) {

@@ -1,6 +1,9 @@
 // marrowick-sim tune as a designer runs it: the same bytes whatever the threads, a
 // recommendation that holds on the fresh seeds, an unreachable goal said, bad input refused.
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <iterator>
 #include <nlohmann/json.hpp>
 
 #include "cli/commands.h"
@@ -195,6 +198,24 @@ TEST(Tune, MarrowickSimHandsTheCommandToMarrowickTune) {
     EXPECT_EQ(pclose(pipe), 0) << said;
     EXPECT_NE(said.find("gaco: "), std::string::npos) << said;
     EXPECT_TRUE(Json::parse(readFile(dir / "t"))["recommended"].is_object());
+}
+
+std::size_t threadsOfThisProcess() {
+    const std::filesystem::directory_iterator tasks("/proc/self/task");
+    return static_cast<std::size_t>(std::distance(begin(tasks), end(tasks)));
+}
+
+// A search leaves no thread of a library behind: one that starts after the search, where the
+// system refuses it (a small address-space limit), ends the program with the report unsaved.
+TEST(Tune, TheSearchLeavesNoThreadBehind) {
+    const std::size_t before = threadsOfThisProcess();
+    for (const char* second : {"deaths_per_1000 <= 50", ""}) {
+        auto args = tuneArgs({"--goal", "battles_to_level_5 <= 30"});
+        if (*second != 0) args.insert(args.end(), {"--goal", second});
+        const Ran ran = run(args);
+        ASSERT_EQ(ran.status, 0) << ran.err;
+        EXPECT_EQ(threadsOfThisProcess(), before) << (*second != 0 ? "NSGA-II" : "gaco");
+    }
 }
 
 // A program following the search that goes away stops it at the next candidate, instead of
