@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "analysis/pool.h"
 #include "analysis/sweep.h"
 
 namespace marrowick::analysis {
@@ -12,18 +11,11 @@ std::vector<std::vector<RunRecord>> playPoints(const std::vector<PanelValues>& s
                                                long long sampleEvery, int jobs,
                                                std::atomic<long long>* progress,
                                                const std::atomic<bool>* cancel) {
-    std::vector<std::vector<RunRecord>> records(
-        settings.size(), std::vector<RunRecord>(static_cast<std::size_t>(runs)));
-    runTasks(
-        static_cast<long long>(settings.size()) * runs, jobs,
-        [&](long long t) {
-            const auto p = static_cast<std::size_t>(t / runs);
-            const int run = static_cast<int>(t % runs);
-            records[p][static_cast<std::size_t>(run)] =
-                recordRun({settings[p], steps}, run, seed + static_cast<std::uint64_t>(run),
-                          sampleEvery, progress, cancel);
-        },
-        cancel);
+    std::vector<std::vector<RunRecord>> records(settings.size());
+    foldPoints(
+        settings, {steps, runs, seed, sampleEvery, jobs},
+        [&](std::size_t p, std::vector<RunRecord>& played) { records[p] = std::move(played); },
+        progress, cancel);
     return records;
 }
 

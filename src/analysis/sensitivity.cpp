@@ -5,7 +5,6 @@
 #include <map>
 #include <random>
 
-#include "analysis/runs.h"
 #include "analysis/sweep.h"
 
 namespace marrowick::analysis {
@@ -20,14 +19,17 @@ int valueAt(int entry, double fraction) {
     return e.minimum + static_cast<int>(std::lround(fraction * (e.maximum - e.minimum)));
 }
 
-// The metric at each of `points`, over the same seeded runs; played once each.
+// The metric at each of `points`, over the same seeded runs; played once each, and each
+// point's runs folded into its value as they come in.
 std::vector<double> measure(const std::vector<PanelValues>& points, const SensitivitySpec& spec,
                             std::atomic<long long>* stepsDone, const std::atomic<bool>* cancel) {
-    const auto records =
-        playPoints(points, spec.steps, spec.runs, spec.seed, 0, spec.jobs, stepsDone, cancel);
-    std::vector<double> values;
-    for (std::size_t p = 0; p < points.size(); ++p)
-        values.push_back(goalValue(spec.metric, aggregate(0, points[p], records[p], spec.steps)));
+    std::vector<double> values(points.size(), kUnknown);
+    foldPoints(
+        points, {spec.steps, spec.runs, spec.seed, 0, spec.jobs},
+        [&](std::size_t p, std::vector<RunRecord>& runs) {
+            values[p] = goalValue(spec.metric, aggregate(0, points[p], runs, spec.steps));
+        },
+        stepsDone, cancel);
     return values;
 }
 

@@ -44,10 +44,10 @@ std::optional<long long> sampleBytes(long long runsHeld, long long steps, long l
 
 namespace {
 
-// What runSweep keeps for each point of its shard: the result, its index, its work (a
-// pointer to about a hundred bytes, and their allocation).
+// What runSweep keeps for each point of its shard: the result, its index and settings, and
+// its work (about a hundred bytes).
 constexpr long long kBytesPerPoint =
-    static_cast<long long>(sizeof(PointResult) + sizeof(long long) + sizeof(void*)) + 128;
+    static_cast<long long>(sizeof(PointResult) + sizeof(long long) + sizeof(PanelValues)) + 128;
 
 }  // namespace
 
@@ -100,12 +100,10 @@ RunRecord recordRun(const RunSpec& spec, int run, std::optional<std::uint64_t> s
 
 namespace {
 
-// The runs of one point as they come in; the last one in aggregates them and lets them go.
+// The runs of one point as they come in; the last one in folds them and lets them go.
 // Their slots are made when the point's first run starts, so that only the points under
 // way hold memory.
 struct PointWork {
-    long long index;
-    PanelValues settings;
     std::once_flag started;
     std::vector<RunRecord> runs;
     std::atomic<int> left;
@@ -113,38 +111,47 @@ struct PointWork {
 
 }  // namespace
 
+int foldPoints(std::span<const PanelValues> settings, const PointPlay& play, const PointFold& fold,
+               std::atomic<long long>* progress, const std::atomic<bool>* cancel) {
+    std::vector<PointWork> work(settings.size());
+    for (PointWork& w : work)
+        w.left = play.runs;
+    auto task = [&](long long t) {
+        const auto p = static_cast<std::size_t>(t / play.runs);
+        const int run = static_cast<int>(t % play.runs);
+        PointWork& w = work[p];
+        std::call_once(w.started, [&] { w.runs.resize(static_cast<std::size_t>(play.runs)); });
+        w.runs[static_cast<std::size_t>(run)] =
+            recordRun({settings[p], play.steps}, run, play.seed + static_cast<std::uint64_t>(run),
+                      play.sampleEvery, progress, cancel);
+        if (w.left.fetch_sub(1) != 1) return;
+        if (cancel == nullptr || !cancel->load()) fold(p, w.runs);
+        std::vector<RunRecord>().swap(w.runs);  // swapped out: the memory goes too
+    };
+    return runTasks(static_cast<long long>(settings.size()) * play.runs, play.jobs, task, cancel);
+}
+
 SweepOutcome runSweep(const SweepSpec& spec, int jobs, SweepProgress* progress,
                       const std::atomic<bool>* cancel,
                       const std::function<void(PointResult&)>& onPoint) {
     const std::vector<long long> indexes = spec.points();
-    std::vector<std::unique_ptr<PointWork>> work;
-    work.reserve(indexes.size());
-    for (long long p : indexes) {
-        auto& w = *work.emplace_back(std::make_unique<PointWork>());
-        w.index = p;
-        w.settings = spec.grid.at(p);
-        w.left = spec.runs;
-    }
+    std::vector<PanelValues> settings;
+    settings.reserve(indexes.size());
+    for (long long p : indexes)
+        settings.push_back(spec.grid.at(p));
     std::vector<PointResult> results(indexes.size());
     // Without a trajectory to keep, no run records samples.
-    const long long sampleEvery = spec.keepSeries ? spec.sampleInterval() : 0;
-    auto task = [&](long long t) {
-        const auto slot = static_cast<std::size_t>(t / spec.runs);
-        const int run = static_cast<int>(t % spec.runs);
-        PointWork& w = *work[slot];
-        std::call_once(w.started, [&] { w.runs.resize(static_cast<std::size_t>(spec.runs)); });
-        w.runs[run] = recordRun({w.settings, spec.steps}, run, spec.seed + run, sampleEvery,
-                                progress ? &progress->steps : nullptr, cancel);
-        if (w.left.fetch_sub(1) != 1) return;
-        if (cancel != nullptr && cancel->load()) return;
-        results[slot] = aggregate(w.index, w.settings, w.runs, spec.steps);
-        std::vector<RunRecord>().swap(w.runs);  // swapped out: the memory goes too
-        if (progress != nullptr) ++progress->points;
-        if (onPoint) onPoint(results[slot]);
-    };
+    const PointPlay play{spec.steps, spec.runs, spec.seed,
+                         spec.keepSeries ? spec.sampleInterval() : 0, jobs};
     SweepOutcome outcome;
-    outcome.threads =
-        runTasks(static_cast<long long>(indexes.size()) * spec.runs, jobs, task, cancel);
+    outcome.threads = foldPoints(
+        settings, play,
+        [&](std::size_t slot, std::vector<RunRecord>& runs) {
+            results[slot] = aggregate(indexes[slot], settings[slot], runs, spec.steps);
+            if (progress != nullptr) ++progress->points;
+            if (onPoint) onPoint(results[slot]);
+        },
+        progress ? &progress->steps : nullptr, cancel);
     outcome.cancelled = cancel != nullptr && cancel->load();
     if (!outcome.cancelled) outcome.points = std::move(results);
     return outcome;

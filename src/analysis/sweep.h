@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "analysis/grid.h"
@@ -71,6 +72,28 @@ struct SweepOutcome {
     bool cancelled = false;
     int threads = 0;  // how many ran, when the system gave fewer than asked
 };
+
+// How each point of a batch plays: `runs` runs of `steps` steps, run k from seed + k, a
+// sample every `sampleEvery` steps (0: none), on a pool of `jobs` threads.
+struct PointPlay {
+    long long steps = 0;
+    int runs = 1;
+    std::uint64_t seed = 0;
+    long long sampleEvery = 0;
+    int jobs = 1;
+};
+
+// Hears a point's runs, in run order, once its last run is in; the runs are let go after.
+using PointFold = std::function<void(std::size_t point, std::vector<RunRecord>& runs)>;
+
+// Plays every run of every point of `settings` on one pool, no core idle while a run is
+// left, and folds each point as it completes: on the worker thread that completed it, in no
+// fixed order. Only the points under way hold their runs. Once `cancel` holds true no run
+// starts, those under way stop within kRunChunk steps, and no point is folded. Returns the
+// number of threads that ran.
+int foldPoints(std::span<const PanelValues> settings, const PointPlay& play, const PointFold& fold,
+               std::atomic<long long>* progress = nullptr,
+               const std::atomic<bool>* cancel = nullptr);
 
 // Plays every run of every point of the shard on one pool of `jobs` threads, no core idle
 // while a run is left. `onPoint` (if set) hears of each point as it completes, on the worker

@@ -85,15 +85,18 @@ class Evaluator {
   private:
     void play(const std::vector<PanelValues>& fresh) {
         if (fresh.empty() || cancelled()) return;
-        const auto records =
-            analysis::playPoints(fresh, spec_.steps, spec_.runs, spec_.seed, 0, spec_.jobs,
-                                 progress_ ? &progress_->steps : nullptr, cancel_);
+        std::vector<std::vector<analysis::GoalResult>> goals(fresh.size());
+        analysis::foldPoints(
+            fresh, {spec_.steps, spec_.runs, spec_.seed, 0, spec_.jobs},
+            [&](std::size_t c, std::vector<analysis::RunRecord>& runs) {
+                goals[c] = analysis::goalResults(
+                    spec_.goals, analysis::aggregate(0, fresh[c], runs, spec_.steps));
+            },
+            progress_ ? &progress_->steps : nullptr, cancel_);
         if (cancelled()) return;  // runs cut short measure nothing
         for (std::size_t c = 0; c < fresh.size(); ++c) {
-            const analysis::PointResult point =
-                analysis::aggregate(0, fresh[c], records[c], spec_.steps);
             index_.emplace(fresh[c], candidates_.size());
-            candidates_.push_back({fresh[c], analysis::goalResults(spec_.goals, point)});
+            candidates_.push_back({fresh[c], std::move(goals[c])});
         }
         if (progress_ == nullptr) return;
         progress_->candidates = static_cast<long long>(candidates_.size());
@@ -217,19 +220,25 @@ void validate(const TuneSpec& spec, TuneOutcome& out, TuneProgress* progress,
     std::vector<PanelValues> settings;
     for (std::size_t c : out.front)
         settings.push_back(out.candidates[c].settings);
-    const auto records =
-        analysis::playPoints(settings, spec.steps, out.freshRuns, out.freshSeed, 0, spec.jobs,
-                             progress ? &progress->steps : nullptr, cancel);
+    // [candidate][goal]: each fresh run's value of the goal.
+    std::vector<std::vector<std::vector<double>>> values(settings.size());
+    analysis::foldPoints(
+        settings, {spec.steps, out.freshRuns, out.freshSeed, 0, spec.jobs},
+        [&](std::size_t i, std::vector<analysis::RunRecord>& runs) {
+            for (const Goal& goal : spec.goals) {
+                std::vector<double>& of = values[i].emplace_back();
+                for (const analysis::RunRecord& r : runs)
+                    of.push_back(runGoalValue(goal, r));
+            }
+        },
+        progress ? &progress->steps : nullptr, cancel);
     if (cancel != nullptr && cancel->load()) return;
     for (std::size_t i = 0; i < out.front.size(); ++i) {
         Validated v{out.front[i], {}, true, std::numeric_limits<double>::infinity()};
         double missed = 0;
         for (std::size_t g = 0; g < spec.goals.size(); ++g) {
             const Goal& goal = spec.goals[g];
-            std::vector<double> values;
-            for (const analysis::RunRecord& r : records[i])
-                values.push_back(runGoalValue(goal, r));
-            v.goals.push_back(estimate(goal, values, out.freshSeed + g));
+            v.goals.push_back(estimate(goal, values[i][g], out.freshSeed + g));
             const GoalEstimate& e = v.goals.back();
             if (e.miss > 0) v.meetsAll = false;
             missed += std::isfinite(e.miss) ? e.miss : kUnknownMiss;
