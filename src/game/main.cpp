@@ -25,6 +25,7 @@
 #include "lab/lab_window.h"
 #include "music/fluid_backend.h"
 #include "simulator/window/frm_simulator.h"
+#include "simulator/window/seek_progress.h"
 #include "widgets/first_paint.h"
 #include "widgets/fonts.h"
 #include "widgets/message_box.h"
@@ -129,6 +130,9 @@ int printDataPaths() {
 
 // Where the simulator window starts, when the command line says: a seeded run's step, with
 // its settings.
+// The furthest step the simulator opens at: some fifteen hours of steps played headless.
+constexpr long long kMaxAtStep = 1'000'000'000'000LL;
+
 struct SimulatorStart {
     marrowick::PanelValues settings = marrowick::kDefaultPanelValues;
     std::optional<std::uint64_t> seed;
@@ -137,7 +141,15 @@ struct SimulatorStart {
 
 int runSimulator(marrowick::World& world, const std::optional<SimulatorStart>& start) {
     marrowick::FrmSimulator window(world);
-    if (start) window.startAt(start->settings, start->seed, start->step);
+    marrowick::quitOnSignals();  // also while the steps of --at-step are played
+    if (start) {
+        // A step far ahead plays for a while: it shows its progress and can be stopped.
+        int status = 0;
+        const auto cursor = marrowick::seekWithProgress({start->settings, start->step}, start->seed,
+                                                        start->step - 1, nullptr, status);
+        if (cursor == nullptr) return status;
+        window.playLastStepOf(*cursor);
+    }
     fitToScreen(window);
     marrowick::placeOnScreen(window);
     watchFirstPaint(window);
@@ -271,9 +283,10 @@ std::optional<SimulatorStart> simulatorStart(const QCommandLineParser& parser,
         start.seed = static_cast<std::uint64_t>(*seed);
     }
     if (parser.isSet(options.atStep)) {
-        const auto step = wholeIn(parser.value(options.atStep), 0, 1'000'000'000'000LL);
+        const auto step = wholeIn(parser.value(options.atStep), 0, kMaxAtStep);
         if (!step)
-            refuse(QStringLiteral("--at-step must be a whole number from 0, not \"%1\"")
+            refuse(QStringLiteral("--at-step must be a whole number from 0 to %1, not \"%2\"")
+                       .arg(kMaxAtStep)
                        .arg(parser.value(options.atStep)));
         start.step = *step;
     }

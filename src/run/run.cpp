@@ -116,22 +116,34 @@ RunCursor::RunCursor(const RunSpec& spec, std::optional<std::uint64_t> seed)
 
 RunCursor::~RunCursor() = default;
 
-void RunCursor::seek(long long step) {
+bool RunCursor::seek(long long step, std::atomic<long long>* progress,
+                     const std::atomic<bool>* cancel) {
     step = std::clamp(step, 0LL, spec_.steps);
     if (step < step_) {
         w_ = std::make_unique<RunWorkspace>(spec_.settings, seed_);
         step_ = 0;
         last_.reset();
     }
-    if (step == step_) return;
+    if (step == step_) return true;
     w_->detachViews();
+    long long sinceProgress = 0;
     while (step_ < step - 1) {
         w_->sim.step();
         ++step_;
+        if (++sinceProgress < kRunChunk) continue;
+        if (progress != nullptr) progress->fetch_add(sinceProgress, std::memory_order_relaxed);
+        sinceProgress = 0;
+        if (cancel != nullptr && cancel->load(std::memory_order_relaxed)) {
+            last_.reset();
+            w_->attachViews();
+            return false;
+        }
     }
     w_->attachViews();
     last_ = w_->sim.step();
     ++step_;
+    if (progress != nullptr) progress->fetch_add(sinceProgress + 1, std::memory_order_relaxed);
+    return true;
 }
 
 const Simulation& RunCursor::sim() const {

@@ -56,8 +56,12 @@ class RunCursor {
     RunCursor(const RunCursor&) = delete;
     RunCursor& operator=(const RunCursor&) = delete;
 
-    // Stands after step `step`, clamped to 0 (the load step) .. spec.steps.
-    void seek(long long step);
+    // Stands after step `step`, clamped to 0 (the load step) .. spec.steps. `progress`, if
+    // set, is advanced by the steps played on the way, every kRunChunk steps and at the end.
+    // Once `cancel` (if set) holds true the cursor stops within kRunChunk steps, where it
+    // got to, with no text or result of that step kept, and false is returned.
+    bool seek(long long step, std::atomic<long long>* progress = nullptr,
+              const std::atomic<bool>* cancel = nullptr);
     long long step() const { return step_; }
     const RunSpec& spec() const { return spec_; }
     const Simulation& sim() const;

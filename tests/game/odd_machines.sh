@@ -231,6 +231,30 @@ done <<'CASES'
 --simulator --at-step 2000000000000|--at-step must be a whole number
 --seed -1|--seed must be a whole number
 CASES
+# A simulator opened far ahead plays its steps before the window, on a thread of their own
+# (named "seek"), and a signal stops them as it ends the window.
+"$program" --simulator --at-step 1000000000000 2>/dev/null & pid=$!
+for _ in $(seq 600); do
+  grep -qx seek /proc/"$pid"/task/*/comm 2>/dev/null && break
+  sleep 0.1
+done
+kill -INT "$pid"
+for _ in $(seq 600); do
+  kill -0 "$pid" 2>/dev/null || break
+  sleep 0.1
+done
+stopped=true
+kill -0 "$pid" 2>/dev/null && { stopped=false; kill -KILL "$pid"; }
+wait "$pid"; status=$?
+if ! $stopped; then
+  echo "FAIL at_step_far_stops_on_SIGINT: still playing a minute after the signal"
+  fails=$((fails + 1))
+elif [ "$status" -ne 130 ]; then
+  echo "FAIL at_step_far_stops_on_SIGINT: status $status (want 130)"
+  fails=$((fails + 1))
+else
+  echo "ok   at_step_far_stops_on_SIGINT"
+fi
 # Stopped by a signal, the game ends as a close does: the status says which signal, and the
 # music it recorded to a file is whole, its header counting every sample written.
 for signal in TERM INT HUP; do

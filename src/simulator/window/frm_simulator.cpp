@@ -223,13 +223,17 @@ void FrmSimulator::load() {
 
 void FrmSimulator::startAt(const PanelValues& settings, std::optional<std::uint64_t> seed,
                            long long step) {
-    panel_.setValues(settings);
+    RunCursor cursor({settings, step}, seed);
+    cursor.seek(step - 1);
+    playLastStepOf(cursor);
+}
+
+void FrmSimulator::playLastStepOf(const RunCursor& cursor) {
+    panel_.setValues(cursor.spec().settings);
     for (int i = 0; i < kPanelEntryCount; ++i)
         describeArrows(i);
     load();
-    if (step <= 0) return;
-    RunCursor cursor({settings, step}, seed);
-    cursor.seek(step - 1);
+    if (cursor.spec().steps <= 0) return;
     sim_->takeStateOf(cursor.sim());
     sim_->step();
 }

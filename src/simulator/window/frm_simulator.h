@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "battle/world.h"
+#include "run/run.h"
 #include "simulator/settings_panel.h"
 #include "simulator/simulation.h"
 #include "widgets/accessibility.h"
@@ -31,6 +32,9 @@ class FrmSimulator final : public GameWindow {
     // what that step left, and 開始 goes on from there. The steps before are played
     // headless at full speed. The window's world must start from `seed` too.
     void startAt(const PanelValues& settings, std::optional<std::uint64_t> seed, long long step);
+    // The same, from a cursor of that run standing one step before its spec's last (or at
+    // the load step of a run of no steps): that last step is played here.
+    void playLastStepOf(const RunCursor& cursor);
 
     // The events of the window, callable directly by tests.
     void cmdStartClick();

@@ -2,11 +2,13 @@
 
 #include <QAccessible>
 #include <QGlyphRun>
+#include <QProgressDialog>
 #include <QRawFont>
 #include <QTextLayout>
 #include <QtTest>
 
 #include "run/run.h"
+#include "simulator/window/seek_progress.h"
 #include "support/qt_fakes.h"
 #include "widgets/accessibility.h"
 #include "widgets/fit_check.h"
@@ -196,6 +198,38 @@ class FrmSimulatorTest : public QObject {
         QVERIFY(window->simulation().hero().stats() == at.sim().hero().stats());
         QVERIFY(window->simulation().enemy().stats() == at.sim().enemy().stats());
         QCOMPARE(world().intDeadCount, at.sim().world().intDeadCount);
+    }
+
+    // The steps before a far start play off the event loop: the cursor they give stands
+    // where a seek in place does, and the dialog that shows meanwhile stops them.
+    void aFarStartShowsItsProgressAndStops() {
+        int status = -1;
+        const auto near = seekWithProgress({kDefaultPanelValues, 1500}, 11, 1499, nullptr, status);
+        QVERIFY(near != nullptr);
+        QCOMPARE(status, 0);
+        RunCursor at(RunSpec{kDefaultPanelValues, 1500}, 11);
+        at.seek(1499);
+        QCOMPARE(near->step(), 1499LL);
+        QVERIFY(near->sim().hero().stats() == at.sim().hero().stats());
+
+        constexpr long long kFar = 1'000'000'000'000LL;
+        QProgressDialog* shown = nullptr;
+        QTimer look;  // 中止 as soon as the dialog shows
+        connect(&look, &QTimer::timeout, this, [&] {
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                if (auto* d = qobject_cast<QProgressDialog*>(w); d != nullptr && d->isVisible()) {
+                    shown = d;
+                    look.stop();
+                    QTest::keyClick(d, Qt::Key_Escape);
+                }
+            }
+        });
+        look.start(20);
+        const auto far =
+            seekWithProgress({kDefaultPanelValues, kFar}, 11, kFar - 1, nullptr, status);
+        QVERIFY(shown != nullptr);
+        QVERIFY(far == nullptr);
+        QCOMPARE(status, 0);
     }
 
     // Every value label, the hero's and the tallies, shows whole at any scale.
