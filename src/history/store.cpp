@@ -1,5 +1,6 @@
 #include "history/store.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -273,17 +274,29 @@ bool writableHere(const std::string& path) {
 
 using Connection = std::unique_ptr<sqlite3, decltype(&sqlite3_close)>;
 
+bool logBeside(const std::string& path) {
+    std::error_code ec;
+    return fs::exists(path + "-wal", ec) || fs::exists(path + "-shm", ec);
+}
+
+// How a history is read: as a writer would, so that closing it removes the -wal and -shm
+// files; read-only; or read-only as immutable, which makes no files beside it.
+enum class ReadAs { Writer, ReadOnly, Immutable };
+
 // A connection for `mode`. To read a file this user may write, it is opened as a writer
-// would, so that closing it removes the -wal and -shm files; one that cannot be written is
-// opened read-only, and as immutable when no writer's log lies beside it (no files are made
-// beside it then).
-std::variant<Connection, Error> connect(const std::string& path, Store::Mode mode) {
+// would; one that cannot be written is opened read-only, and as immutable when no writer's
+// log lies beside it.
+std::variant<Connection, Error> connect(const std::string& path, Store::Mode mode,
+                                        ReadAs as = ReadAs::Writer) {
     std::string name = path;
     int flags = SQLITE_OPEN_READWRITE;
     if (mode == Store::Mode::Create) flags |= SQLITE_OPEN_CREATE;
-    if (mode == Store::Mode::Read && !writableHere(path)) {
+    if (mode == Store::Mode::Read && as == ReadAs::Writer && !writableHere(path)) {
         std::error_code ec;
-        name = fileUri(path, fs::exists(path + "-wal", ec) ? "mode=ro" : "immutable=1");
+        as = fs::exists(path + "-wal", ec) ? ReadAs::ReadOnly : ReadAs::Immutable;
+    }
+    if (mode == Store::Mode::Read && as != ReadAs::Writer) {
+        name = fileUri(path, as == ReadAs::ReadOnly ? "mode=ro" : "immutable=1");
         flags = SQLITE_OPEN_READONLY | SQLITE_OPEN_URI;
     }
     sqlite3* db = nullptr;
@@ -333,6 +346,35 @@ std::optional<Error> prepareToWrite(sqlite3* db, const std::string& path, bool w
     }
 }
 
+// After a reader that made the -wal and -shm files could not use them (a full disk): they
+// are removed as SQLite removes them at its last close, once no connection holds the log's
+// shared memory (its dead man's switch, byte 128 of the -shm, locked by every user of it).
+void removeLogLeftBy(const std::string& path) {
+    const std::string shm = path + "-shm";
+    const int fd = ::open(shm.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) return;
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = 128;
+    lock.l_len = 1;
+    if (::fcntl(fd, F_SETLK, &lock) == 0) {
+        ::unlink((path + "-wal").c_str());
+        ::unlink(shm.c_str());
+    }
+    ::close(fd);  // and the lock with it
+}
+
+// A history that cannot be read as a writer would, where no writer had it open (no log lay
+// beside it): the disk may have no room for the log's files. It is read as immutable then,
+// and what the attempt left beside it is removed.
+bool readAgainAsImmutable(sqlite3* db, Store::Mode mode, bool logBefore) {
+    if (mode != Store::Mode::Read || logBefore || sqlite3_db_readonly(db, "main") == 1)
+        return false;
+    const int code = sqlite3_errcode(db);
+    return code == SQLITE_IOERR || code == SQLITE_FULL || code == SQLITE_CANTOPEN;
+}
+
 }  // namespace
 
 std::span<const std::string_view> Store::olderSchemas() {
@@ -353,10 +395,20 @@ std::variant<std::unique_ptr<Store>, Error> Store::open(const std::string& path,
     if (!exists && !parent.empty()) fs::create_directories(parent, ec);
     const bool wasEmpty = !exists || st.st_size == 0;
 
+    const bool logBefore = logBeside(path);
     auto connected = connect(path, mode);
     if (auto* why = std::get_if<Error>(&connected)) return *why;
     Connection db = std::move(std::get<Connection>(connected));
-    const auto contents = contentsOf(db.get(), path);
+    auto contents = contentsOf(db.get(), path);
+    if (std::holds_alternative<Error>(contents) &&
+        readAgainAsImmutable(db.get(), mode, logBefore)) {
+        db.reset();
+        removeLogLeftBy(path);
+        connected = connect(path, mode, ReadAs::Immutable);
+        if (auto* why = std::get_if<Error>(&connected)) return *why;
+        db = std::move(std::get<Connection>(connected));
+        contents = contentsOf(db.get(), path);
+    }
     if (const auto* e = std::get_if<Error>(&contents)) return *e;
     if (auto why = whyNotOurs(std::get<Contents>(contents), wasEmpty, path)) return *why;
     int version = static_cast<int>(std::get<Contents>(contents).version);

@@ -167,4 +167,15 @@ cp "$sim" "$top/loop/marrowick-sim"
 ln -s marrowick-sim "$top/loop/marrowick-tune"
 expect tuner_that_is_the_program_itself 1 'is not the tuner but marrowick-sim again' \
   "$top/loop/marrowick-sim" tune --vary inn --goal 'final_level >= 3'
+# A history listed where no file may grow past 16 kB (as on a full disk, where the log's
+# shared memory cannot be made) is still read, and nothing is left beside it.
+mkdir "$top/full"
+"$sim" --runs 2 --steps 100 --db "$top/full/h.sqlite" --quiet >/dev/null
+listed=$(ulimit -f 16; trap '' XFSZ; "$sim" history list --db "$top/full/h.sqlite" 2>&1)
+if [ "$(grep -c 'the default settings' <<<"$listed")" -ne 1 ] ||
+   [ "$(ls -A "$top/full")" != h.sqlite ]; then
+  fail "history_listed_on_a_full_disk" "$listed" "$(ls -lA "$top/full")"
+else
+  ok history_listed_on_a_full_disk
+fi
 [ "$fails" -eq 0 ]
