@@ -22,15 +22,20 @@ using json_read::settingsFrom;
 using json_read::tooDeep;
 using json_read::valueOf;
 
-// The documents' format. A document without one is of the first format, which had none.
+// The documents' formats. A document without one is of the first format, which had none.
+// A tune document of format 2 adds the confirmation of the one chosen.
 constexpr int kFormat = 1;
+constexpr int kTuneFormat = 2;
 
-void checkFormat(const json& j) {
-    if (!j.contains("format")) return;
+// The document's format, from 1 to `newest`; throws otherwise.
+int checkFormat(const json& j, int newest = kFormat) {
+    if (!j.contains("format")) return 1;
     const json& f = j["format"];
-    if (!f.is_number_integer() || f.get<long long>() != kFormat)
+    if (!f.is_number_integer() || f.get<long long>() < 1 || f.get<long long>() > newest) {
         throw std::invalid_argument("a document of format " + f.dump() + "; this program reads " +
-                                    std::to_string(kFormat));
+                                    (newest == 1 ? "1" : "1 to " + std::to_string(newest)));
+    }
+    return static_cast<int>(f.get<long long>());
 }
 
 // A whole number `field` of `j` from `low` to `high`; throws, naming the field, otherwise.
@@ -143,6 +148,79 @@ Candidate candidateFrom(const json& j, std::size_t goals) {
     return c;
 }
 
+void appendEstimates(std::string& s, const std::vector<Goal>& goals,
+                     const std::vector<GoalEstimate>& estimates) {
+    s += "[";
+    for (std::size_t g = 0; g < estimates.size(); ++g) {
+        s += g > 0 ? ",{\"value\":" : "{\"value\":";
+        jw::appendFinite(s, estimates[g].value);
+        s += ",\"low\":";
+        jw::appendFinite(s, estimates[g].low);
+        s += ",\"high\":";
+        jw::appendFinite(s, estimates[g].high);
+        s += ",\"miss\":";
+        jw::appendFinite(s, estimates[g].miss);
+        s += ",\"verdict\":";
+        jw::appendString(s, verdictWord(verdictOf(goals[g], estimates[g])));
+        s += "}";
+    }
+    s += "]";
+}
+
+std::vector<GoalEstimate> estimatesFrom(const json& j, std::size_t goals) {
+    std::vector<GoalEstimate> out;
+    for (const json& g : j) {
+        out.push_back({valueOf(g.at("value")), valueOf(g.at("low")), valueOf(g.at("high")),
+                       missOf(g.at("miss"))});
+    }
+    if (out.size() != goals) throw std::invalid_argument("a confirmation of other goals");
+    return out;
+}
+
+void appendConfirmation(std::string& s, const std::vector<Goal>& goals, const Confirmation& c) {
+    s += "{";
+    jw::appendIntFields(s, {{"candidate", static_cast<long long>(c.candidate)},
+                            {"seed", static_cast<long long>(c.seed)},
+                            {"runs", c.runs}});
+    s += ",\"verdict\":";
+    jw::appendString(s, verdictWord(verdictOfAll(goals, c.goals)));
+    s += ",\"goals\":";
+    appendEstimates(s, goals, c.goals);
+    s += ",\"neighbours\":[";
+    for (std::size_t i = 0; i < c.neighbours.size(); ++i) {
+        const Neighbour& n = c.neighbours[i];
+        s += i > 0 ? ",{\"setting\":" : "{\"setting\":";
+        jw::appendString(s, kPanelEntries[n.entry].key);
+        s += ",\"value\":" + std::to_string(n.value) + ",\"verdict\":";
+        jw::appendString(s, verdictWord(verdictOfAll(goals, n.goals)));
+        s += ",\"goals\":";
+        appendEstimates(s, goals, n.goals);
+        s += "}";
+    }
+    s += "]}";
+}
+
+Confirmation confirmationFrom(const json& j, const TuneSpec& spec, std::size_t candidates) {
+    Confirmation c;
+    c.candidate = indexBelow(j.at("candidate"), candidates, "the confirmed candidate");
+    c.seed = seedField(j, "seed");
+    c.runs = static_cast<int>(whole(j, "runs", 1, std::numeric_limits<int>::max()));
+    c.goals = estimatesFrom(j.at("goals"), spec.goals.size());
+    for (const json& n : j.at("neighbours")) {
+        Neighbour neighbour{entryKeyed(n.at("setting")),
+                            static_cast<int>(whole(n, "value", -32768, 32767)),
+                            estimatesFrom(n.at("goals"), spec.goals.size())};
+        const bool searched =
+            std::any_of(spec.vary.begin(), spec.vary.end(), [&](const TuneRange& r) {
+                return r.entry == neighbour.entry && neighbour.value >= r.low &&
+                       neighbour.value <= r.high;
+            });
+        if (!searched) throw std::out_of_range("a neighbour outside the searched ranges");
+        c.neighbours.push_back(std::move(neighbour));
+    }
+    return c;
+}
+
 void appendValidated(std::string& s, const Validated& v) {
     s += "{\"candidate\":" + std::to_string(v.candidate);
     s += ",\"meets_all\":" + std::string(v.meetsAll ? "true" : "false") + ",\"margin\":";
@@ -176,7 +254,7 @@ Validated validatedFrom(const json& j, std::size_t candidates) {
 
 void appendTuneHead(std::string& s, const TuneSpec& spec, const TuneOutcome& out) {
     s += "{\"tune\":{";
-    jw::appendIntFields(s, {{"format", kFormat},
+    jw::appendIntFields(s, {{"format", kTuneFormat},
                             {"runs", spec.runs},
                             {"steps", spec.steps},
                             {"seed", static_cast<long long>(spec.seed)},
@@ -193,7 +271,7 @@ void appendTuneHead(std::string& s, const TuneSpec& spec, const TuneOutcome& out
 
 TuneSpec tuneSpecFrom(const json& t) {
     TuneSpec spec;
-    checkFormat(t);
+    checkFormat(t, kTuneFormat);
     spec.runs = static_cast<int>(whole(t, "runs", 1, std::numeric_limits<int>::max()));
     spec.steps = whole(t, "steps", 1);
     spec.seed = seedField(t, "seed");
@@ -225,6 +303,8 @@ TuneOutcome tuneOutcomeFrom(const json& j, const TuneSpec& spec) {
     }
     for (const json& g : j.value("unreachable", json::array()))
         out.unreachable.push_back(indexBelow(g, spec.goals.size(), "the unreachable goal"));
+    if (const json& c = j.value("confirmation", json()); !c.is_null())
+        out.confirmation = confirmationFrom(c, spec, out.candidates.size());
     const json& recommended = j.at("recommended");
     if (!recommended.is_null()) {
         const auto c = indexBelow(recommended.at("candidate"), out.candidates.size(),
@@ -233,6 +313,8 @@ TuneOutcome tuneOutcomeFrom(const json& j, const TuneSpec& spec) {
             if (out.validated[i].candidate == c) out.recommended = i;
         }
         if (!out.recommended) throw std::invalid_argument("a recommendation never validated");
+        if (out.confirmation && out.confirmation->candidate != c)
+            throw std::invalid_argument("a recommendation other than the confirmed candidate");
     }
     return out;
 }
@@ -283,6 +365,72 @@ SensitivityReport sensitivityReportFrom(const json& j) {
 
 }  // namespace
 
+Verdict verdictOf(const Goal& goal, const GoalEstimate& e) {
+    const auto inside = [&](double v) { return std::isfinite(v) && goalMiss(goal, v) == 0; };
+    if (!inside(e.value)) return Verdict::Missed;
+    // A goal's accepted values are one interval: both ends inside hold all between.
+    return inside(e.low) && inside(e.high) ? Verdict::Met : Verdict::Uncertain;
+}
+
+std::string_view verdictWord(Verdict v) {
+    switch (v) {
+        case Verdict::Met:
+            return "met";
+        case Verdict::Uncertain:
+            return "uncertain";
+        case Verdict::Missed:
+            return "missed";
+    }
+    return "missed";
+}
+
+Verdict verdictOfAll(const std::vector<Goal>& goals, const std::vector<GoalEstimate>& estimates) {
+    Verdict all = Verdict::Met;
+    for (std::size_t g = 0; g < goals.size() && g < estimates.size(); ++g) {
+        const Verdict v = verdictOf(goals[g], estimates[g]);
+        if (v == Verdict::Missed) return v;
+        if (v == Verdict::Uncertain) all = v;
+    }
+    return all;
+}
+
+std::vector<int> knifeEdges(const std::vector<Goal>& goals, const Confirmation& c) {
+    std::vector<int> edges;
+    if (verdictOfAll(goals, c.goals) != Verdict::Met) return edges;
+    for (const Neighbour& n : c.neighbours) {
+        if (std::find(edges.begin(), edges.end(), n.entry) != edges.end()) continue;
+        const bool allMiss =
+            std::all_of(c.neighbours.begin(), c.neighbours.end(), [&](const Neighbour& m) {
+                return m.entry != n.entry || verdictOfAll(goals, m.goals) == Verdict::Missed;
+            });
+        if (allMiss) edges.push_back(n.entry);
+    }
+    return edges;
+}
+
+NoneMet whyNoneMet(const TuneSpec& spec, const TuneOutcome& out) {
+    NoneMet why;
+    for (const Candidate& c : out.candidates)
+        why.metOnSearch += c.miss() == 0 ? 1 : 0;
+    double worst = -1;
+    for (std::size_t g = 0; g < spec.goals.size(); ++g) {
+        double best = std::numeric_limits<double>::infinity();
+        for (const Candidate& c : out.candidates)
+            best = std::min(best, c.goals[g].miss);
+        if (best > worst) {
+            worst = best;
+            why.binding = g;
+            why.bestMiss = best;
+        }
+    }
+    long long space = 1;
+    for (const TuneRange& r : spec.vary) {
+        if (__builtin_mul_overflow(space, r.high - r.low + 1LL, &space)) return why;
+    }
+    why.wholeSpace = static_cast<long long>(out.candidates.size()) >= space;
+    return why;
+}
+
 double Candidate::miss() const {
     double sum = 0;
     for (const GoalResult& g : goals)
@@ -314,7 +462,13 @@ std::string tuneJson(const TuneSpec& spec, const TuneOutcome& out) {
         if (i > 0) s += ",";
         appendValidated(s, out.validated[i]);
     }
-    s += "]},\"recommended\":";
+    s += "]},\"confirmation\":";
+    if (out.confirmation) {
+        appendConfirmation(s, spec.goals, *out.confirmation);
+    } else {
+        s += "null";
+    }
+    s += ",\"recommended\":";
     if (out.recommended) {
         const Validated& v = out.validated[*out.recommended];
         s += "{\"settings\":" + settingsObject(out.candidates[v.candidate].settings) +

@@ -53,6 +53,44 @@ struct GoalEstimate {
     double miss = 0;
 };
 
+// What a goal's interval says of it: met when the whole 95 % interval lies inside the goal;
+// uncertain when the statistic does but the interval crosses a bound; missed otherwise (an
+// unknown statistic too).
+enum class Verdict { Met, Uncertain, Missed };
+Verdict verdictOf(const Goal& goal, const GoalEstimate& estimate);
+// "met", "uncertain" or "missed".
+std::string_view verdictWord(Verdict v);
+// Every goal met: met; any missed: missed; else uncertain.
+Verdict verdictOfAll(const std::vector<Goal>& goals, const std::vector<GoalEstimate>& estimates);
+
+// The seeds of a search's three sets of runs, none meeting another (a search's runs are far
+// fewer than 2^40): the search plays S to S + runs - 1; the front is compared on S + 2^40 on,
+// and the one chosen confirmed on S + 2^41 on, whose runs alone are reported of it.
+inline constexpr std::uint64_t kSelectionSeedOffset = std::uint64_t{1} << 40;
+inline constexpr std::uint64_t kConfirmationSeedOffset = std::uint64_t{1} << 41;
+
+// A setting one step from the confirmed one, each searched setting moved by one either way,
+// played on the confirmation's seeds.
+struct Neighbour {
+    int entry = 0;
+    int value = 0;
+    std::vector<GoalEstimate> goals;
+};
+
+// The candidate chosen among the front, played again on the confirmation's seeds: runs
+// doubled from 4 x the search's while a goal is uncertain, up to 16 x.
+struct Confirmation {
+    std::size_t candidate = 0;  // its index among the candidates played
+    std::uint64_t seed = 0;
+    int runs = 0;  // the runs the verdicts rest on
+    std::vector<GoalEstimate> goals;
+    std::vector<Neighbour> neighbours;
+};
+
+// The searched settings on whose every neighbour (one step either way, where the range
+// goes on) the confirmed setting's goals are missed: only its value there meets them.
+std::vector<int> knifeEdges(const std::vector<Goal>& goals, const Confirmation& c);
+
 struct Validated {
     std::size_t candidate = 0;  // its index among the candidates played
     std::vector<GoalEstimate> goals;
@@ -63,18 +101,35 @@ struct Validated {
 };
 
 struct TuneOutcome {
-    std::vector<Candidate> candidates;       // in the order first played
-    std::vector<std::size_t> front;          // the best of them, each validated
-    std::vector<Validated> validated;        // in the front's order
-    std::optional<std::size_t> recommended;  // index into validated: meets all, widest margin
-    std::uint64_t freshSeed = 0;             // the first seed of the validation's runs
+    std::vector<Candidate> candidates;  // in the order first played
+    std::vector<std::size_t> front;     // the best of them, each validated
+    std::vector<Validated> validated;   // in the front's order
+    // Index into validated of the candidate confirmed, when every goal was met on the
+    // confirmation's seeds.
+    std::optional<std::size_t> recommended;
+    std::uint64_t freshSeed = 0;  // the first seed of the selection's runs (the front's)
     int freshRuns = 0;
+    // The candidate chosen among the front (meeting every goal on the selection's seeds, the
+    // nearest the base settings; or else the nearest to meeting them), confirmed; none when
+    // nothing was validated. Documents of format 1 hold none.
+    std::optional<Confirmation> confirmation;
     std::string algorithm;      // "NSGA-II" or "gaco"
     long long evaluations = 0;  // the search algorithm's, repeats included
     bool cancelled = false;     // stopped early: the front holds the best so far, not validated
     // The goals no candidate could measure: a level no run reached within the steps.
     std::vector<std::size_t> unreachable;
 };
+
+// Why a search that played to its end recommends nothing.
+struct NoneMet {
+    long long metOnSearch = 0;  // candidates meeting every goal on the search's seeds
+    // Where none did: the goal whose smallest miss among the candidates is the largest, and
+    // that miss (0 when each goal was met alone, never all together).
+    std::size_t binding = 0;
+    double bestMiss = 0;
+    bool wholeSpace = false;  // every setting of the searched ranges was played
+};
+NoneMet whyNoneMet(const TuneSpec& spec, const TuneOutcome& out);
 
 // The tuner's spec and outcome as one JSON object with its newline: the search's settings
 // ("tune"), every candidate played with its goals, the front, the validation, and

@@ -1,5 +1,6 @@
 // marrowick-sim tune: the settings that meet a designer's goals, searched over seeded runs,
 // checked on fresh seeds, and the one recommended with the command that plays it.
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -58,13 +59,92 @@ std::string replay(const tuner::TuneSpec& spec, const PanelValues& v) {
     return command + " --runs " + std::to_string(spec.runs);
 }
 
-std::string goalLines(const tuner::TuneSpec& spec, const tuner::Validated& v) {
+// "enemy_power 17 → 12, exp_rate 5 → 5": a candidate's searched settings, from the base's.
+std::string changeText(const tuner::TuneSpec& spec, const PanelValues& v) {
+    std::string s;
+    for (const tuner::TuneRange& r : spec.vary)
+        s += (s.empty() ? "" : ", ") + std::string(kPanelEntries[r.entry].key) + " " +
+             std::to_string(spec.base[r.entry]) + " → " + std::to_string(v[r.entry]);
+    return s;
+}
+
+std::string goalLines(const tuner::TuneSpec& spec, const std::vector<tuner::GoalEstimate>& goals) {
     std::string s;
     for (std::size_t g = 0; g < spec.goals.size(); ++g) {
-        const tuner::GoalEstimate& e = v.goals[g];
+        const tuner::GoalEstimate& e = goals[g];
+        const analysis::Verdict verdict = analysis::verdictOf(spec.goals[g], e);
         s += "  " + spec.goals[g].text() + ": " + number(e.value) + " [" + number(e.low) + ", " +
-             number(e.high) + "] " + (e.miss == 0 ? "met" : "missed by " + number(e.miss)) + "\n";
+             number(e.high) + "] " + std::string(analysis::verdictWord(verdict));
+        if (verdict == analysis::Verdict::Missed)
+            s += std::isfinite(e.value) ? " by " + number(e.miss) : " (never measured)";
+        s += "\n";
     }
+    return s;
+}
+
+// The first goal a neighbour misses, and its value there: "1 gives 633".
+std::string neighbourText(const tuner::TuneSpec& spec, const analysis::Neighbour& n) {
+    for (std::size_t g = 0; g < spec.goals.size(); ++g) {
+        if (analysis::verdictOf(spec.goals[g], n.goals[g]) == analysis::Verdict::Missed)
+            return std::to_string(n.value) + " gives " + number(n.goals[g].value);
+    }
+    return std::to_string(n.value) + " meets";
+}
+
+// Whether the settings one step away still meet: a knife edge named in words.
+std::string robustness(const tuner::TuneSpec& spec, const analysis::Confirmation& c,
+                       const PanelValues& at) {
+    if (c.neighbours.empty()) return "";
+    const std::vector<int> edges = analysis::knifeEdges(spec.goals, c);
+    std::string s;
+    for (const int entry : edges) {
+        std::string around;
+        for (const analysis::Neighbour& n : c.neighbours) {
+            if (n.entry == entry) around += (around.empty() ? "" : ", ") + neighbourText(spec, n);
+        }
+        s += "knife edge: only " + std::string(kPanelEntries[entry].key) + " " +
+             std::to_string(at[entry]) + " meets; " + around + "\n";
+    }
+    const auto meeting =
+        std::count_if(c.neighbours.begin(), c.neighbours.end(), [&](const analysis::Neighbour& n) {
+            return analysis::verdictOfAll(spec.goals, n.goals) == analysis::Verdict::Met;
+        });
+    return s + "neighbours one step away: " + std::to_string(meeting) + " of " +
+           std::to_string(c.neighbours.size()) + " meet every goal\n";
+}
+
+std::string confirmationText(const tuner::TuneSpec& spec, const tuner::TuneOutcome& out) {
+    const analysis::Confirmation& c = *out.confirmation;
+    const PanelValues& settings = out.candidates[c.candidate].settings;
+    const analysis::Verdict verdict = analysis::verdictOfAll(spec.goals, c.goals);
+    std::string s = verdict == analysis::Verdict::Met         ? "recommended: "
+                    : verdict == analysis::Verdict::Uncertain ? "uncertain: "
+                                                              : "nearest: ";
+    s += changeText(spec, settings) + "\n" + goalLines(spec, c.goals);
+    s += "  on " + std::to_string(c.runs) + " runs from seed " + std::to_string(c.seed);
+    if (verdict == analysis::Verdict::Uncertain)
+        s += ", the most confirmed: an interval still crosses its goal's bound";
+    s += "\n" + robustness(spec, c, settings);
+    return s + "play it: " + replay(spec, settings) + "\n";
+}
+
+std::string noneMetText(const tuner::TuneSpec& spec, const tuner::TuneOutcome& out) {
+    const analysis::NoneMet why = analysis::whyNoneMet(spec, out);
+    if (why.metOnSearch > 0) {
+        return std::to_string(why.metOnSearch) +
+               (why.metOnSearch == 1 ? " candidate" : " candidates") +
+               " met every goal on the search's seeds, none on the fresh seeds\n";
+    }
+    std::string s = "no candidate met every goal on the search's seeds";
+    const std::string best = std::isfinite(why.bestMiss)
+                                 ? "missed by " + number(why.bestMiss) + " at best"
+                                 : "never measured";
+    s += why.bestMiss > 0
+             ? "; the goal that binds: " + spec.goals[why.binding].text() + " (" + best + ")"
+             : "; each goal was met, never all together";
+    s += "\n";
+    if (why.wholeSpace)
+        s += "every setting of the searched ranges was played: none meets every goal there\n";
     return s;
 }
 
@@ -78,23 +158,14 @@ std::string report(const tuner::TuneSpec& spec, const tuner::TuneOutcome& out, d
              " is unreachable: no candidate's runs measured it in " + std::to_string(spec.steps) +
              " steps\n";
     }
-    s += "checked on " + std::to_string(out.freshRuns) + " fresh runs from seed " +
-         std::to_string(out.freshSeed) + " (the median or statistic, and its 95 % interval):\n";
-    if (out.recommended) {
-        const tuner::Validated& v = out.validated[*out.recommended];
-        const PanelValues& settings = out.candidates[v.candidate].settings;
-        s += "recommended: " + settingsText(spec, settings) + "\n" + goalLines(spec, v);
-        s += "play it: " + replay(spec, settings) + "\n";
-    } else if (!out.validated.empty()) {
-        const auto nearest =
-            std::max_element(out.validated.begin(), out.validated.end(),
-                             [](const auto& a, const auto& b) { return a.margin < b.margin; });
-        const PanelValues& settings = out.candidates[nearest->candidate].settings;
-        s += "no setting found meets every goal on the fresh seeds; the nearest: " +
-             settingsText(spec, settings) + "\n" + goalLines(spec, *nearest);
-        s += "play it: " + replay(spec, settings) + "\n";
-    }
-    s += "front:\n";
+    const bool several = spec.goals.size() >= 2;
+    s += std::string(several ? "the front" : "the best candidates") + " compared on " +
+         std::to_string(out.freshRuns) + " fresh runs from seed " + std::to_string(out.freshSeed) +
+         ", the one chosen confirmed on others (the median or statistic, and its 95 % "
+         "interval):\n";
+    if (out.confirmation) s += confirmationText(spec, out);
+    if (!out.recommended && !out.cancelled) s += noneMetText(spec, out);
+    s += several ? "front:\n" : "best candidates:\n";
     for (const tuner::Validated& v : out.validated) {
         s += "  " + settingsText(spec, out.candidates[v.candidate].settings) + ":";
         for (const tuner::GoalEstimate& e : v.goals)

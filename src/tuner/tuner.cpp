@@ -25,8 +25,10 @@ namespace marrowick::tuner {
 
 namespace {
 
+using analysis::Confirmation;
 using analysis::Goal;
 using analysis::GoalResult;
+using analysis::Neighbour;
 using pagmo::vector_double;
 
 // A generation's candidates; NSGA-II takes a multiple of four.
@@ -35,8 +37,10 @@ using analysis::kUnknownMiss;
 // The front validated on fresh seeds holds at most this many candidates.
 constexpr std::size_t kMostValidated = 12;
 constexpr int kBootstrapSamples = 1000;
-// The fresh seeds start this far from the search's: no run of the search meets them.
-constexpr std::uint64_t kFreshSeedOffset = 1ULL << 40;
+// The selection's runs are this many times the search's, and so are the confirmation's
+// first; a verdict still uncertain is played on doubled runs up to the most.
+constexpr int kFirstConfirmation = 4;
+constexpr int kMostConfirmation = 16;
 
 // Plays each candidate once on the search's seeds, and answers pagmo with its misses.
 class Evaluator {
@@ -157,9 +161,22 @@ pagmo::algorithm algorithmFor(const TuneSpec& spec) {
     return pagmo::algorithm{gaco};
 }
 
+// Fewest settings changed from the base, then the smallest change over their ranges.
+std::pair<int, double> changeFrom(const TuneSpec& spec, const PanelValues& v) {
+    std::pair<int, double> change{0, 0.0};
+    for (const TuneRange& r : spec.vary) {
+        if (v[r.entry] == spec.base[r.entry]) continue;
+        ++change.first;
+        change.second += std::abs(v[r.entry] - spec.base[r.entry]) /
+                         static_cast<double>(std::max(1, r.high - r.low));
+    }
+    return change;
+}
+
 // The best candidates: the non-dominated ones for several goals, the lowest misses for one;
-// fewest misses summed first, ties in the order played.
-std::vector<std::size_t> bestOf(const std::vector<Candidate>& candidates, std::size_t goals) {
+// fewest misses summed first, then the nearest the base, then in the order played.
+std::vector<std::size_t> bestOf(const TuneSpec& spec, const std::vector<Candidate>& candidates) {
+    const std::size_t goals = spec.goals.size();
     std::vector<std::size_t> best;
     if (candidates.empty()) return best;
     if (goals >= 2) {
@@ -177,9 +194,9 @@ std::vector<std::size_t> bestOf(const std::vector<Candidate>& candidates, std::s
         std::iota(best.begin(), best.end(), std::size_t{0});
     }
     std::stable_sort(best.begin(), best.end(), [&](std::size_t a, std::size_t b) {
-        return candidates[a].miss() != candidates[b].miss()
-                   ? candidates[a].miss() < candidates[b].miss()
-                   : a < b;
+        if (candidates[a].miss() != candidates[b].miss())
+            return candidates[a].miss() < candidates[b].miss();
+        return changeFrom(spec, candidates[a].settings) < changeFrom(spec, candidates[b].settings);
     });
     if (best.size() > kMostValidated) best.resize(kMostValidated);
     return best;
@@ -213,17 +230,15 @@ GoalEstimate estimate(const Goal& goal, const std::vector<double>& values, std::
     return e;
 }
 
-void validate(const TuneSpec& spec, TuneOutcome& out, TuneProgress* progress,
-              const std::atomic<bool>* cancel) {
-    out.freshSeed = spec.seed + kFreshSeedOffset;
-    out.freshRuns = 4 * spec.runs;
-    std::vector<PanelValues> settings;
-    for (std::size_t c : out.front)
-        settings.push_back(out.candidates[c].settings);
-    // [candidate][goal]: each fresh run's value of the goal.
-    std::vector<std::vector<std::vector<double>>> values(settings.size());
+// [point][goal]: each run's value of the goal, for runs `from` to `to` - 1 of every point
+// (run k from seed + k).
+using GoalValues = std::vector<std::vector<std::vector<double>>>;
+GoalValues goalValuesOn(const TuneSpec& spec, const std::vector<PanelValues>& settings,
+                        std::uint64_t seed, int from, int to, TuneProgress* progress,
+                        const std::atomic<bool>* cancel) {
+    GoalValues values(settings.size());
     analysis::foldPoints(
-        settings, {spec.steps, out.freshRuns, out.freshSeed, 0, spec.jobs},
+        settings, {spec.steps, to - from, seed + static_cast<std::uint64_t>(from), 0, spec.jobs},
         [&](std::size_t i, std::vector<analysis::RunRecord>& runs) {
             for (const Goal& goal : spec.goals) {
                 std::vector<double>& of = values[i].emplace_back();
@@ -232,26 +247,114 @@ void validate(const TuneSpec& spec, TuneOutcome& out, TuneProgress* progress,
             }
         },
         progress ? &progress->steps : nullptr, cancel);
+    return values;
+}
+
+std::vector<GoalEstimate> estimates(const TuneSpec& spec,
+                                    const std::vector<std::vector<double>>& of,
+                                    std::uint64_t seed) {
+    std::vector<GoalEstimate> out;
+    for (std::size_t g = 0; g < spec.goals.size(); ++g)
+        out.push_back(estimate(spec.goals[g], of[g], seed + g));
+    return out;
+}
+
+// Among the front: one meeting every goal on the selection's seeds, the nearest the base (the
+// widest margin among equals); else the nearest to meeting them.
+std::size_t chosenAmong(const TuneSpec& spec, const TuneOutcome& out) {
+    std::size_t chosen = 0;
+    const auto better = [&](std::size_t a, std::size_t b) {
+        const Validated &x = out.validated[a], &y = out.validated[b];
+        if (x.meetsAll != y.meetsAll) return x.meetsAll;
+        if (x.meetsAll) {
+            const auto cx = changeFrom(spec, out.candidates[x.candidate].settings);
+            const auto cy = changeFrom(spec, out.candidates[y.candidate].settings);
+            if (cx != cy) return cx < cy;
+        }
+        return x.margin > y.margin;
+    };
+    for (std::size_t i = 1; i < out.validated.size(); ++i) {
+        if (better(i, chosen)) chosen = i;
+    }
+    return chosen;
+}
+
+// The chosen candidate on the confirmation's seeds: runs doubled while a goal is uncertain.
+Confirmation confirm(const TuneSpec& spec, const TuneOutcome& out, std::size_t chosen,
+                     TuneProgress* progress, const std::atomic<bool>* cancel) {
+    Confirmation c;
+    c.candidate = out.validated[chosen].candidate;
+    c.seed = spec.seed + analysis::kConfirmationSeedOffset;
+    const std::vector<PanelValues> settings{out.candidates[c.candidate].settings};
+    std::vector<std::vector<double>> values(spec.goals.size());
+    for (int runs = kFirstConfirmation * spec.runs;; runs *= 2) {
+        const GoalValues more =
+            goalValuesOn(spec, settings, c.seed, c.runs, runs, progress, cancel);
+        if (cancel != nullptr && cancel->load()) return c;
+        for (std::size_t g = 0; g < values.size(); ++g)
+            values[g].insert(values[g].end(), more[0][g].begin(), more[0][g].end());
+        c.runs = runs;
+        c.goals = estimates(spec, values, c.seed);
+        if (analysis::verdictOfAll(spec.goals, c.goals) != analysis::Verdict::Uncertain ||
+            runs * 2 > kMostConfirmation * spec.runs)
+            return c;
+    }
+}
+
+// The confirmed setting's neighbours, on the runs it rests on.
+std::vector<Neighbour> neighboursOf(const TuneSpec& spec, const PanelValues& at,
+                                    const Confirmation& c, TuneProgress* progress,
+                                    const std::atomic<bool>* cancel) {
+    std::vector<Neighbour> out;
+    std::vector<PanelValues> settings;
+    for (const TuneRange& r : spec.vary) {
+        for (const int step : {-1, 1}) {
+            const int value = at[r.entry] + step;
+            if (value < r.low || value > r.high) continue;
+            out.push_back({r.entry, value, {}});
+            settings.push_back(at);
+            settings.back()[r.entry] = value;
+        }
+    }
+    const GoalValues values = goalValuesOn(spec, settings, c.seed, 0, c.runs, progress, cancel);
+    if (cancel != nullptr && cancel->load()) return {};
+    for (std::size_t i = 0; i < out.size(); ++i)
+        out[i].goals = estimates(spec, values[i], c.seed);
+    return out;
+}
+
+void validate(const TuneSpec& spec, TuneOutcome& out, TuneProgress* progress,
+              const std::atomic<bool>* cancel) {
+    out.freshSeed = spec.seed + analysis::kSelectionSeedOffset;
+    out.freshRuns = kFirstConfirmation * spec.runs;
+    std::vector<PanelValues> settings;
+    for (std::size_t c : out.front)
+        settings.push_back(out.candidates[c].settings);
+    const GoalValues values =
+        goalValuesOn(spec, settings, out.freshSeed, 0, out.freshRuns, progress, cancel);
     if (cancel != nullptr && cancel->load()) return;
     for (std::size_t i = 0; i < out.front.size(); ++i) {
-        Validated v{out.front[i], {}, true, std::numeric_limits<double>::infinity()};
+        Validated v{out.front[i], estimates(spec, values[i], out.freshSeed), true,
+                    std::numeric_limits<double>::infinity()};
         double missed = 0;
         for (std::size_t g = 0; g < spec.goals.size(); ++g) {
-            const Goal& goal = spec.goals[g];
-            v.goals.push_back(estimate(goal, values[i][g], out.freshSeed + g));
-            const GoalEstimate& e = v.goals.back();
-            if (e.miss > 0) v.meetsAll = false;
+            const GoalEstimate& e = v.goals[g];
             missed += std::isfinite(e.miss) ? e.miss : kUnknownMiss;
-            if (std::isfinite(e.value)) v.margin = std::min(v.margin, insideBy(goal, e.value));
+            if (std::isfinite(e.value))
+                v.margin = std::min(v.margin, insideBy(spec.goals[g], e.value));
         }
-        if (!v.meetsAll) v.margin = -missed;
+        v.meetsAll = analysis::verdictOfAll(spec.goals, v.goals) == analysis::Verdict::Met;
+        if (missed > 0) v.margin = -missed;
         out.validated.push_back(std::move(v));
     }
-    for (std::size_t i = 0; i < out.validated.size(); ++i) {
-        if (!out.validated[i].meetsAll) continue;
-        if (!out.recommended || out.validated[i].margin > out.validated[*out.recommended].margin)
-            out.recommended = i;
-    }
+    if (out.validated.empty()) return;
+    const std::size_t chosen = chosenAmong(spec, out);
+    Confirmation c = confirm(spec, out, chosen, progress, cancel);
+    if (cancel != nullptr && cancel->load()) return;
+    c.neighbours = neighboursOf(spec, out.candidates[c.candidate].settings, c, progress, cancel);
+    if (analysis::verdictOfAll(spec.goals, c.goals) == analysis::Verdict::Met)
+        out.recommended = chosen;
+    out.confirmation = std::move(c);
 }
 
 }  // namespace
@@ -356,7 +459,7 @@ TuneOutcome tune(const TuneSpec& spec, TuneProgress* progress, const std::atomic
                         [&](const Candidate& c) { return std::isfinite(c.goals[g].value); });
         if (!known) out.unreachable.push_back(g);
     }
-    out.front = bestOf(out.candidates, spec.goals.size());
+    out.front = bestOf(spec, out.candidates);
     if (!out.cancelled) validate(spec, out, progress, cancel);
     out.cancelled = cancel != nullptr && cancel->load();
     return out;

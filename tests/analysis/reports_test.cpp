@@ -41,6 +41,9 @@ TuneReport sampleTune() {
     o.validated = {{0, {{201, 195, 210, 0}, {4, 2, 6, 0}}, true, 0.05},
                    {1, {{kUnknown, kUnknown, kUnknown, INFINITY}, {41, 30, 50, 3.1}}, false, -1e9}};
     o.recommended = 0;
+    o.confirmation = Confirmation{0, 7 + (1ULL << 41), 64, {{202, 196, 209, 0}, {4, 2, 5, 0}}, {}};
+    o.confirmation->neighbours = {{1, 11, {{240, 230, 250, 0.5}, {4, 2, 5, 0}}},
+                                  {2, 6, {{199, 150, 230, 0}, {4, 2, 5, 0}}}};
     return r;
 }
 
@@ -59,6 +62,42 @@ TEST(Reports, ATuneReadsBackAsWritten) {
     EXPECT_EQ(t.outcome.recommended, std::optional<std::size_t>(0));
     EXPECT_EQ(t.spec.base[3], 40);
     EXPECT_EQ(t.outcome.freshSeed, r.outcome.freshSeed);
+    ASSERT_TRUE(t.outcome.confirmation);
+    EXPECT_EQ(t.outcome.confirmation->neighbours.size(), 2u);
+    // Each goal's verdict is written beside its interval, for readers of the file.
+    EXPECT_NE(text.find("\"verdict\":\"uncertain\""), std::string::npos);
+    // A document of the first format, before confirmations, is read still.
+    std::string older = text;
+    older.replace(older.find("\"format\":2"), 10, "\"format\":1");
+    const auto c = older.find(",\"confirmation\":");
+    older.erase(c, older.find(",\"recommended\":") - c);
+    auto old = parseTuneJson(older);
+    ASSERT_TRUE(std::holds_alternative<TuneReport>(old)) << std::get<std::string>(old);
+    EXPECT_FALSE(std::get<TuneReport>(old).outcome.confirmation);
+}
+
+// A goal is met only where its whole interval lies inside it; a statistic inside with an
+// interval across a bound is uncertain, and so is a goal set of met and uncertain goals.
+TEST(Reports, AVerdictSaysNoMoreThanItsInterval) {
+    const Goal band = goal("battles_to_level_10 in 180..220"), most = goal("final_level <= 10");
+    const struct {
+        Goal goal;
+        GoalEstimate e;
+        Verdict verdict;
+    } cases[] = {
+        {band, {200, 190, 210, 0}, Verdict::Met},
+        {band, {200, 190, 220, 0}, Verdict::Met},  // a bound is inside
+        {band, {215, 205, 226.5, 0}, Verdict::Uncertain},
+        {band, {181, 170, 190, 0}, Verdict::Uncertain},
+        {band, {230, 221, 240, 0.25}, Verdict::Missed},
+        {band, {kUnknown, kUnknown, kUnknown, INFINITY}, Verdict::Missed},
+        {most, {9, 8, 10, 0}, Verdict::Met},
+        {most, {10, 9, 11, 0}, Verdict::Uncertain},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(verdictOf(c.goal, c.e), c.verdict) << c.goal.text() << " " << c.e.value;
+    EXPECT_EQ(verdictOfAll({band, most}, {{200, 190, 210, 0}, {10, 9, 11, 0}}), Verdict::Uncertain);
+    EXPECT_EQ(verdictOfAll({band, most}, {{230, 221, 240, 0.25}, {10, 9, 11, 0}}), Verdict::Missed);
 }
 
 TEST(Reports, ACandidateLineReadsBackAgainstItsGoals) {
@@ -116,7 +155,10 @@ TEST(Reports, ADamagedDocumentIsRefusedWithAReason) {
              {damaged("\"unreachable\":[]", "\"unreachable\":[-1]"), "unreachable goal -1"},
              {damaged("\"runs\":8", "\"runs\":2.5"), "\"runs\" must be a whole number from 1"},
              {damaged("\"budget\":64", "\"budget\":-1"), "\"budget\" must be a whole number"},
-             {damaged("\"format\":1", "\"format\":99"), "format 99"},
+             {damaged("\"format\":2", "\"format\":99"), "format 99"},
+             {damaged("\"confirmation\":{\"candidate\":0", "\"confirmation\":{\"candidate\":1"),
+              "other than the confirmed"},
+             {damaged("\"value\":11", "\"value\":31"), "outside the searched ranges"},
              {damaged("\"miss\":0", "\"miss\":-3"), "a miss of -3"},
          }) {
         auto back = parseTuneJson(text);
@@ -146,9 +188,9 @@ TEST(Reports, AReportFileIsReadInAnyLayout) {
     ASSERT_TRUE(back && std::holds_alternative<ReportDocument>(*back));
     EXPECT_EQ(std::get<ReportDocument>(*back).text, canonical);
     EXPECT_EQ(std::get<ReportDocument>(*back).kind, "tune");
-    const auto bad = read("{\"tune\": {\"format\": 2}}");
+    const auto bad = read("{\"tune\": {\"format\": 3}}");
     ASSERT_TRUE(bad && std::holds_alternative<std::string>(*bad));
-    EXPECT_NE(std::get<std::string>(*bad).find("format 2"), std::string::npos);
+    EXPECT_NE(std::get<std::string>(*bad).find("format 3"), std::string::npos);
     EXPECT_EQ(read("{\"marrowick\":\"sweep\"}\n{\"point\":0}\n"), std::nullopt);
     std::filesystem::remove(file);
 }

@@ -70,6 +70,22 @@ TEST(Tune, TheRecommendedSettingMeetsItsGoalsOnTheFreshSeeds) {
     }
     EXPECT_TRUE(validated);
     EXPECT_EQ(t["validation"]["runs"], 16);  // four times --runs
+    // Confirmed met on runs of its own: the search's, the selection's and the confirmation's
+    // seeds are three sets apart.
+    const Json& confirmed = t["confirmation"];
+    EXPECT_EQ(confirmed["candidate"], chosen);
+    EXPECT_EQ(confirmed["verdict"], "met");
+    EXPECT_GE(confirmed["runs"].get<int>(), 16);
+    const std::uint64_t seeds[3][2] = {{t["tune"]["seed"], t["tune"]["runs"]},
+                                       {t["validation"]["seed"], t["validation"]["runs"]},
+                                       {confirmed["seed"], confirmed["runs"]}};
+    for (int a = 0; a < 3; ++a) {
+        for (int b = a + 1; b < 3; ++b) {
+            EXPECT_TRUE(seeds[a][0] + seeds[a][1] <= seeds[b][0] ||
+                        seeds[b][0] + seeds[b][1] <= seeds[a][0])
+                << a << " and " << b;
+        }
+    }
     EXPECT_LE(t["candidates"].size(), 96u);
     // The command printed plays the recommended setting (a default one goes unsaid).
     const std::string play = r.out.substr(r.out.find("play it: "));
@@ -88,7 +104,10 @@ TEST(Tune, AGoalNoRunCanMeasureIsSaidUnreachable) {
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.out.find("goal battles_to_level_24 <= 900 is unreachable"), std::string::npos)
         << r.out;
-    EXPECT_NE(r.out.find("no setting found meets every goal"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("no candidate met every goal on the search's seeds; the goal that "
+                         "binds: battles_to_level_24 <= 900 (never measured)"),
+              std::string::npos)
+        << r.out;
 }
 
 TEST(Tune, BadInputIsOneLineWithNoFileTouched) {
