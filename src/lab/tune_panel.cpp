@@ -67,6 +67,19 @@ QString missText(double miss) {
     return miss == 0 ? TunePanel::tr("met") : TunePanel::tr("missed by %1").arg(number(miss));
 }
 
+// A goal's estimate as its interval says it: met only when the interval lies inside.
+QString verdictText(const analysis::Goal& goal, const analysis::GoalEstimate& e) {
+    switch (analysis::verdictOf(goal, e)) {
+        case analysis::Verdict::Met:
+            return TunePanel::tr("met");
+        case analysis::Verdict::Uncertain:
+            return TunePanel::tr("uncertain");
+        case analysis::Verdict::Missed:
+            break;
+    }
+    return missText(e.miss);
+}
+
 // Dashed lines at a goal's finite ends, across the chart: vertical when `onX`.
 void drawGoalEnds(QChart* chart, const analysis::Goal& goal, bool onX, QValueAxis* x, QValueAxis* y,
                   const QPalette& palette) {
@@ -539,21 +552,46 @@ void TunePanel::showReport(const analysis::TuneReport& report) {
         budget_->setValue(static_cast<int>(report.spec.budget));
         document_ = analysis::tuneJson(report.spec, report.outcome);
     }
+    say(reportText(report));
+    fillFront();
+    redraw();
+}
+
+QString TunePanel::reportText(const analysis::TuneReport& report) const {
     const analysis::TuneOutcome& out = report.outcome;
-    QString text = tr("%1: %n candidates played; checked on %2 fresh runs.", nullptr,
-                      static_cast<int>(out.candidates.size()))
-                       .arg(QString::fromStdString(out.algorithm))
-                       .arg(out.freshRuns);
+    const auto& confirmed = out.confirmation;
+    QString text = confirmed
+                       ? tr("%1: %n candidates played; compared on %2 fresh runs, the one chosen "
+                            "confirmed on %3 runs of its own.",
+                            nullptr, static_cast<int>(out.candidates.size()))
+                             .arg(QString::fromStdString(out.algorithm))
+                             .arg(out.freshRuns)
+                             .arg(confirmed->runs)
+                       : tr("%1: %n candidates played; checked on %2 fresh runs.", nullptr,
+                            static_cast<int>(out.candidates.size()))
+                             .arg(QString::fromStdString(out.algorithm))
+                             .arg(out.freshRuns);
     for (std::size_t g : out.unreachable)
         text += QLatin1Char(' ') + tr("The goal %1 is unreachable in %2 steps.")
                                        .arg(QString::fromStdString(report.spec.goals[g].text()))
                                        .arg(report.spec.steps);
-    text += QLatin1Char(' ') + (out.recommended ? tr("The recommended setting is marked ★.")
-                                                : tr("No setting met every goal on the fresh "
-                                                     "seeds; the nearest are listed."));
-    say(text);
-    fillFront();
-    redraw();
+    if (out.recommended) {
+        text += QLatin1Char(' ') + tr("The recommended setting is marked ★.");
+    } else if (confirmed) {
+        text += QLatin1Char(' ') + tr("No setting was confirmed on every goal: ★ marks the one "
+                                      "nearest to meeting them.");
+    } else {
+        text += QLatin1Char(' ') +
+                tr("No setting met every goal on the fresh seeds; the nearest are listed.");
+    }
+    if (!confirmed) return text;
+    const PanelValues& at = out.candidates[confirmed->candidate].settings;
+    for (const int entry : analysis::knifeEdges(report.spec.goals, *confirmed)) {
+        text += QLatin1Char(' ') + tr("Knife edge: only %1 %2 meets every goal.")
+                                       .arg(settingCaption(entry))
+                                       .arg(at[entry]);
+    }
+    return text;
 }
 
 void TunePanel::fillFront() {
@@ -567,6 +605,7 @@ void TunePanel::fillFront() {
         header << QString::fromStdString(g.text());
     header << tr("Every goal");
     frontModel_.setHorizontalHeaderLabels(header);
+    int selected = -1;
     for (std::size_t i = 0; i < r.outcome.validated.size(); ++i) {
         const analysis::Validated& v = r.outcome.validated[i];
         const PanelValues& s = r.outcome.candidates[v.candidate].settings;
@@ -576,20 +615,30 @@ void TunePanel::fillFront() {
             item->setData(s[range.entry], Qt::DisplayRole);
             row << item;
         }
-        for (const analysis::GoalEstimate& e : v.goals) {
+        // The one chosen is reported on its confirmation's runs alone.
+        const auto& confirmed = r.outcome.confirmation;
+        const bool chosen = confirmed && confirmed->candidate == v.candidate;
+        const std::vector<analysis::GoalEstimate>& goals = chosen ? confirmed->goals : v.goals;
+        for (std::size_t g = 0; g < goals.size(); ++g) {
+            const analysis::GoalEstimate& e = goals[g];
             row << new QStandardItem(tr("%1 [%2, %3] %4")
                                          .arg(valueText(e.value), valueText(e.low),
-                                              valueText(e.high), missText(e.miss)));
+                                              valueText(e.high), verdictText(r.spec.goals[g], e)));
         }
-        const bool recommended = r.outcome.recommended == i;
-        row << new QStandardItem(recommended  ? tr("★ recommended: met")
-                                 : v.meetsAll ? tr("met")
-                                              : tr("missed"));
+        const analysis::Verdict all = analysis::verdictOfAll(r.spec.goals, goals);
+        row << new QStandardItem(!chosen ? (all == analysis::Verdict::Met         ? tr("met")
+                                            : all == analysis::Verdict::Uncertain ? tr("uncertain")
+                                                                                  : tr("missed"))
+                                 : all == analysis::Verdict::Met ? tr("★ recommended: met")
+                                                                 : tr("★ nearest"));
+        if (chosen) selected = static_cast<int>(i);
         frontModel_.appendRow(row);
     }
     front_->resizeColumnsToContents();
     if (frontModel_.rowCount() > 0)
-        front_->selectRow(r.outcome.recommended ? static_cast<int>(*r.outcome.recommended) : 0);
+        front_->selectRow(selected >= 0           ? selected
+                          : r.outcome.recommended ? static_cast<int>(*r.outcome.recommended)
+                                                  : 0);
 }
 
 std::optional<PanelValues> TunePanel::frontSettings(int row) const {

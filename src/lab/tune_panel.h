@@ -114,6 +114,8 @@ class TunePanel final : public QWidget {
     // The charts of the candidates and report held now.
     QChart* missChartNow() const;
     QChart* goalsChartNow() const;
+    // What a finished or opened search says: its runs, its verdict, its knife edges.
+    QString reportText(const analysis::TuneReport& report) const;
     void fillFront();
     void say(const QString& text);
     void actOnFront(bool open);

@@ -1439,6 +1439,28 @@ meets every goal</source>
         <source>Remove goal %1</source>
         <translation>目標%1を削除</translation>
     </message>
+    <message>
+        <source>uncertain</source>
+        <translation>不確か</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1: %n candidates played; compared on %2 fresh runs, the one chosen confirmed on %3 runs of its own.</source>
+        <translation>
+            <numerusform>%1: %n個の候補を実行し、新しい%2回の実行で比べ、選んだものを別の%3回の実行で確かめました。</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>No setting was confirmed on every goal: ★ marks the one nearest to meeting them.</source>
+        <translation>すべての目標を確かめられた設定はありませんでした。★は満たすのに最も近いものです。</translation>
+    </message>
+    <message>
+        <source>Knife edge: only %1 %2 meets every goal.</source>
+        <translation>際どい設定: すべての目標を満たすのは%1が%2のときだけです。</translation>
+    </message>
+    <message>
+        <source>★ nearest</source>
+        <translation>★ 最も近い</translation>
+    </message>
 </context>
 <context>
     <name>marrowick::lab::WhatMatters</name>
