@@ -144,8 +144,20 @@ struct PoolBfe {
     }
 };
 
+// pagmo's seeds are 32 bits: a search seed's upper half is mixed into them (splitmix64's
+// finaliser), so that every bit of it counts; below 2^32 a seed is itself.
+unsigned librarySeed(std::uint64_t seed) {
+    std::uint64_t high = seed >> 32;
+    if (high != 0) {
+        high = (high ^ (high >> 30)) * 0xbf58476d1ce4e5b9ULL;
+        high = (high ^ (high >> 27)) * 0x94d049bb133111ebULL;
+        high ^= high >> 31;
+    }
+    return static_cast<unsigned>((seed ^ high) & 0xffffffffu);
+}
+
 pagmo::algorithm algorithmFor(const TuneSpec& spec) {
-    const auto seed = static_cast<unsigned>(spec.searchSeed & 0xffffffffu);
+    const unsigned seed = librarySeed(spec.searchSeed);
     if (spec.goals.size() >= 2) {
         pagmo::nsga2 nsga2(1u, 0.95, 10., 1.0 / static_cast<double>(spec.vary.size()), 50., seed);
         nsga2.set_bfe(pagmo::bfe{PoolBfe{}});
@@ -439,7 +451,7 @@ TuneOutcome tune(const TuneSpec& spec, TuneProgress* progress, const std::atomic
                     : spec.single == TuneSpec::Single::Ihs ? "ihs"
                                                            : "gaco";
     pagmo::population population(problem, pagmo::bfe{PoolBfe{}}, kGeneration,
-                                 static_cast<unsigned>(spec.searchSeed & 0xffffffffu));
+                                 librarySeed(spec.searchSeed));
     // A generation plays at most kGeneration new candidates: the next is started only while
     // the budget has room for it. A search that plays nothing new for long has converged.
     long long idle = 0;

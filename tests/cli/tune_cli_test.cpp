@@ -219,6 +219,42 @@ TEST(Tune, MarrowickSimHandsTheCommandToMarrowickTune) {
     EXPECT_TRUE(Json::parse(readFile(dir / "t"))["recommended"].is_object());
 }
 
+// What a recommendation says of its neighbourhood: a setting only one value of which meets
+// is flagged a knife edge, with what its neighbours give; among settings that all meet, the
+// one nearest the base settings is chosen (here, the base itself).
+TEST(Tune, AKnifeEdgeIsFlaggedAndTheNearestMeetingSettingChosen) {
+    const auto edge =
+        run({"tune", "--vary", "exp-rate=1..3", "--goal", "battles_to_level_10 in 280..380",
+             "--runs", "8", "--steps", "20000", "--budget", "32", "--quiet"});
+    ASSERT_EQ(edge.status, 0) << edge.err;
+    EXPECT_NE(edge.out.find("recommended: exp_rate 5 → 2\n"), std::string::npos) << edge.out;
+    EXPECT_NE(edge.out.find("knife edge: only exp_rate 2 meets; 1 gives "), std::string::npos)
+        << edge.out;
+    const auto near =
+        run({"tune", "--vary", "exp-rate=4..6,money-rate=10..12", "--goal", "final_level >= 2",
+             "--runs", "4", "--steps", "3000", "--budget", "64", "--quiet"});
+    ASSERT_EQ(near.status, 0) << near.err;
+    EXPECT_NE(near.out.find("recommended: exp_rate 5 → 5, money_rate 11 → 11\n"), std::string::npos)
+        << near.out;
+    EXPECT_NE(near.out.find("neighbours one step away: 4 of 4 meet every goal"), std::string::npos)
+        << near.out;
+    EXPECT_EQ(near.out.find("knife edge"), std::string::npos) << near.out;
+}
+
+// Every bit of the search seed counts: seeds 2^32 apart search differently, where the
+// library's 32-bit seed once made them one search.
+TEST(Tune, SearchSeedsApartInTheirUpperHalfSearchApart) {
+    TempDir dir;
+    for (const char* seed : {"5", "4294967301"})
+        ASSERT_EQ(run(tuneArgs({"--goal", "battles_to_level_10 <= 150", "--search-seed", seed,
+                                "--json", dir / seed}))
+                      .status,
+                  0);
+    const Json a = Json::parse(readFile(dir / "5")), b = Json::parse(readFile(dir / "4294967301"));
+    EXPECT_EQ(b["tune"]["search_seed"], 4294967301ULL);
+    EXPECT_NE(a["candidates"], b["candidates"]);
+}
+
 std::size_t threadsOfThisProcess() {
     const std::filesystem::directory_iterator tasks("/proc/self/task");
     return static_cast<std::size_t>(std::distance(begin(tasks), end(tasks)));
