@@ -26,6 +26,9 @@ int runsMain(const RunsOptions& o, Console console);
 int sensitivityMain(const SensitivityOptions& o, Console console);
 // In marrowick_tune_cli: what marrowick-tune (and the tests) hand `tune` to.
 int tuneMain(const TuneOptions& o, Console console);
+// A failure's message in one line: a search library's lines of function, place and reason
+// come to the reason alone.
+std::string failureLine(std::string_view what);
 
 // "marrowick-sim 0.1.0"
 std::string programName();

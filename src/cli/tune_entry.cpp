@@ -20,7 +20,8 @@ int main(int argc, char** argv) {
     } catch (const std::bad_alloc&) {
         std::cerr << "marrowick-sim: out of memory; nothing written\n";
     } catch (const std::exception& e) {
-        std::cerr << "marrowick-sim: stopped: " << e.what() << "; nothing written\n";
+        std::cerr << "marrowick-sim tune: stopped: " << marrowick::cli::failureLine(e.what())
+                  << "; nothing written\n";
     }
     return 1;
 }

@@ -177,6 +177,23 @@ std::string report(const tuner::TuneSpec& spec, const tuner::TuneOutcome& out, d
 
 }  // namespace
 
+std::string failureLine(std::string_view what) {
+    // pagmo's: "\nfunction: ...\nwhere: ...\nwhat: the reason\n".
+    if (const auto at = what.find("what: "); at != std::string_view::npos)
+        what = what.substr(at + 6);
+    std::string line;
+    for (const char c : what) {
+        if (c != '\n') {
+            line += c;
+        } else if (!line.empty() && line.back() != ' ') {
+            line += ' ';
+        }
+    }
+    while (!line.empty() && line.back() == ' ')
+        line.pop_back();
+    return line;
+}
+
 int tuneMain(const TuneOptions& o, Console console) {
     const tuner::TuneSpec spec = specOf(o);
     if (auto why = tuner::whyNotSearchable(spec)) {

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <iterator>
 #include <nlohmann/json.hpp>
+#include <pagmo/algorithms/nsga2.hpp>
 
 #include "cli/commands.h"
 #include "cli/run_in_process.h"
@@ -253,6 +254,23 @@ TEST(Tune, SearchSeedsApartInTheirUpperHalfSearchApart) {
     const Json a = Json::parse(readFile(dir / "5")), b = Json::parse(readFile(dir / "4294967301"));
     EXPECT_EQ(b["tune"]["search_seed"], 4294967301ULL);
     EXPECT_NE(a["candidates"], b["candidates"]);
+}
+
+// The search library's own failure, in its lines of function, place and reason, comes to one
+// line of its reason.
+TEST(Tune, ALibraryFailureIsOneLine) {
+    std::string said;
+    try {
+        pagmo::nsga2 bad(1u, 2.0);  // a crossover probability past 1
+    } catch (const std::exception& e) {
+        said = e.what();
+    }
+    ASSERT_NE(said.find('\n'), std::string::npos) << said;
+    const std::string line = failureLine(said);
+    EXPECT_EQ(line.find('\n'), std::string::npos) << line;
+    EXPECT_EQ(line.find("function:"), std::string::npos) << line;
+    EXPECT_NE(line.find("2"), std::string::npos) << line;
+    EXPECT_EQ(failureLine("plain words"), "plain words");
 }
 
 std::size_t threadsOfThisProcess() {
