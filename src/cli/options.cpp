@@ -714,8 +714,13 @@ Command parseCommand(const std::vector<std::string>& args) {
     sensitivityParse.o.jobs = o.jobs;
     CLI::App* sensitivityCommand = addSensitivity(app, sensitivityParse);
     app.require_subcommand(0, 1);
-    for (CLI::App* a : {&app, sweep, mergeCommand, historyCommand, history.list, history.show,
-                        history.rename, history.remove, history.import, runsCommand, tuneCommand}) {
+    // Every command, in one list for each rule that holds for all of them.
+    const std::vector<CLI::App*> commands{sweep,       mergeCommand, historyCommand,
+                                          runsCommand, tuneCommand,  sensitivityCommand};
+    std::vector<CLI::App*> apps{&app,           history.list,   history.show,
+                                history.rename, history.remove, history.import};
+    apps.insert(apps.end(), commands.begin(), commands.end());
+    for (CLI::App* a : apps) {
         a->allow_extras();
         for (CLI::Option* option : a->get_options()) {
             if (option->get_items_expected_max() == 1)
@@ -742,8 +747,8 @@ Command parseCommand(const std::vector<std::string>& args) {
         return ExitNow{kExitUsage, oneLine(e)};
     }
     if (auto why = misuse(app)) return ExitNow{kExitUsage, "marrowick-sim: " + *why + "\n"};
-    const bool subcommand = sweep->parsed() || mergeCommand->parsed() || historyCommand->parsed() ||
-                            runsCommand->parsed();
+    const bool subcommand = std::any_of(commands.begin(), commands.end(),
+                                        [](const CLI::App* c) { return c->parsed(); });
     if (subcommand && runOptionsGiven(app)) {
         return ExitNow{kExitUsage,
                        "marrowick-sim: options of a plain run come after no subcommand; put "

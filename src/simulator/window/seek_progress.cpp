@@ -52,7 +52,8 @@ std::unique_ptr<RunCursor> seekWithProgress(const RunSpec& spec, std::optional<s
     QEventLoop loop;
     QTimer look;
     QObject::connect(&look, &QTimer::timeout, &loop, [&] {
-        if (finished) {
+        // Stopped however the dialog went: its signal is not the only word looked for.
+        if (finished || dialog.wasCanceled()) {
             loop.exit(0);
             return;
         }

@@ -214,19 +214,25 @@ class FrmSimulatorTest : public QObject {
 
         constexpr long long kFar = 1'000'000'000'000LL;
         QProgressDialog* shown = nullptr;
-        QTimer look;  // 中止 as soon as the dialog shows
+        QTimer look;  // 中止 once the dialog shows
         connect(&look, &QTimer::timeout, this, [&] {
             for (QWidget* w : QApplication::topLevelWidgets()) {
                 if (auto* d = qobject_cast<QProgressDialog*>(w); d != nullptr && d->isVisible()) {
                     shown = d;
-                    look.stop();
                     QTest::keyClick(d, Qt::Key_Escape);
                 }
             }
         });
         look.start(20);
+        // Where the dialog would not stop, the wait ends in a failure, not a hang.
+        QTimer stuck;
+        stuck.setSingleShot(true);
+        connect(&stuck, &QTimer::timeout, this, [] { QCoreApplication::exit(1); });
+        stuck.start(std::chrono::minutes(1));
         const auto far =
             seekWithProgress({kDefaultPanelValues, kFar}, 11, kFar - 1, nullptr, status);
+        stuck.stop();
+        look.stop();
         QVERIFY(shown != nullptr);
         QVERIFY(far == nullptr);
         QCOMPARE(status, 0);
