@@ -259,7 +259,8 @@ void appendTuneHead(std::string& s, const TuneSpec& spec, const TuneOutcome& out
                             {"steps", spec.steps},
                             {"seed", static_cast<long long>(spec.seed)},
                             {"search_seed", static_cast<long long>(spec.searchSeed)},
-                            {"budget", spec.budget}});
+                            {"budget", spec.budget},
+                            {"until_level", spec.untilLevel}});
     s += ",\"algorithm\":";
     jw::appendString(s, out.algorithm);
     s += ",\"goals\":";
@@ -277,6 +278,11 @@ TuneSpec tuneSpecFrom(const json& t) {
     spec.seed = seedField(t, "seed");
     spec.searchSeed = seedField(t, "search_seed");
     spec.budget = whole(t, "budget", 1);
+    if (t.contains("until_level")) {
+        spec.untilLevel = static_cast<int>(whole(t, "until_level", 0, 32767));
+        if (spec.untilLevel != 0 && milestoneIndex(spec.untilLevel) < 0)
+            throw std::out_of_range("\"until_level\" is no level a goal may name");
+    }
     spec.goals = goalsFrom(t.at("goals"));
     spec.vary = varyFrom(t.at("vary"));
     spec.base = settingsFrom(t.at("settings"));

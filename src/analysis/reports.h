@@ -39,6 +39,9 @@ struct TuneSpec {
     // (one candidate at a time), kept to measure the one against the other.
     enum class Single { Gaco, Ihs } single = Single::Gaco;
     int jobs = 1;
+    // A level every goal names, the highest: each run stops once the hero reaches it, and
+    // `steps` is then the most a run plays. 0: every run plays its steps.
+    int untilLevel = 0;
 };
 
 struct Candidate {

@@ -88,8 +88,8 @@ std::vector<long long> SweepSpec::points() const {
 
 RunRecord recordRun(const RunSpec& spec, int run, std::optional<std::uint64_t> seed,
                     long long sampleEvery, std::atomic<long long>* progress,
-                    const std::atomic<bool>* cancel, RunObserver* alsoWatching) {
-    Recorder recorder(sampleEvery);
+                    const std::atomic<bool>* cancel, RunObserver* alsoWatching, int untilLevel) {
+    Recorder recorder(sampleEvery, untilLevel);
     ObserverList observers{&recorder, alsoWatching};
     // Alone, the recorder is called directly: a sweep's runs pay for no list.
     RunObserver* watching =
@@ -123,7 +123,7 @@ int foldPoints(std::span<const PanelValues> settings, const PointPlay& play, con
         std::call_once(w.started, [&] { w.runs.resize(static_cast<std::size_t>(play.runs)); });
         w.runs[static_cast<std::size_t>(run)] =
             recordRun({settings[p], play.steps}, run, play.seed + static_cast<std::uint64_t>(run),
-                      play.sampleEvery, progress, cancel);
+                      play.sampleEvery, progress, cancel, nullptr, play.untilLevel);
         if (w.left.fetch_sub(1) != 1) return;
         if (cancel == nullptr || !cancel->load()) fold(p, w.runs);
         std::vector<RunRecord>().swap(w.runs);  // swapped out: the memory goes too

@@ -74,13 +74,15 @@ struct SweepOutcome {
 };
 
 // How each point of a batch plays: `runs` runs of `steps` steps, run k from seed + k, a
-// sample every `sampleEvery` steps (0: none), on a pool of `jobs` threads.
+// sample every `sampleEvery` steps (0: none), on a pool of `jobs` threads; with `untilLevel`
+// (> 0) a run stops once the hero reaches that level.
 struct PointPlay {
     long long steps = 0;
     int runs = 1;
     std::uint64_t seed = 0;
     long long sampleEvery = 0;
     int jobs = 1;
+    int untilLevel = 0;
 };
 
 // Hears a point's runs, in run order, once its last run is in; the runs are let go after.
@@ -108,6 +110,7 @@ SweepOutcome runSweep(const SweepSpec& spec, int jobs, SweepProgress* progress =
 // and, if set, one more observer.
 RunRecord recordRun(const RunSpec& spec, int run, std::optional<std::uint64_t> seed,
                     long long sampleEvery, std::atomic<long long>* progress,
-                    const std::atomic<bool>* cancel, RunObserver* alsoWatching = nullptr);
+                    const std::atomic<bool>* cancel, RunObserver* alsoWatching = nullptr,
+                    int untilLevel = 0);
 
 }  // namespace marrowick::analysis

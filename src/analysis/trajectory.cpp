@@ -71,6 +71,7 @@ void Recorder::sample(long long step, const CharacterStats& h) {
 }
 
 void Recorder::reachMilestones(long long step, int level) {
+    if (untilLevel_ > 0 && level >= untilLevel_) reachedEnd_ = true;
     while (nextMilestone_ < kMilestoneCount && level >= kMilestoneLevels[nextMilestone_]) {
         record_.milestones[nextMilestone_] = MilestoneHit{step, battles_, deaths_};
         ++nextMilestone_;

@@ -66,10 +66,13 @@ struct RunRecord {
 long long defaultSampleEvery(long long steps);
 
 // Records a run's samples every `sampleEvery` steps (>= 1; 0 records none) and its
-// milestones. Recording reads the run and changes nothing of it.
+// milestones. Recording reads the run and changes nothing of it; with `untilLevel` (> 0) it
+// stops the run once the hero reaches that level, where nothing more is asked of it.
 class Recorder final : public RunObserver {
   public:
-    explicit Recorder(long long sampleEvery) : sampleEvery_(sampleEvery) {}
+    explicit Recorder(long long sampleEvery, int untilLevel = 0)
+        : sampleEvery_(sampleEvery), untilLevel_(untilLevel) {}
+    bool keepGoing() const override { return !reachedEnd_; }
 
     void onLoad(const Simulation& sim, const RunSpec& spec,
                 std::optional<std::uint64_t> seed) override;
@@ -83,6 +86,8 @@ class Recorder final : public RunObserver {
     void reachMilestones(long long step, int level);
 
     long long sampleEvery_;
+    int untilLevel_;
+    bool reachedEnd_ = false;
     long long untilSample_ = 0;
     long long battles_ = 0, inns_ = 0, deaths_ = 0, attempts_ = 0, escapes_ = 0, wins_ = 0;
     int nextMilestone_ = 0;

@@ -381,6 +381,7 @@ struct TuneParse {
     CLI::Option* dbOption = nullptr;
     std::vector<std::string> goals;
     CLI::Option* searchSeed = nullptr;
+    CLI::Option* steps = nullptr;
     std::uint64_t searchSeedValue = 0;
     std::array<CLI::Option*, kPanelEntryCount> fixed{};
 };
@@ -404,9 +405,12 @@ CLI::App* addTune(CLI::App& app, TuneParse& p) {
     tune->add_option("--runs", p.o.runs, "runs of every candidate, from seeds S to S + K - 1")
         ->check(wholeNumber(1, 100'000))
         ->option_text("K");
-    tune->add_option("--steps", p.o.steps, "turn steps per run (default 100000)")
-        ->check(wholeNumber(1, 1'000'000'000'000LL))
-        ->option_text("N");
+    p.steps = tune->add_option("--steps", p.o.steps,
+                               "turn steps per run (default 100000; where every goal names a "
+                               "level, a run stops once the hero reaches the highest, at most "
+                               "the steps)")
+                  ->check(wholeNumber(1, 1'000'000'000'000LL))
+                  ->option_text("N");
     tune->add_option("--seed", p.o.seed, "the runs' first seed, and the search's (default 0)")
         ->check(wholeNumber(0, std::numeric_limits<long long>::max()))
         ->option_text("S");
@@ -486,6 +490,12 @@ std::variant<TuneOptions, ExitNow> finishTune(TuneParse& p) {
     }
     if (auto why = parseGoals(p.goals, p.o.goals)) return refuse(*why);
     if (p.searchSeed->count() > 0) p.o.searchSeed = p.searchSeedValue;
+    const bool levelsOnly = std::all_of(p.o.goals.begin(), p.o.goals.end(),
+                                        [](const analysis::Goal& g) { return g.level > 0; });
+    if (p.steps->count() == 0 && levelsOnly) {
+        for (const analysis::Goal& g : p.o.goals)
+            p.o.untilLevel = std::max(p.o.untilLevel, g.level);
+    }
     p.o.db = dbPath(p.dbOption, p.db);
     return p.o;
 }

@@ -114,6 +114,9 @@ struct TuneOptions {
     std::vector<analysis::Goal> goals;
     int runs = 32;
     long long steps = 100000;
+    // Without --steps, where every goal names a level: the highest, at which each run stops
+    // (`steps` then the most it plays). 0: every run plays its steps.
+    int untilLevel = 0;
     std::uint64_t seed = 0;
     std::optional<std::uint64_t> searchSeed;  // the search's choices; --seed by default
     bool harmony = false;  // one goal searched by harmony search (ihs) instead of gaco

@@ -33,6 +33,7 @@ tuner::TuneSpec specOf(const TuneOptions& o) {
     spec.searchSeed = o.searchSeed.value_or(o.seed);
     spec.budget = o.budget;
     spec.jobs = o.jobs;
+    spec.untilLevel = o.untilLevel;
     if (o.harmony) spec.single = tuner::TuneSpec::Single::Ihs;
     return spec;
 }
@@ -148,11 +149,20 @@ std::string noneMetText(const tuner::TuneSpec& spec, const tuner::TuneOutcome& o
     return s;
 }
 
-std::string report(const tuner::TuneSpec& spec, const tuner::TuneOutcome& out, double seconds) {
+// "each 32 runs of 100000 steps", or of the runs that stop at a level.
+std::string runsText(const tuner::TuneSpec& spec) {
+    const std::string runs = "each " + std::to_string(spec.runs) + " runs ";
+    if (spec.untilLevel == 0) return runs + "of " + std::to_string(spec.steps) + " steps";
+    return runs + "until level " + std::to_string(spec.untilLevel) + ", the highest the goals " +
+           "name (at most " + std::to_string(spec.steps) + " steps; --steps plays them all)";
+}
+
+std::string report(const tuner::TuneSpec& spec, const tuner::TuneOutcome& out, double seconds,
+                   long long stepsPlayed) {
     std::string s = out.algorithm + ": " + std::to_string(out.candidates.size()) +
                     " candidates played (" + std::to_string(out.evaluations) +
-                    " evaluations asked), each " + std::to_string(spec.runs) + " runs of " +
-                    std::to_string(spec.steps) + " steps; " + number(seconds) + " s\n";
+                    " evaluations asked), " + runsText(spec) + "; " + number(seconds) + " s, " +
+                    std::to_string(stepsPlayed) + " steps played in all\n";
     for (std::size_t g : out.unreachable) {
         s += "goal " + spec.goals[g].text() +
              " is unreachable: no candidate's runs measured it in " + std::to_string(spec.steps) +
@@ -257,7 +267,8 @@ int tuneMain(const TuneOptions& o, Console console) {
         return interruptedStatus();
     }
     return finishReport(
-        *out, o.json, analysis::tuneJson(spec, outcome), report(spec, outcome, seconds),
+        *out, o.json, analysis::tuneJson(spec, outcome),
+        report(spec, outcome, seconds, progress.steps.load()),
         [&] { return history::tuneEntry(spec, outcome, o.name, out->started, programName()); },
         console, kProgram);
 }

@@ -273,6 +273,39 @@ TEST(Tune, ALibraryFailureIsOneLine) {
     EXPECT_EQ(failureLine("plain words"), "plain words");
 }
 
+// Where every goal names a level and no --steps is given, each run stops at the highest level
+// named: the same candidates, measured the same, for far fewer steps; the output says so.
+TEST(Tune, RunsStopAtTheLevelTheGoalsNameWithoutSteps) {
+    TempDir dir;
+    std::vector<std::string> args{"tune",
+                                  "--vary",
+                                  "enemy-power,exp-rate=1..60",
+                                  "--goal",
+                                  "battles_to_level_5 <= 40",
+                                  "--goal",
+                                  "deaths_before_level_5 <= 1",
+                                  "--runs",
+                                  "4",
+                                  "--budget",
+                                  "64",
+                                  "--quiet"};
+    auto stopping = args, whole = args;
+    stopping.insert(stopping.end(), {"--json", dir / "stopping"});
+    whole.insert(whole.end(), {"--steps", "100000", "--json", dir / "whole"});
+    const Ran a = run(stopping), b = run(whole);
+    ASSERT_EQ(a.status, 0) << a.err;
+    ASSERT_EQ(b.status, 0) << b.err;
+    const Json x = Json::parse(readFile(dir / "stopping")),
+               y = Json::parse(readFile(dir / "whole"));
+    EXPECT_EQ(x["tune"]["until_level"], 5);
+    EXPECT_EQ(y["tune"]["until_level"], 0);
+    EXPECT_EQ(x["candidates"], y["candidates"]);
+    EXPECT_EQ(x["confirmation"]["goals"], y["confirmation"]["goals"]);
+    EXPECT_NE(a.out.find("until level 5, the highest the goals name (at most 100000 steps"),
+              std::string::npos)
+        << a.out;
+}
+
 std::size_t threadsOfThisProcess() {
     const std::filesystem::directory_iterator tasks("/proc/self/task");
     return static_cast<std::size_t>(std::distance(begin(tasks), end(tasks)));
