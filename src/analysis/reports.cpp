@@ -23,9 +23,11 @@ using json_read::tooDeep;
 using json_read::valueOf;
 
 // The documents' formats. A document without one is of the first format, which had none.
-// A tune document of format 2 adds the confirmation of the one chosen.
+// A tune document of format 2 adds the confirmation of the one chosen; a screening of format
+// 2, the effects' intervals, the moves of each and the points at the 16-bit limit.
 constexpr int kFormat = 1;
 constexpr int kTuneFormat = 2;
+constexpr int kSensitivityFormat = 2;
 
 // The document's format, from 1 to `newest`; throws otherwise.
 int checkFormat(const json& j, int newest = kFormat) {
@@ -334,7 +336,7 @@ TuneReport tuneReportFrom(const json& j) {
 
 SensitivityReport sensitivityReportFrom(const json& j) {
     SensitivityReport r;
-    checkFormat(j);
+    const int format = checkFormat(j, kSensitivityFormat);
     const std::string statistic = j.at("statistic").get<std::string>();
     const std::string key = j.at("metric").get<std::string>();
     auto metric = parseMetric(statistic == "median" ? key : statistic + "(" + key + ")");
@@ -348,6 +350,9 @@ SensitivityReport sensitivityReportFrom(const json& j) {
     r.spec.base = settingsFrom(j.at("settings"));
     r.around = j.at("around").get<bool>();
     r.result.points = whole(j, "points", 0);
+    // The first format kept no count of the points known: none is said to be at the limit.
+    r.result.known = format >= 2 ? whole(j, "known", 0, r.result.points) : r.result.points;
+    r.result.atCap = format >= 2 ? whole(j, "at_cap", 0, r.result.known) : 0;
     r.result.baseValue = valueOf(j.at("base"));
     for (const json& e : j.at("effects")) {
         Effect effect;
@@ -356,6 +361,16 @@ SensitivityReport sensitivityReportFrom(const json& j) {
         effect.sigma = valueOf(e.at("sigma"));
         effect.measured =
             static_cast<int>(whole(e, "measured", 0, std::numeric_limits<int>::max()));
+        // Each trajectory moves every setting once.
+        effect.moves = r.spec.trajectories;
+        if (format >= 2) {
+            effect.moves =
+                static_cast<int>(whole(e, "moves", effect.measured, r.spec.trajectories));
+            effect.muStarLow = valueOf(e.at("mu_star_low"));
+            effect.muStarHigh = valueOf(e.at("mu_star_high"));
+            effect.sigmaLow = valueOf(e.at("sigma_low"));
+            effect.sigmaHigh = valueOf(e.at("sigma_high"));
+        }
         if (std::find(r.spec.entries.begin(), r.spec.entries.end(), effect.entry) !=
             r.spec.entries.end())
             throw std::invalid_argument("a setting screened twice");
@@ -505,14 +520,16 @@ std::variant<Candidate, std::string> parseCandidateLine(std::string_view line,
 std::string sensitivityJson(const SensitivitySpec& spec, bool around, const Sensitivity& s) {
     std::string j = "{\"metric\":";
     jw::appendString(j, spec.metric.metricKey());
-    j += ",\"format\":" + std::to_string(kFormat) + ",\"statistic\":";
+    j += ",\"format\":" + std::to_string(kSensitivityFormat) + ",\"statistic\":";
     jw::appendString(j, kStatisticNames[spec.metric.statistic]);
     j += ",";
     jw::appendIntFields(j, {{"runs", spec.runs},
                             {"steps", spec.steps},
                             {"seed", static_cast<long long>(spec.seed)},
                             {"trajectories", spec.trajectories},
-                            {"points", s.points}});
+                            {"points", s.points},
+                            {"known", s.known},
+                            {"at_cap", s.atCap}});
     j += ",\"settings\":" + settingsObject(spec.base) + ",\"around\":";
     j += around ? "true" : "false";
     j += ",\"base\":";
@@ -526,7 +543,15 @@ std::string sensitivityJson(const SensitivitySpec& spec, bool around, const Sens
         jw::appendFinite(j, e.muStar);
         j += ",\"sigma\":";
         jw::appendFinite(j, e.sigma);
-        j += ",\"measured\":" + std::to_string(e.measured);
+        j +=
+            ",\"measured\":" + std::to_string(e.measured) + ",\"moves\":" + std::to_string(e.moves);
+        for (const auto& [key, v] : {std::pair{"mu_star_low", e.muStarLow},
+                                     {"mu_star_high", e.muStarHigh},
+                                     {"sigma_low", e.sigmaLow},
+                                     {"sigma_high", e.sigmaHigh}}) {
+            j += ",\"" + std::string(key) + "\":";
+            jw::appendFinite(j, v);
+        }
         if (around) {
             j += ",\"at_min\":";
             jw::appendFinite(j, e.low);

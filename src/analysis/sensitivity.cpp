@@ -4,6 +4,7 @@
 #include <cmath>
 #include <map>
 #include <random>
+#include <tuple>
 
 #include "analysis/sweep.h"
 
@@ -70,6 +71,55 @@ std::vector<Trajectory> trajectories(const SensitivitySpec& spec) {
     return all;
 }
 
+// The 16-bit limit the rules' stored values stop at.
+constexpr double kInt16Limit = 32767;
+constexpr int kBootstrapSamples = 1000;
+
+// mu* and sigma of a setting's effects.
+std::pair<double, double> muStarSigma(const std::vector<double>& ee) {
+    double sum = 0, sizes = 0;
+    for (double v : ee) {
+        sum += v;
+        sizes += std::abs(v);
+    }
+    const double n = static_cast<double>(ee.size());
+    const double mean = sum / n;
+    double spread = 0;
+    for (double v : ee)
+        spread += (v - mean) * (v - mean);
+    return {sizes / n, ee.size() > 1 ? std::sqrt(spread / (n - 1)) : 0};
+}
+
+// A setting's effect, with 95 % percentile-bootstrap intervals: the trajectories' effects
+// resampled with replacement, from a stream of the screening's seed and the setting.
+Effect effectOf(int entry, const std::vector<double>& ee, std::uint64_t seed) {
+    Effect effect{entry};
+    effect.measured = static_cast<int>(ee.size());
+    if (ee.empty()) {
+        effect.muStar = effect.sigma = kUnknown;
+        return effect;
+    }
+    std::tie(effect.muStar, effect.sigma) = muStarSigma(ee);
+    if (ee.size() < 2) return effect;
+    std::mt19937_64 random(seed ^ (0x9e3779b97f4a7c15ULL * static_cast<std::uint64_t>(entry + 1)));
+    std::uniform_int_distribution<std::size_t> pick(0, ee.size() - 1);
+    std::vector<double> sample(ee.size()), mus, sigmas;
+    for (int b = 0; b < kBootstrapSamples; ++b) {
+        for (double& v : sample)
+            v = ee[pick(random)];
+        const auto [mu, sigma] = muStarSigma(sample);
+        mus.push_back(mu);
+        sigmas.push_back(sigma);
+    }
+    std::sort(mus.begin(), mus.end());
+    std::sort(sigmas.begin(), sigmas.end());
+    effect.muStarLow = quantile(mus, 0.025);
+    effect.muStarHigh = quantile(mus, 0.975);
+    effect.sigmaLow = quantile(sigmas, 0.025);
+    effect.sigmaHigh = quantile(sigmas, 0.975);
+    return effect;
+}
+
 }  // namespace
 
 Sensitivity screen(const SensitivitySpec& spec, bool around, std::atomic<long long>* stepsDone,
@@ -102,6 +152,12 @@ Sensitivity screen(const SensitivitySpec& spec, bool around, std::atomic<long lo
     const auto value = [&](std::size_t i) { return measured[unique.at(points[i])]; };
     out.baseValue = value(0);
 
+    for (const double v : measured) {
+        if (!std::isfinite(v)) continue;
+        ++out.known;
+        if (v == kInt16Limit) ++out.atCap;
+    }
+
     std::map<int, std::vector<double>> effects;
     std::size_t at = 1;
     for (const Trajectory& t : paths) {
@@ -114,37 +170,32 @@ Sensitivity screen(const SensitivitySpec& spec, bool around, std::atomic<long lo
     }
     for (std::size_t k = 0; k < spec.entries.size(); ++k) {
         const int e = spec.entries[k];
-        Effect effect{e};
-        const std::vector<double>& ee = effects[e];
-        effect.measured = static_cast<int>(ee.size());
-        if (!ee.empty()) {
-            double sum = 0, sizes = 0;
-            for (double v : ee) {
-                sum += v;
-                sizes += std::abs(v);
-            }
-            const double mean = sum / static_cast<double>(ee.size());
-            double spread = 0;
-            for (double v : ee)
-                spread += (v - mean) * (v - mean);
-            effect.muStar = sizes / static_cast<double>(ee.size());
-            effect.sigma =
-                ee.size() > 1 ? std::sqrt(spread / static_cast<double>(ee.size() - 1)) : 0;
-        } else {
-            effect.muStar = effect.sigma = kUnknown;
-        }
+        Effect effect = effectOf(e, effects[e], spec.seed);
+        effect.moves = spec.trajectories;
         if (around) {
             effect.low = value(ends + 2 * k);
             effect.high = value(ends + 2 * k + 1);
         }
         out.effects.push_back(effect);
     }
+    if (out.pinned()) return out;  // not ranked
     std::stable_sort(out.effects.begin(), out.effects.end(), [](const Effect& a, const Effect& b) {
         const double x = std::isnan(a.muStar) ? -1 : a.muStar,
                      y = std::isnan(b.muStar) ? -1 : b.muStar;
         return x > y;
     });
     return out;
+}
+
+bool mostlyUnknown(const Effect& e) {
+    return e.moves > 0 && (e.moves - e.measured) * 4 > e.moves;
+}
+
+bool topTwoOverlap(const Sensitivity& s) {
+    if (s.pinned() || s.effects.size() < 2) return false;
+    const Effect &a = s.effects[0], &b = s.effects[1];
+    if (!std::isfinite(a.muStarLow) || !std::isfinite(b.muStarHigh)) return false;
+    return a.muStarLow <= b.muStarHigh;
 }
 
 }  // namespace marrowick::analysis

@@ -30,18 +30,32 @@ struct SensitivitySpec {
 
 struct Effect {
     int entry = 0;
-    double muStar = 0, sigma = 0;
-    int measured = 0;  // effects whose two points both had the metric known
+    double muStar = 0, sigma = 0;  // sigma: the sample standard deviation of the effects
+    int measured = 0;              // effects whose two points both had the metric known
     // One at a time around the base: the metric with the setting at its minimum and its
     // maximum, the others as in the base.
     double low = kUnknown, high = kUnknown;
+    int moves = 0;  // the setting's moves, one a trajectory; measured or not
+    // 95 % percentile-bootstrap intervals over the trajectories' effects; unknown below two.
+    double muStarLow = kUnknown, muStarHigh = kUnknown, sigmaLow = kUnknown, sigmaHigh = kUnknown;
 };
 
 struct Sensitivity {
     double baseValue = kUnknown;  // the metric at the base point
-    std::vector<Effect> effects;  // sorted by mu*, largest first
-    long long points = 0;         // settings points played, each `runs` runs
+    // Sorted by mu*, largest first; in the settings' order where the metric is pinned.
+    std::vector<Effect> effects;
+    long long points = 0;  // settings points played, each `runs` runs
+    long long known = 0;   // of those, the points where the metric was known
+    long long atCap = 0;   // of those, the points where it stood at the 16-bit limit, 32767
+    // Pinned at its limit at most points: its effects measure the few others, not ranked.
+    bool pinned() const { return atCap * 2 > known; }
 };
+
+// A setting's moves of which more than a quarter had an end where the metric is unknown:
+// the metric is undefined over much of its range.
+bool mostlyUnknown(const Effect& e);
+// Whether the top two settings' mu* intervals overlap: they cannot be told apart.
+bool topTwoOverlap(const Sensitivity& s);
 
 // `around`: also the one-at-a-time effects around spec.base. Empty effects when cancelled.
 Sensitivity screen(const SensitivitySpec& spec, bool around,

@@ -24,18 +24,57 @@ std::string cellOf(double v) {
     return text;
 }
 
+std::string intervalOf(double low, double high) {
+    if (std::isnan(low)) return "-";
+    return "[" + cellOf(low) + ", " + cellOf(high) + "]";
+}
+
+// What the numbers cannot say: settings that cannot be told apart, a metric undefined over
+// much of a setting's range, a metric pinned at its limit.
+std::string notes(const analysis::Sensitivity& s) {
+    std::string t;
+    if (s.pinned()) {
+        t += "the metric stood at the 16-bit limit, 32767, at " + std::to_string(s.atCap) + " of " +
+             std::to_string(s.known) +
+             " points: its effects measure the few others, and the settings are not ranked\n";
+    }
+    if (analysis::topTwoOverlap(s)) {
+        t += "the top two, " + std::string(kPanelEntries[s.effects[0].entry].key) + " and " +
+             std::string(kPanelEntries[s.effects[1].entry].key) +
+             ", cannot be told apart: their mu* intervals overlap (more --trajectories narrow "
+             "them)\n";
+    }
+    std::string unknown;
+    for (const analysis::Effect& e : s.effects) {
+        if (!analysis::mostlyUnknown(e)) continue;
+        unknown += (unknown.empty() ? "" : ", ") + std::string(kPanelEntries[e.entry].key) + " " +
+                   std::to_string(e.moves - e.measured) + " of " + std::to_string(e.moves);
+    }
+    if (!unknown.empty()) {
+        t += "moves with an end where the metric is unknown: " + unknown +
+             "; it is undefined over much of their ranges (more --steps may reach it)\n";
+    }
+    return t;
+}
+
 std::string table(const SensitivityOptions& o, const analysis::Sensitivity& s) {
     const std::string metric = o.metric.metricText();
     std::string t = "what moves " + metric + ": " + std::to_string(o.trajectories) +
                     " trajectories, " + std::to_string(s.points) + " points of " +
                     std::to_string(o.runs) + " runs x " + std::to_string(o.steps) +
                     " steps; at the base point " + cellOf(s.baseValue) + "\n";
-    t += o.around ? "setting              mu*      sigma  measured     at min     at max\n"
-                  : "setting              mu*      sigma  measured\n";
+    char head[200];
+    std::snprintf(head, sizeof head, "%-12s %8s  %-22s %8s  %-18s %9s", "setting", "mu*",
+                  "mu* 95 %", "sigma", "sigma 95 %", "measured");
+    t += head;
+    t += o.around ? "     at min     at max\n" : "\n";
     for (const analysis::Effect& e : s.effects) {
-        char line[160];
-        std::snprintf(line, sizeof line, "%-12s %10s %10s %9d", kPanelEntries[e.entry].key.data(),
-                      cellOf(e.muStar).c_str(), cellOf(e.sigma).c_str(), e.measured);
+        char line[200];
+        const std::string measured = std::to_string(e.measured) + " of " + std::to_string(e.moves);
+        std::snprintf(line, sizeof line, "%-12s %8s  %-22s %8s  %-18s %9s",
+                      kPanelEntries[e.entry].key.data(), cellOf(e.muStar).c_str(),
+                      intervalOf(e.muStarLow, e.muStarHigh).c_str(), cellOf(e.sigma).c_str(),
+                      intervalOf(e.sigmaLow, e.sigmaHigh).c_str(), measured.c_str());
         t += line;
         if (o.around) {
             std::snprintf(line, sizeof line, " %10s %10s", cellOf(e.low).c_str(),
@@ -44,9 +83,16 @@ std::string table(const SensitivityOptions& o, const analysis::Sensitivity& s) {
         }
         t += "\n";
     }
-    t += "mu*, sigma: the metric's change over a move of 2/3 of a setting's range, per whole "
-         "range; - where no move had the metric known at both ends\n";
-    return t;
+    t += notes(s);
+    t += "mu*: over the whole space, the mean size of the metric's change over a move of 2/3 of "
+         "a setting's range, per whole range (Morris); sigma: the sample standard deviation of "
+         "those changes, how much they depend on the other settings; 95 %: a bootstrap over "
+         "the trajectories";
+    if (o.around) {
+        t += "; at min, at max: around the base point alone, the metric with one setting at an "
+             "end (a tornado)";
+    }
+    return t + "; - where unknown\n";
 }
 
 }  // namespace

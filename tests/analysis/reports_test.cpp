@@ -121,7 +121,11 @@ TEST(Reports, AScreeningReadsBackAsWritten) {
     Sensitivity s;
     s.baseValue = 12;
     s.points = 25;
-    s.effects = {{2, 5.5, 1.25, 3, 10, 20}, {0, 0, 0, 3, 12, 12}, {1, kUnknown, kUnknown, 0}};
+    s.known = 24;
+    s.atCap = 2;
+    s.effects = {{2, 5.5, 1.25, 3, 10, 20, 3, 4, 7.5, 0.5, 2},
+                 {0, 0, 0, 3, 12, 12, 3, 0, 0, 0, 0},
+                 {1, kUnknown, kUnknown, 0, kUnknown, kUnknown, 3}};
     for (const bool around : {false, true}) {
         const std::string text = sensitivityJson(spec, around, s);
         EXPECT_EQ(reportKind(text), "sensitivity");
@@ -131,6 +135,16 @@ TEST(Reports, AScreeningReadsBackAsWritten) {
         EXPECT_EQ(sensitivityJson(r.spec, r.around, r.result), text);
         EXPECT_EQ(r.spec.metric.statistic, spec.metric.statistic);
         EXPECT_EQ(r.spec.base, spec.base);
+        // One of the first format, before the intervals: each setting moved once a
+        // trajectory, every point known, none said to be at the limit.
+        std::string older = text;
+        older.replace(older.find("\"format\":2"), 10, "\"format\":1");
+        const auto old = parseSensitivityJson(older);
+        ASSERT_TRUE(std::holds_alternative<SensitivityReport>(old));
+        const Sensitivity& o = std::get<SensitivityReport>(old).result;
+        EXPECT_EQ(o.effects[2].moves, 3);
+        EXPECT_EQ(o.known, 25);
+        EXPECT_EQ(o.atCap, 0);
     }
 }
 

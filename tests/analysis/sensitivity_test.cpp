@@ -30,6 +30,29 @@ TEST(Sensitivity, ThePaceMovesNothingAndExperienceMovesTheLevels) {
     EXPECT_EQ(speed.muStar, 0);  // exactly: the pace changes the window's time alone
     EXPECT_EQ(speed.sigma, 0);
     EXPECT_EQ(speed.measured, 4);
+    EXPECT_EQ(speed.moves, 4);
+    // The intervals hold their statistic; one of effects all 0 is [0, 0].
+    EXPECT_LE(s.effects[0].muStarLow, s.effects[0].muStar);
+    EXPECT_GE(s.effects[0].muStarHigh, s.effects[0].muStar);
+    EXPECT_EQ(speed.muStarHigh, 0);
+    EXPECT_FALSE(s.pinned());
+}
+
+// Money stops at the 16-bit limit within 100 000 steps at most points: the metric is pinned
+// there, and its effects, which measure the few points below, are left in the settings'
+// order rather than ranked.
+TEST(Sensitivity, AMetricPinnedAtItsLimitIsNotRanked) {
+    SensitivitySpec sp = spec();
+    sp.metric = std::get<Goal>(parseMetric("final_money"));
+    sp.entries = {kEntrySpeed, kEntryMoneyRate};
+    sp.steps = 100000;
+    sp.runs = 2;
+    const Sensitivity s = screen(sp, false);
+    EXPECT_TRUE(s.pinned()) << s.atCap << " of " << s.known;
+    ASSERT_EQ(s.effects.size(), 2u);
+    EXPECT_EQ(s.effects[0].entry, kEntrySpeed);
+    EXPECT_GT(s.effects[1].muStar, s.effects[0].muStar);  // ranked, it would come first
+    EXPECT_FALSE(topTwoOverlap(s));                       // no ranking, no top two
 }
 
 // The metric at one point, played as a sweep of that point alone.
