@@ -494,6 +494,15 @@ WhatMatters* LabWindow::openWhatMatters() {
     auto* window = new WhatMatters(base, form_->runs()->value(),
                                    static_cast<long long>(form_->steps()->value()),
                                    static_cast<std::uint64_t>(form_->seed()->value()), this);
+    window->setBaseSource([this] {
+        WhatMatters::Base now{{},
+                              form_->runs()->value(),
+                              static_cast<long long>(form_->steps()->value()),
+                              static_cast<std::uint64_t>(form_->seed()->value())};
+        for (int i = 0; i < kPanelEntryCount; ++i)
+            now.settings[i] = form_->setting(i)->value();
+        return now;
+    });
     connect(window, &WhatMatters::screened, this, [this, window] {
         storeReport(history::sensitivityEntry(window->shownSpec(), window->result(), {},
                                               history::utcNow(), labProgram()),

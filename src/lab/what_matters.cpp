@@ -25,10 +25,7 @@ namespace {}  // namespace
 WhatMatters::WhatMatters(const PanelValues& base, int runs, long long steps, std::uint64_t seed,
                          QWidget* parent)
     : QWidget(parent, Qt::Window),
-      base_(base),
-      runs_(runs),
-      steps_(steps),
-      seed_(seed),
+      base_{base, runs, steps, seed},
       choice_(MetricChoice::make()),
       trajectories_(new QSpinBox()),
       run_(new QPushButton(tr("&Screen the settings"))),
@@ -46,9 +43,9 @@ WhatMatters::WhatMatters(const PanelValues& base, int runs, long long steps, std
     form->addRow(tr("S&tatistic:"), choice_.statistic);
     form->addRow(tr("T&rajectories:"), trajectories_);
     summary_->setWordWrap(true);
-    summary_->setText(tr("Base point as the form has it; %1 runs of %2 steps at each point.")
-                          .arg(runs)
-                          .arg(steps));
+    summary_->setText(
+        tr("The base point, the runs and the steps are the form's as they stand "
+           "when Screen is pressed."));
     bar_->setRange(0, 1000);
     bar_->hide();
     connect(run_, &QPushButton::clicked, this, &WhatMatters::screen);
@@ -85,12 +82,13 @@ WhatMatters::~WhatMatters() {
 analysis::SensitivitySpec WhatMatters::spec() const {
     analysis::SensitivitySpec s;
     s.metric = std::get<analysis::Goal>(analysis::parseMetric(choice_.text().toStdString()));
-    s.base = base_;
+    const Base base = source_ ? source_() : base_;
+    s.base = base.settings;
     for (int i = 0; i < kPanelEntryCount; ++i)
         s.entries.push_back(i);
-    s.runs = runs_;
-    s.steps = steps_;
-    s.seed = seed_;
+    s.runs = base.runs;
+    s.steps = base.steps;
+    s.seed = base.seed;
     s.trajectories = trajectories_->value();
     s.jobs = labThreads();
     return s;
@@ -213,7 +211,46 @@ void WhatMatters::draw() {
     if (!unknown.isEmpty())
         text += QLatin1Char(' ') +
                 tr("Not known, drawn as no change: %1.").arg(unknown.join(QStringLiteral(", ")));
-    summary_->setText(text);
+    summary_->setText(text + notesText());
+}
+
+// The base screened, what each chart answers, and what the numbers cannot say.
+QString WhatMatters::notesText() const {
+    QStringList base;
+    for (int i = 0; i < kPanelEntryCount; ++i)
+        base << QStringLiteral("%1 %2").arg(settingCaption(i)).arg(shown_.base[i]);
+    QString text = QLatin1Char(' ') + tr("Base point: %1.").arg(base.join(QStringLiteral(", ")));
+    text += QLatin1Char(' ') +
+            tr("The tornado answers around the base point alone; μ* the average effect over the "
+               "whole space, and σ, the sample standard deviation of the effects, how much it "
+               "depends on the other settings.");
+    if (result_.pinned()) {
+        text += QLatin1Char(' ') + tr("The metric stood at its 16-bit limit, 32767, at %1 of %2 "
+                                      "points: the settings are not ranked.")
+                                       .arg(result_.atCap)
+                                       .arg(result_.known);
+    }
+    if (analysis::topTwoOverlap(result_)) {
+        text += QLatin1Char(' ') + tr("%1 and %2, the top two, cannot be told apart: their μ* "
+                                      "intervals overlap.")
+                                       .arg(settingCaption(result_.effects[0].entry),
+                                            settingCaption(result_.effects[1].entry));
+    }
+    QStringList unknownMoves;
+    for (const analysis::Effect& e : result_.effects) {
+        if (analysis::mostlyUnknown(e))
+            unknownMoves << tr("%1 %2 of %3")
+                                .arg(settingCaption(e.entry))
+                                .arg(e.moves - e.measured)
+                                .arg(e.moves);
+    }
+    if (!unknownMoves.isEmpty()) {
+        text += QLatin1Char(' ') + tr("Moves with an end where the metric is unknown: %1; it is "
+                                      "undefined over much of their ranges, and more steps may "
+                                      "reach it.")
+                                       .arg(unknownMoves.join(QStringLiteral(", ")));
+    }
+    return text;
 }
 
 QChart* WhatMatters::tornado() const {

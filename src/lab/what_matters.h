@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <atomic>
+#include <functional>
 
 #include "analysis/reports.h"
 #include "lab/metric_choice.h"
@@ -31,6 +32,16 @@ class WhatMatters final : public QWidget {
     WhatMatters(const PanelValues& base, int runs, long long steps, std::uint64_t seed,
                 QWidget* parent = nullptr);
     ~WhatMatters() override;
+
+    // Where the base point and the runs are read at each press of Screen (the lab's form,
+    // as it stands then); without one, those the window was opened with.
+    struct Base {
+        PanelValues settings;
+        int runs;
+        long long steps;
+        std::uint64_t seed;
+    };
+    void setBaseSource(std::function<Base()> source) { source_ = std::move(source); }
 
     // Screens the metric chosen; `screened` follows on the window's thread.
     void screen();
@@ -56,10 +67,10 @@ class WhatMatters final : public QWidget {
   private:
     void draw();
 
-    PanelValues base_;
-    int runs_;
-    long long steps_;
-    std::uint64_t seed_;
+    QString notesText() const;
+
+    Base base_;
+    std::function<Base()> source_;
     MetricChoice choice_;
     QSpinBox* trajectories_;
     QPushButton* run_;

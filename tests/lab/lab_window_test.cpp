@@ -732,17 +732,22 @@ class LabWindowTest : public QObject {
         window.show();
         window.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&window));
-        window.form()->runs()->setValue(4);
-        window.form()->steps()->setValue(3000);
         QTest::keyClick(&window, Qt::Key_M, Qt::ControlModifier);
         auto* matters = window.findChild<WhatMatters*>();
         QVERIFY(matters != nullptr);
+        // The form as it stands when Screen is pressed, not as it stood at the window's start.
+        window.form()->runs()->setValue(4);
+        window.form()->steps()->setValue(3000);
+        window.form()->setting(kEntryInn)->setValue(40);
         matters->metric()->setCurrentIndex(
             matters->metric()->findData(QStringLiteral("final_level")));
         matters->trajectories()->setValue(4);
         QSignalSpy screened(matters, &WhatMatters::screened);
         matters->screen();
         QVERIFY(screened.wait(30000));
+        QCOMPARE(matters->shownSpec().runs, 4);
+        QCOMPARE(matters->shownSpec().steps, 3000LL);
+        QCOMPARE(matters->shownSpec().base[kEntryInn], 40);
         const analysis::Sensitivity expected = analysis::screen(matters->spec(), true);
         QCOMPARE(matters->result().effects.size(), expected.effects.size());
         QCOMPARE(matters->scatter()->series().size(), 7);

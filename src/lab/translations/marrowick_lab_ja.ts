@@ -1493,10 +1493,6 @@ meets every goal</source>
         <translation>軌道の数(&amp;R)：</translation>
     </message>
     <message>
-        <source>Base point as the form has it; %1 runs of %2 steps at each point.</source>
-        <translation>基準点はフォームの設定。各点で%1回の実行、各%2ステップ。</translation>
-    </message>
-    <message>
         <source>at its minimum</source>
         <translation>最小のとき</translation>
     </message>
@@ -1539,6 +1535,34 @@ meets every goal</source>
     <message>
         <source>μ*: how much a setting moves it; σ: how much that depends on the others</source>
         <translation>μ*：設定が動かす大きさ、σ：ほかの設定による違い</translation>
+    </message>
+    <message>
+        <source>The base point, the runs and the steps are the form&apos;s as they stand when Screen is pressed.</source>
+        <translation>基準点、実行回数、ステップ数は、スクリーニングを押したときのフォームの値です。</translation>
+    </message>
+    <message>
+        <source>Base point: %1.</source>
+        <translation>基準点: %1。</translation>
+    </message>
+    <message>
+        <source>The tornado answers around the base point alone; μ* the average effect over the whole space, and σ, the sample standard deviation of the effects, how much it depends on the other settings.</source>
+        <translation>トルネード図は基準点のまわりだけを答えます。μ*は空間全体での平均の効果、σは効果の標本標準偏差で、ほかの設定にどれだけ左右されるかを示します。</translation>
+    </message>
+    <message>
+        <source>The metric stood at its 16-bit limit, 32767, at %1 of %2 points: the settings are not ranked.</source>
+        <translation>指標は%2点中%1点で16ビットの上限32767にありました。設定は順位づけしません。</translation>
+    </message>
+    <message>
+        <source>%1 and %2, the top two, cannot be told apart: their μ* intervals overlap.</source>
+        <translation>上位の%1と%2は区別できません。μ*の区間が重なっています。</translation>
+    </message>
+    <message>
+        <source>%1 %2 of %3</source>
+        <translation>%1 %3回中%2回</translation>
+    </message>
+    <message>
+        <source>Moves with an end where the metric is unknown: %1; it is undefined over much of their ranges, and more steps may reach it.</source>
+        <translation>指標が分からない端を持つ移動: %1。範囲の多くで指標が定まりません。ステップを増やすと届くかもしれません。</translation>
     </message>
 </context>
 </TS>
