@@ -359,8 +359,8 @@ SensitivityReport sensitivityReportFrom(const json& j) {
         effect.entry = entryKeyed(e.at("setting"));
         effect.muStar = valueOf(e.at("mu_star"));
         effect.sigma = valueOf(e.at("sigma"));
-        effect.measured =
-            static_cast<int>(whole(e, "measured", 0, std::numeric_limits<int>::max()));
+        // A setting moves once a trajectory: no more of its moves are measured.
+        effect.measured = static_cast<int>(whole(e, "measured", 0, r.spec.trajectories));
         // Each trajectory moves every setting once.
         effect.moves = r.spec.trajectories;
         if (format >= 2) {

@@ -145,6 +145,13 @@ TEST(Reports, AScreeningReadsBackAsWritten) {
         EXPECT_EQ(o.effects[2].moves, 3);
         EXPECT_EQ(o.known, 25);
         EXPECT_EQ(o.atCap, 0);
+        // More moves measured than there were (which the first format did not check).
+        std::string past = older;
+        past.replace(past.find("\"measured\":3"), 12, "\"measured\":5");
+        const auto refused = parseSensitivityJson(past);
+        ASSERT_TRUE(std::holds_alternative<std::string>(refused));
+        EXPECT_NE(std::get<std::string>(refused).find("\"measured\""), std::string::npos)
+            << std::get<std::string>(refused);
     }
 }
 
