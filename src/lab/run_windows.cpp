@@ -19,18 +19,16 @@
 namespace marrowick {
 namespace lab {
 
-namespace {
-
-// A run's chart holds about this many samples, whatever its length.
-constexpr long long kChartSamples = 2000;
-
-// Opens `window` at `wanted`, or smaller where its screen has less room (1024 x 768, or a
-// scale of 2).
 void resizeWithin(QWidget& window, QSize wanted) {
     const QScreen* screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
     const QSize room = screen ? screen->availableGeometry().size() - QSize(16, 48) : wanted;
     window.resize(wanted.boundedTo(room));
 }
+
+namespace {
+
+// A run's chart holds about this many samples, whatever its length.
+constexpr long long kChartSamples = 2000;
 
 void setUpTable(QTableView* table) {
     table->setSelectionBehavior(QAbstractItemView::SelectRows);

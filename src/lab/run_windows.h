@@ -22,6 +22,10 @@
 namespace marrowick {
 namespace lab {
 
+// Opens `window` at `wanted`, or smaller where its screen has less room (1024 x 768, or a
+// scale of 2).
+void resizeWithin(QWidget& window, QSize wanted);
+
 class HoverView;
 
 // One run: its battles, its chart, and the step view.

@@ -1,5 +1,7 @@
 #include "lab/what_matters.h"
 
+#include "lab/run_windows.h"
+
 #include <QBarCategoryAxis>
 #include <QBarSet>
 #include <QChart>
@@ -71,7 +73,7 @@ WhatMatters::WhatMatters(const PanelValues& base, int runs, long long steps, std
     auto* layout = new QHBoxLayout(this);
     layout->addLayout(controls);
     layout->addWidget(charts_, 1);
-    resize(QSize(1100, 560));
+    resizeWithin(*this, {1100, 560});
 }
 
 WhatMatters::~WhatMatters() {
