@@ -43,6 +43,9 @@ void watchFirstPaint(QWidget& window) {
 
 // The command line as given, for starting again: QApplication takes its own options out.
 std::vector<char*> givenArguments;
+// The launcher's start, which Qt takes out of the environment when it connects: a start
+// again hands it on, so that the window that shows still ends the launcher's busy cursor.
+QByteArray givenStartupId;
 
 // A fixed window too big for its screen at the scale asked for is drawn smaller: the program
 // starts again, once, at the scale that fits. Qt takes its scale only when it starts.
@@ -55,6 +58,7 @@ void fitToScreen(const QWidget& window) {
     const double fitted = std::floor(asked * scale * 100.0) / 100.0;
     qputenv("QT_SCALE_FACTOR", QByteArray::number(fitted));
     qputenv("MARROWICK_FITTED", "1");
+    if (!givenStartupId.isEmpty()) qputenv("DESKTOP_STARTUP_ID", givenStartupId);
     std::fflush(nullptr);
     execv("/proc/self/exe", givenArguments.data());
     // Where it cannot start again, the window opens at the screen's top-left, cut.
@@ -315,6 +319,7 @@ std::optional<SimulatorStart> simulatorStart(const QCommandLineParser& parser,
 
 int main(int argc, char** argv) {
     givenArguments.assign(argv, argv + argc + 1);
+    givenStartupId = qgetenv("DESKTOP_STARTUP_ID");
     if (opensNoWindow(argc, argv) && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The desktop entry and the game's window agree, so that docks group the window with its
 # launcher: the entry's StartupWMClass is the window's WM_CLASS, and a start announced by the
-# launcher (DESKTOP_STARTUP_ID, with StartupNotify) is tied to the window that shows.
+# launcher (DESKTOP_STARTUP_ID, with StartupNotify) is tied to the window that shows. On a
+# large screen, and on one too small for the window, where the game starts again at a smaller
+# scale and must hand the launcher's start on.
 # Usage: desktop_window.sh GAME DESKTOP_FILE
 set -euo pipefail
 game=$1 entry=$2
@@ -18,10 +20,13 @@ wm_class=$(field StartupWMClass)
 export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$(mktemp -d)} MARROWICK_AUDIO_DRIVER=none
 events=$(mktemp) said=$(mktemp)
 trap 'rm -f "$events" "$said"' EXIT
-# xev on the root window sees the startup-notification messages the window sends. Servers of
-# its own from display 170 up: two xvfb-run -a started at once can choose one display, and the
-# second then runs its command with no server.
-props=$(xvfb-run -a -n 170 -s "-screen 0 1280x1024x24" sh -c '
+# check SCREEN: the game started as a launcher starts it on a screen of that geometry.
+check() {
+  # xev on the root window sees the startup-notification messages the window sends. Servers
+  # of its own from display 170 up: two xvfb-run -a started at once can choose one display,
+  # and the second then runs its command with no server.
+  : >"$events"; : >"$said"
+  props=$(xvfb-run -a -n 170 -s "-screen 0 $1" sh -c '
   # within SECONDS COMMAND...: true once COMMAND succeeds, false after SECONDS seconds.
   within() {
     deadline=$(($(date +%s) + $1)); shift
@@ -47,9 +52,13 @@ props=$(xvfb-run -a -n 170 -s "-screen 0 1280x1024x24" sh -c '
   }
   kill "$pid" "$xev"
   exit 0' sh "$game" "$events" "$said" 2>/dev/null) || true
-[ -n "$props" ] || fail "the game window did not show"
-class=$(sed -n 's/^WM_CLASS(STRING) = "[^"]*", "\([^"]*\)"$/\1/p' <<<"$props")
-[ "$class" = "$wm_class" ] || fail "the window's WM_CLASS is \"$class\", the entry's \"$wm_class\""
-grep -q '(_NET_STARTUP_INFO_BEGIN)' "$events" \
-  || fail "the window did not tell the launcher that its start is complete:" "$(cat "$said")"
-echo "desktop entry and window agree: WM_CLASS $class, startup completed"
+  [ -n "$props" ] || fail "on $1, the game window did not show"
+  class=$(sed -n 's/^WM_CLASS(STRING) = "[^"]*", "\([^"]*\)"$/\1/p' <<<"$props")
+  [ "$class" = "$wm_class" ] \
+    || fail "on $1, the window's WM_CLASS is \"$class\", the entry's \"$wm_class\""
+  grep -q '(_NET_STARTUP_INFO_BEGIN)' "$events" \
+    || fail "on $1, the window did not tell the launcher that its start is complete:" "$(cat "$said")"
+  echo "on $1, desktop entry and window agree: WM_CLASS $class, startup completed"
+}
+check 1280x1024x24
+check 640x400x24
