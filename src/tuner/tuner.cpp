@@ -15,6 +15,7 @@
 #include <map>
 #include <memory>
 #include <numeric>
+#include <queue>
 #include <random>
 
 #include "analysis/result.h"
@@ -79,6 +80,21 @@ class Evaluator {
             }
         }
         return f;
+    }
+
+    // Plays those of `settings` not yet played, as one batch.
+    void playAll(const std::vector<PanelValues>& settings) {
+        std::vector<PanelValues> fresh;
+        for (const PanelValues& v : settings) {
+            if (!index_.contains(v) && std::find(fresh.begin(), fresh.end(), v) == fresh.end())
+                fresh.push_back(v);
+        }
+        play(fresh);
+    }
+    // The candidate of `settings`, where played.
+    const Candidate* find(const PanelValues& settings) const {
+        const auto found = index_.find(settings);
+        return found == index_.end() ? nullptr : &candidates_[found->second];
     }
 
     const std::vector<Candidate>& candidates() const { return candidates_; }
@@ -171,6 +187,113 @@ pagmo::algorithm algorithmFor(const TuneSpec& spec) {
     pagmo::gaco gaco(1u, kGeneration / 2, 1.0, 0., 0.01, 1u, 7u, 100000u, 100000u, 0., true, seed);
     gaco.set_bfe(pagmo::bfe{PoolBfe{}});
     return pagmo::algorithm{gaco};
+}
+
+// The misses summed, an unknown one counted as the largest.
+double summedMiss(const Candidate& c) {
+    double sum = 0;
+    for (const GoalResult& g : c.goals)
+        sum += std::isfinite(g.miss) ? std::min(g.miss, kUnknownMiss) : kUnknownMiss;
+    return sum;
+}
+
+// The compass search around `centre` on the settings' lattice: each poll plays the settings
+// one step either way along each searched setting, at once; it moves to the best neighbour
+// that misses less, else halves the steps, from an eighth of each range down to one. Ends
+// when a poll at step one finds nothing better, or the budget or the search is spent; a poll
+// the budget cannot hold whole plays as many of its neighbours as it can, nearest first.
+void compassSearch(const TuneSpec& spec, Evaluator& eval, PanelValues centre) {
+    std::vector<int> steps;
+    for (const TuneRange& r : spec.vary)
+        steps.push_back(std::max(1, (r.high - r.low) / 8));
+    double best = summedMiss(*eval.find(centre));
+    while (!eval.cancelled() && best > 0) {
+        std::vector<PanelValues> poll, fresh;
+        for (std::size_t d = 0; d < spec.vary.size(); ++d) {
+            const TuneRange& r = spec.vary[d];
+            for (const int sign : {-1, 1}) {
+                PanelValues v = centre;
+                v[r.entry] = std::clamp(centre[r.entry] + sign * steps[d], r.low, r.high);
+                if (v == centre) continue;
+                poll.push_back(v);
+                if (eval.find(v) == nullptr) fresh.push_back(v);
+            }
+        }
+        const auto room = static_cast<std::size_t>(
+            std::max(0LL, spec.budget - static_cast<long long>(eval.candidates().size())));
+        if (fresh.size() > room) fresh.resize(room);
+        eval.playAll(fresh);
+        bool moved = false;
+        for (const PanelValues& v : poll) {
+            const Candidate* c = eval.find(v);
+            if (c == nullptr || summedMiss(*c) >= best) continue;
+            best = summedMiss(*c);
+            centre = v;
+            moved = true;
+        }
+        if (moved) continue;
+        if (std::all_of(steps.begin(), steps.end(), [](int s) { return s == 1; })) return;
+        if (room == 0) return;
+        for (int& s : steps)
+            s = std::max(1, s / 2);
+    }
+}
+
+// Polishes the best candidates by compass search, one start at a time: each from the best
+// candidate not yet started from (the earliest among equals).
+class Polisher {
+  public:
+    Polisher(const TuneSpec& spec, Evaluator& eval) : spec_(spec), eval_(eval) {}
+
+    // One compass search; false where there is none to make: the budget is spent, or the
+    // best candidate meets every goal, or every candidate has been started from.
+    bool once() {
+        if (eval_.cancelled() || static_cast<long long>(eval_.candidates().size()) >= spec_.budget)
+            return false;
+        for (; queued_ < eval_.candidates().size(); ++queued_)
+            waiting_.emplace(summedMiss(eval_.candidates()[queued_]), queued_);
+        if (waiting_.empty() || waiting_.top().first == 0) return false;
+        const std::size_t from = waiting_.top().second;
+        waiting_.pop();
+        compassSearch(spec_, eval_, eval_.candidates()[from].settings);
+        return true;
+    }
+
+  private:
+    const TuneSpec& spec_;
+    Evaluator& eval_;
+    // (misses summed, order played) of the candidates not yet started from, the least on top.
+    using Entry = std::pair<double, std::size_t>;
+    std::priority_queue<Entry, std::vector<Entry>, std::greater<>> waiting_;
+    std::size_t queued_ = 0;
+};
+
+bool anyMeetsAll(const Evaluator& eval) {
+    return std::any_of(eval.candidates().begin(), eval.candidates().end(),
+                       [](const Candidate& c) { return summedMiss(c) == 0; });
+}
+
+// The library's search, each generation followed, until a candidate meets every goal, by a
+// compass search from the best candidate not yet started from. A generation plays at most
+// kGeneration new candidates: the next is started only while the budget has room for it. A
+// search that plays nothing new for long has converged; what budget is left then goes to
+// compass searches.
+void search(const TuneSpec& spec, pagmo::algorithm& algorithm, pagmo::population& population,
+            Evaluator& eval) {
+    Polisher polisher(spec, eval);
+    const auto room = [&] {
+        return static_cast<long long>(eval.candidates().size()) + kGeneration <= spec.budget;
+    };
+    long long idle = 0;
+    while (!eval.cancelled() && room() && idle < 20) {
+        if (!anyMeetsAll(eval)) polisher.once();
+        if (!room()) break;
+        const std::size_t before = eval.candidates().size();
+        population = algorithm.evolve(population);
+        idle = eval.candidates().size() == before ? idle + 1 : 0;
+    }
+    while (polisher.once()) {
+    }
 }
 
 // Fewest settings changed from the base, then the smallest change over their ranges.
@@ -454,16 +577,7 @@ TuneOutcome tune(const TuneSpec& spec, TuneProgress* progress, const std::atomic
                                                            : "gaco";
     pagmo::population population(problem, pagmo::bfe{PoolBfe{}}, kGeneration,
                                  librarySeed(spec.searchSeed));
-    // A generation plays at most kGeneration new candidates: the next is started only while
-    // the budget has room for it. A search that plays nothing new for long has converged.
-    long long idle = 0;
-    while (!eval->cancelled() &&
-           static_cast<long long>(eval->candidates().size()) + kGeneration <= spec.budget &&
-           idle < 20) {
-        const std::size_t before = eval->candidates().size();
-        population = algorithm.evolve(population);
-        idle = eval->candidates().size() == before ? idle + 1 : 0;
-    }
+    search(spec, algorithm, population, *eval);
     out.candidates = eval->candidates();
     out.evaluations = eval->evaluations();
     out.cancelled = eval->cancelled();

@@ -2,6 +2,7 @@
 // recommendation that holds on the fresh seeds, an unreachable goal said, bad input refused.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <iterator>
 #include <nlohmann/json.hpp>
@@ -240,6 +241,30 @@ TEST(Tune, AKnifeEdgeIsFlaggedAndTheNearestMeetingSettingChosen) {
     EXPECT_NE(near.out.find("neighbours one step away: 4 of 4 meet every goal"), std::string::npos)
         << near.out;
     EXPECT_EQ(near.out.find("knife edge"), std::string::npos) << near.out;
+}
+
+// Two goals that 14 of the 1800 points meet, all at exp rate 3 (0.8 %): every search seed
+// finds one within 96 candidates, where random sampling of as many finds one about half the
+// time, and the library's search alone did for 4 seeds of 10.
+TEST(Tune, EverySearchSeedFindsARareGoalOnOneValueOfASetting) {
+    TempDir dir;
+    for (int seed = 1; seed <= 10; ++seed) {
+        const std::string out = dir / std::to_string(seed);
+        ASSERT_EQ(run(tuneArgs({"--goal", "battles_to_level_10 in 200..230", "--goal",
+                                "deaths_before_level_10 <= 0", "--search-seed",
+                                std::to_string(seed), "--json", out}))
+                      .status,
+                  0);
+        const Json candidates = Json::parse(readFile(out))["candidates"];
+        EXPECT_LE(candidates.size(), 96U);
+        EXPECT_TRUE(std::any_of(candidates.begin(), candidates.end(),
+                                [](const Json& c) {
+                                    return std::all_of(
+                                        c["goals"].begin(), c["goals"].end(),
+                                        [](const Json& g) { return g["met"].get<bool>(); });
+                                }))
+            << "search seed " << seed;
+    }
 }
 
 // Every bit of the search seed counts: seeds 2^32 apart search differently, where the
