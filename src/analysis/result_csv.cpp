@@ -162,4 +162,21 @@ void appendRunMilestoneRows(std::string& out, const RunRecord& r) {
     }
 }
 
+std::string sensitivityCsv(const Sensitivity& s) {
+    std::string out =
+        "setting,mu_star,mu_star_low,mu_star_high,sigma,sigma_low,sigma_high,moves,measured,"
+        "at_min,at_base,at_max\n";
+    for (const Effect& e : s.effects) {
+        out.append(kPanelEntries[e.entry].key);
+        for (double v : {e.muStar, e.muStarLow, e.muStarHigh, e.sigma, e.sigmaLow, e.sigmaHigh})
+            field(out, v);
+        field(out, static_cast<long long>(e.moves));
+        field(out, static_cast<long long>(e.measured));
+        for (double v : {e.low, s.baseValue, e.high})
+            field(out, v);
+        out.push_back('\n');
+    }
+    return out;
+}
+
 }  // namespace marrowick::analysis

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "analysis/result.h"
+#include "analysis/sensitivity.h"
 
 namespace marrowick::analysis {
 
@@ -32,5 +33,10 @@ std::string runSeriesHeader();
 void appendRunSeriesRows(std::string& out, const RunRecord& r);
 std::string runMilestonesHeader();
 void appendRunMilestoneRows(std::string& out, const RunRecord& r);
+
+// A screening: one row per setting, in its order (the largest mu* first): mu* and sigma with
+// their 95 % intervals, the setting's moves and those measured, and the metric with the
+// setting at its minimum, at the base point and at its maximum (empty where not played).
+std::string sensitivityCsv(const Sensitivity& s);
 
 }  // namespace marrowick::analysis

@@ -5,15 +5,21 @@
 #include <QBarCategoryAxis>
 #include <QBarSet>
 #include <QChart>
+#include <QDir>
+#include <QFileDialog>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHorizontalBarSeries>
+#include <QMenu>
+#include <QMessageBox>
 #include <QScatterSeries>
+#include <QStandardPaths>
 #include <QVBoxLayout>
 #include <QValueAxis>
 #include <QtConcurrent>
 #include <cmath>
 
+#include "analysis/result_csv.h"
 #include "lab/charts.h"
 #include "lab/lab_result.h"
 #include "lab/metric_choice.h"
@@ -22,8 +28,6 @@
 namespace marrowick {
 namespace lab {
 
-namespace {}  // namespace
-
 WhatMatters::WhatMatters(const PanelValues& base, int runs, long long steps, std::uint64_t seed,
                          QWidget* parent)
     : QWidget(parent, Qt::Window),
@@ -31,6 +35,7 @@ WhatMatters::WhatMatters(const PanelValues& base, int runs, long long steps, std
       choice_(MetricChoice::make()),
       trajectories_(new QSpinBox()),
       run_(new QPushButton(tr("&Screen the settings"))),
+      export_(new QPushButton(tr("E&xport"))),
       bar_(new QProgressBar()),
       summary_(new QLabel()),
       charts_(new QWidget()) {
@@ -61,9 +66,26 @@ WhatMatters::WhatMatters(const PanelValues& base, int runs, long long steps, std
         draw();
         emit screened();
     });
+    auto* exports = new QMenu(export_);
+    exports->addAction(tr("Tornado chart as &PNG…"), this, [this] {
+        exportAs(kTornado, tr("PNG images (*.png)"), QStringLiteral(".png"));
+    });
+    exports->addAction(tr("Tornado chart as &SVG…"), this, [this] {
+        exportAs(kTornado, tr("SVG drawings (*.svg)"), QStringLiteral(".svg"));
+    });
+    exports->addAction(tr("μ*–σ chart as P&NG…"), this, [this] {
+        exportAs(kScatter, tr("PNG images (*.png)"), QStringLiteral(".png"));
+    });
+    exports->addAction(tr("μ*–σ chart as S&VG…"), this, [this] {
+        exportAs(kScatter, tr("SVG drawings (*.svg)"), QStringLiteral(".svg"));
+    });
+    exports->addAction(tr("Numbers as &CSV…"), this, &WhatMatters::exportDataAs);
+    export_->setMenu(exports);
+    export_->setEnabled(false);  // until something is shown
     auto* controls = new QVBoxLayout();
     controls->addLayout(form);
     controls->addWidget(run_);
+    controls->addWidget(export_);
     controls->addWidget(bar_);
     controls->addWidget(summary_);
     controls->addStretch(1);
@@ -214,6 +236,44 @@ void WhatMatters::draw() {
         text += QLatin1Char(' ') +
                 tr("Not known, drawn as no change: %1.").arg(unknown.join(QStringLiteral(", ")));
     summary_->setText(text + notesText());
+    export_->setEnabled(true);
+}
+
+QString WhatMatters::exportChart(Chart chart, const QString& path, QSize size) {
+    HoverView* view = chart == kTornado ? tornado_ : scatter_;
+    if (view == nullptr) return tr("nothing is screened yet");
+    return exportWidget(*view, path, size);
+}
+
+QString WhatMatters::exportData(const QString& path) {
+    if (tornado_ == nullptr) return tr("nothing is screened yet");
+    return writeWhole(path, QByteArray::fromStdString(analysis::sensitivityCsv(result_)));
+}
+
+QString WhatMatters::defaultFileName(const QString& what, const QString& suffix) const {
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return QDir(folder).filePath(
+        QStringLiteral("marrowick-what-matters-%1-%2%3")
+            .arg(QString::fromStdString(shown_.metric.metricKey()), what, suffix));
+}
+
+void WhatMatters::exportAs(Chart chart, const QString& filter, const QString& suffix) {
+    const QString what = chart == kTornado ? QStringLiteral("tornado") : QStringLiteral("mu-sigma");
+    QString path = QFileDialog::getSaveFileName(this, tr("Export chart"),
+                                                defaultFileName(what, suffix), filter);
+    if (path.isEmpty()) return;
+    if (!path.endsWith(suffix, Qt::CaseInsensitive)) path += suffix;
+    if (const QString why = exportChart(chart, path, QSize(1200, 800)); !why.isEmpty())
+        QMessageBox::warning(this, windowTitle(), tr("Could not write %1: %2").arg(path, why));
+}
+
+void WhatMatters::exportDataAs() {
+    QString path = QFileDialog::getSaveFileName(
+        this, tr("Export the numbers"),
+        defaultFileName(QStringLiteral("numbers"), QStringLiteral(".csv")), tr("CSV (*.csv)"));
+    if (path.isEmpty()) return;
+    if (const QString why = exportData(path); !why.isEmpty())
+        QMessageBox::warning(this, windowTitle(), tr("Could not write %1: %2").arg(path, why));
 }
 
 // The base screened, what each chart answers, and what the numbers cannot say.

@@ -60,6 +60,14 @@ class WhatMatters final : public QWidget {
     // What is shown, as the history keeps it.
     std::string document() const;
 
+    enum Chart { kTornado, kScatter };
+    // Writes a chart shown to `path` at `size` pixels, PNG or SVG by its suffix, whole or
+    // not at all; why it could not, or "".
+    QString exportChart(Chart chart, const QString& path, QSize size);
+    // Writes the numbers shown to `path` as CSV, a row per setting; why it could not, or "".
+    QString exportData(const QString& path);
+    QPushButton* exportButton() const { return export_; }
+
   signals:
     // A screening of this window's ended and is shown.
     void screened();
@@ -68,12 +76,17 @@ class WhatMatters final : public QWidget {
     void draw();
 
     QString notesText() const;
+    // Asks where, then exports; a failure is said in a message box.
+    void exportAs(Chart chart, const QString& filter, const QString& suffix);
+    void exportDataAs();
+    QString defaultFileName(const QString& what, const QString& suffix) const;
 
     Base base_;
     std::function<Base()> source_;
     MetricChoice choice_;
     QSpinBox* trajectories_;
     QPushButton* run_;
+    QPushButton* export_;
     QProgressBar* bar_;
     QLabel* summary_;
     HoverView *tornado_ = nullptr, *scatter_ = nullptr;

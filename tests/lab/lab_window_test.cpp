@@ -763,6 +763,19 @@ class LabWindowTest : public QObject {
         QCOMPARE(bars->barSets().size(), 2);
         QCOMPARE(bars->barSets()[0]->count(), 7);
 
+        // Both charts and the numbers exported; the numbers are the analysis layer's.
+        QVERIFY(matters->exportButton()->isEnabled());
+        const QString png = dir.filePath(QStringLiteral("tornado.png"));
+        QCOMPARE(matters->exportChart(WhatMatters::kTornado, png, QSize(800, 500)), QString());
+        QCOMPARE(QImage(png).size(), QSize(800, 500));
+        const QString svg = dir.filePath(QStringLiteral("scatter.svg"));
+        QCOMPARE(matters->exportChart(WhatMatters::kScatter, svg, QSize(800, 500)), QString());
+        QVERIFY(fileText(svg).contains(QLatin1String("<svg")));
+        const QString csv = dir.filePath(QStringLiteral("numbers.csv"));
+        QCOMPARE(matters->exportData(csv), QString());
+        QCOMPARE(fileText(csv), QString::fromStdString(analysis::sensitivityCsv(expected)));
+        QVERIFY(!matters->exportData(dir.path()).isEmpty());  // a folder: refused
+
         // Kept in the history, and opened again as it was.
         auto* listed = window.history()->table()->model();
         QCOMPARE(listed->rowCount(), 1);

@@ -1564,5 +1564,57 @@ meets every goal</source>
         <source>Moves with an end where the metric is unknown: %1; it is undefined over much of their ranges, and more steps may reach it.</source>
         <translation>指標が分からない端を持つ移動: %1。範囲の多くで指標が定まりません。ステップを増やすと届くかもしれません。</translation>
     </message>
+    <message>
+        <source>E&amp;xport</source>
+        <translation>書き出す(&amp;X)</translation>
+    </message>
+    <message>
+        <source>Tornado chart as &amp;PNG…</source>
+        <translation>トルネード図をPNGで書き出す(&amp;P)…</translation>
+    </message>
+    <message>
+        <source>PNG images (*.png)</source>
+        <translation>PNG画像 (*.png)</translation>
+    </message>
+    <message>
+        <source>Tornado chart as &amp;SVG…</source>
+        <translation>トルネード図をSVGで書き出す(&amp;S)…</translation>
+    </message>
+    <message>
+        <source>SVG drawings (*.svg)</source>
+        <translation>SVG図 (*.svg)</translation>
+    </message>
+    <message>
+        <source>μ*–σ chart as P&amp;NG…</source>
+        <translation>μ*–σ図をPNGで書き出す(&amp;N)…</translation>
+    </message>
+    <message>
+        <source>μ*–σ chart as S&amp;VG…</source>
+        <translation>μ*–σ図をSVGで書き出す(&amp;V)…</translation>
+    </message>
+    <message>
+        <source>Numbers as &amp;CSV…</source>
+        <translation>数値をCSVで書き出す(&amp;C)…</translation>
+    </message>
+    <message>
+        <source>nothing is screened yet</source>
+        <translation>まだ何も調べていません</translation>
+    </message>
+    <message>
+        <source>Export chart</source>
+        <translation>グラフを書き出す</translation>
+    </message>
+    <message>
+        <source>Could not write %1: %2</source>
+        <translation>%1に書き込めませんでした：%2</translation>
+    </message>
+    <message>
+        <source>Export the numbers</source>
+        <translation>数値を書き出す</translation>
+    </message>
+    <message>
+        <source>CSV (*.csv)</source>
+        <translation>CSV (*.csv)</translation>
+    </message>
 </context>
 </TS>
