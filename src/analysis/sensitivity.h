@@ -17,6 +17,8 @@
 
 namespace marrowick::analysis {
 
+constexpr int kDefaultTrajectories = 20;
+
 struct SensitivitySpec {
     Goal metric;  // only its metric and statistic are read
     PanelValues base = kDefaultPanelValues;
@@ -24,7 +26,9 @@ struct SensitivitySpec {
     int runs = 16;
     long long steps = 20000;
     std::uint64_t seed = 0;  // the runs' seeds, and the trajectories' draws
-    int trajectories = 10;
+    // Twenty: the top setting of the battles to level 10 around the default settings is the
+    // same for 9 of 10 seeds (7 of 10 with ten trajectories).
+    int trajectories = kDefaultTrajectories;
     int jobs = 1;
 };
 

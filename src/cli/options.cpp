@@ -531,7 +531,9 @@ CLI::App* addSensitivity(CLI::App& app, SensitivityParse& p) {
     s->add_option("--seed", p.o.seed, "the runs' first seed and the trajectories' (default 0)")
         ->check(wholeNumber(0, std::numeric_limits<long long>::max()))
         ->option_text("S");
-    s->add_option("--trajectories", p.o.trajectories, "Morris trajectories r (default 10)")
+    s->add_option(
+         "--trajectories", p.o.trajectories,
+         "Morris trajectories r (default " + std::to_string(analysis::kDefaultTrajectories) + ")")
         ->check(wholeNumber(2, 1000))
         ->option_text("R");
     s->add_flag("--around", p.o.around,

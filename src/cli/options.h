@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "analysis/goals.h"
+#include "analysis/sensitivity.h"
 #include "run/run_spec.h"
 
 namespace marrowick::cli {
@@ -137,7 +138,7 @@ struct SensitivityOptions {
     int runs = 16;
     long long steps = 20000;
     std::uint64_t seed = 0;
-    int trajectories = 10;
+    int trajectories = analysis::kDefaultTrajectories;
     bool around = false;
     int jobs = 1;
     std::string json;

@@ -42,7 +42,7 @@ WhatMatters::WhatMatters(const PanelValues& base, int runs, long long steps, std
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(tr("What matters"));
     trajectories_->setRange(2, 1000);
-    trajectories_->setValue(10);
+    trajectories_->setValue(analysis::kDefaultTrajectories);
     trajectories_->setAccessibleName(tr("Trajectories"));
     auto* form = new QFormLayout();
     form->addRow(tr("&Metric:"), choice_.metric);
