@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <mutex>
 #include <random>
 #include <tuple>
 
 #include "analysis/sweep.h"
+#include "battle/battle.h"
+#include "battle/world.h"
 
 namespace marrowick::analysis {
 
@@ -122,6 +125,25 @@ Effect effectOf(int entry, const std::vector<double>& ee, std::uint64_t seed) {
 
 }  // namespace
 
+bool stopsAtLevelCap(const Goal& metric) {
+    return metric.metric == Goal::Metric::FinalLevel;
+}
+
+double limitOf(const Goal& metric, const PanelValues& point) {
+    if (!stopsAtLevelCap(metric)) return kInt16Limit;
+    static std::mutex guard;
+    static std::map<int, Int16> caps;  // by level-up pace
+    const std::lock_guard lock(guard);
+    const int pace = point[kEntryLvUpSpeed];
+    auto found = caps.find(pace);
+    if (found == caps.end()) {
+        World world;
+        world.intLvUpSpeed = static_cast<Int16>(pace);
+        found = caps.emplace(pace, levelCap(world)).first;
+    }
+    return found->second;
+}
+
 Sensitivity screen(const SensitivitySpec& spec, bool around, std::atomic<long long>* stepsDone,
                    const std::atomic<bool>* cancel) {
     const std::vector<Trajectory> paths = trajectories(spec);
@@ -152,10 +174,10 @@ Sensitivity screen(const SensitivitySpec& spec, bool around, std::atomic<long lo
     const auto value = [&](std::size_t i) { return measured[unique.at(points[i])]; };
     out.baseValue = value(0);
 
-    for (const double v : measured) {
-        if (!std::isfinite(v)) continue;
+    for (std::size_t i = 0; i < distinct.size(); ++i) {
+        if (!std::isfinite(measured[i])) continue;
         ++out.known;
-        if (v == kInt16Limit) ++out.atCap;
+        if (measured[i] == limitOf(spec.metric, distinct[i])) ++out.atCap;
     }
 
     std::map<int, std::vector<double>> effects;

@@ -50,7 +50,7 @@ struct Sensitivity {
     std::vector<Effect> effects;
     long long points = 0;  // settings points played, each `runs` runs
     long long known = 0;   // of those, the points where the metric was known
-    long long atCap = 0;   // of those, the points where it stood at the 16-bit limit, 32767
+    long long atCap = 0;   // of those, the points where it stood at its limit (limitOf)
     // Pinned at its limit at most points: its effects measure the few others, not ranked.
     bool pinned() const { return atCap * 2 > known; }
 };
@@ -58,6 +58,11 @@ struct Sensitivity {
 // A setting's moves of which more than a quarter had an end where the metric is unknown:
 // the metric is undefined over much of its range.
 bool mostlyUnknown(const Effect& e);
+// Whether the metric stops at the highest level the level-up pace allows (battle's
+// levelCap), rather than at the 16-bit limit, 32767, of every stored number.
+bool stopsAtLevelCap(const Goal& metric);
+// Where the metric stops at `point`.
+double limitOf(const Goal& metric, const PanelValues& point);
 // Whether the top two settings' mu* intervals overlap: they cannot be told apart.
 bool topTwoOverlap(const Sensitivity& s);
 

@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 
+#include "battle/hero.h"
 #include "battle/messages.h"
 #include "common/common.h"
 #include "common/decimal.h"
@@ -177,6 +178,15 @@ void subLevelUp(const World& world, Character& hero) {
     hero.setSpeed(grow(hero.Speed(), 10));
     // Multiplication first, then division: the product of two 16-bit values is exact.
     hero.setExpMax(decimalText(readNumber(hero.ExpMax()) * world.intLvUpSpeed / 100));
+}
+
+Int16 levelCap(const World& world) {
+    RandomSource unused;
+    Character hero(unused);
+    subInitHero(world, hero, {});
+    while (hero.fncGetExpMax() < kInt16Max && hero.Level() < kInt16Max)
+        subLevelUp(world, hero);
+    return hero.Level();
 }
 
 bool fncHotel(World& world, Character& hero, TextBox& txtMessage) {

@@ -58,6 +58,10 @@ bool subTryEscape(World& world, Character& hero, Character& enemy, TextBox& txtM
 
 // Raises Level and all four stats and scales ExpMax by intLvUpSpeed percent.
 void subLevelUp(const World& world, Character& hero);
+// The highest level a hero started by subInitHero can reach at `world`'s level-up pace: the
+// experience needed, stored in 16 bits, stops at 32767, and the hero's experience, 16 bits
+// too, must pass it to rise. 32767, the level's own limit, where it never stops there.
+Int16 levelCap(const World& world);
 
 // A full heal for HpMax in money. True when the stay was REFUSED for lack of money (never in
 // the simulator mode, where money may fall below 0).

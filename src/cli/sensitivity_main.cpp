@@ -31,11 +31,13 @@ std::string intervalOf(double low, double high) {
 
 // What the numbers cannot say: settings that cannot be told apart, a metric undefined over
 // much of a setting's range, a metric pinned at its limit.
-std::string notes(const analysis::Sensitivity& s) {
+std::string notes(const analysis::Goal& metric, const analysis::Sensitivity& s) {
     std::string t;
     if (s.pinned()) {
-        t += "the metric stood at the 16-bit limit, 32767, at " + std::to_string(s.atCap) + " of " +
-             std::to_string(s.known) +
+        t += std::string("the metric stood at ") +
+             (analysis::stopsAtLevelCap(metric) ? "the highest level the level-up pace allows"
+                                                : "the 16-bit limit, 32767") +
+             " at " + std::to_string(s.atCap) + " of " + std::to_string(s.known) +
              " points: its effects measure the few others, and the settings are not ranked\n";
     }
     if (analysis::topTwoOverlap(s)) {
@@ -83,7 +85,7 @@ std::string table(const SensitivityOptions& o, const analysis::Sensitivity& s) {
         }
         t += "\n";
     }
-    t += notes(s);
+    t += notes(o.metric, s);
     t += "mu*: over the whole space, the mean size of the metric's change over a move of 2/3 of "
          "a setting's range, per whole range (Morris); sigma: the sample standard deviation of "
          "those changes, how much they depend on the other settings; 95 %: a bootstrap over "

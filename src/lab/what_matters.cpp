@@ -287,10 +287,13 @@ QString WhatMatters::notesText() const {
                "whole space, and σ, the sample standard deviation of the effects, how much it "
                "depends on the other settings.");
     if (result_.pinned()) {
-        text += QLatin1Char(' ') + tr("The metric stood at its 16-bit limit, 32767, at %1 of %2 "
-                                      "points: the settings are not ranked.")
-                                       .arg(result_.atCap)
-                                       .arg(result_.known);
+        const QString pinned =
+            analysis::stopsAtLevelCap(shown_.metric)
+                ? tr("The metric stood at the highest level the level-up pace allows at %1 of "
+                     "%2 points: the settings are not ranked.")
+                : tr("The metric stood at its 16-bit limit, 32767, at %1 of %2 points: the "
+                     "settings are not ranked.");
+        text += QLatin1Char(' ') + pinned.arg(result_.atCap).arg(result_.known);
     }
     if (analysis::topTwoOverlap(result_)) {
         text += QLatin1Char(' ') + tr("%1 and %2, the top two, cannot be told apart: their μ* "

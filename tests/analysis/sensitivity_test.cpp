@@ -13,6 +13,9 @@ SensitivitySpec spec() {
     SensitivitySpec s;
     s.metric = std::get<Goal>(parseMetric("final_level"));
     s.entries = {kEntrySpeed, kEntryExpRate};
+    // At 100 % the experience needed never grows, and the level has no cap short of 32767:
+    // at the default pace most of exp rate's range ends at level 24 within these steps.
+    s.base[kEntryLvUpSpeed] = 100;
     s.runs = 4;
     s.steps = 3000;
     s.trajectories = 4;
@@ -44,6 +47,7 @@ TEST(Sensitivity, ThePaceMovesNothingAndExperienceMovesTheLevels) {
 TEST(Sensitivity, AMetricPinnedAtItsLimitIsNotRanked) {
     SensitivitySpec sp = spec();
     sp.metric = std::get<Goal>(parseMetric("final_money"));
+    sp.base = kDefaultPanelValues;
     sp.entries = {kEntrySpeed, kEntryMoneyRate};
     sp.steps = 100000;
     sp.runs = 2;
@@ -53,6 +57,21 @@ TEST(Sensitivity, AMetricPinnedAtItsLimitIsNotRanked) {
     EXPECT_EQ(s.effects[0].entry, kEntrySpeed);
     EXPECT_GT(s.effects[1].muStar, s.effects[0].muStar);  // ranked, it would come first
     EXPECT_FALSE(topTwoOverlap(s));                       // no ranking, no top two
+}
+
+// The final level stops at the level cap of each point's level-up pace (7 at 300 %), not at
+// 32767: where most points stand there, it is pinned too.
+TEST(Sensitivity, AFinalLevelAtItsPacesCapIsPinned) {
+    SensitivitySpec sp = spec();
+    sp.metric = std::get<Goal>(parseMetric("final_level"));
+    sp.base[kEntryLvUpSpeed] = 300;
+    sp.entries = {kEntrySpeed, kEntryExpRate};
+    sp.runs = 2;
+    sp.steps = 20000;
+    const Sensitivity s = screen(sp, false);
+    EXPECT_TRUE(s.pinned()) << s.atCap << " of " << s.known;
+    sp.base[kEntryLvUpSpeed] = 100;  // no cap
+    EXPECT_FALSE(screen(sp, false).pinned());
 }
 
 // The metric at one point, played as a sweep of that point alone.

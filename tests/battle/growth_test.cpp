@@ -100,6 +100,26 @@ TEST(LevelUp, TheDefaultPaceReachesTheExpMaxLimitAtLevel24AndStaysThere) {
     EXPECT_EQ(hero.Level(), 84);
 }
 
+// The highest level a pace allows: where the experience needed stops at 32767, which the
+// hero's experience can never pass; a pace of 100 % or less never stops there.
+TEST(LevelUp, TheLevelCapIsWhereNoExperienceCanPassWhatIsNeeded) {
+    for (const auto& [pace, cap] : std::initializer_list<std::pair<Int16, Int16>>{
+             {130, 24}, {200, 10}, {300, 7}, {100, 32767}, {2, 32767}}) {
+        World world;
+        world.intLvUpSpeed = pace;
+        EXPECT_EQ(levelCap(world), cap) << "pace " << pace;
+    }
+    World world;
+    world.intLvUpSpeed = 300;
+    Character hero(world.random);
+    subInitHero(world, hero, {});
+    while (hero.Level() < levelCap(world)) {
+        ASSERT_NE(hero.fncAddExp(kInt16Max), 0) << "level " << hero.Level();
+        subLevelUp(world, hero);
+    }
+    EXPECT_EQ(hero.fncAddExp(kInt16Max), 0);  // at the cap, the most experience is not enough
+}
+
 // A message log that notes the game's win tally at each line it is given.
 class TallyWatchingLog final : public TextBox {
   public:

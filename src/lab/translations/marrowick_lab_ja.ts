@@ -1616,5 +1616,9 @@ meets every goal</source>
         <source>CSV (*.csv)</source>
         <translation>CSV (*.csv)</translation>
     </message>
+    <message>
+        <source>The metric stood at the highest level the level-up pace allows at %1 of %2 points: the settings are not ranked.</source>
+        <translation>指標は%2点中%1点でLVUP速度の許す最高レベルにありました。設定は順位づけしません。</translation>
+    </message>
 </context>
 </TS>
