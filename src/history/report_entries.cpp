@@ -13,13 +13,24 @@ StoredSweep tuneEntry(const analysis::TuneSpec& spec, const analysis::TuneOutcom
     return entry;
 }
 
+namespace {
+
+// The metric and the base point screened around, as the listing says them: "final_level
+// around inn 40", or "... around the default settings".
+std::string screenedText(const analysis::SensitivitySpec& spec) {
+    const std::string base = analysis::gridText(analysis::Grid::single(spec.base), nullptr);
+    return spec.metric.metricText() + " around " + (base.empty() ? "the default settings" : base);
+}
+
+}  // namespace
+
 StoredSweep sensitivityEntry(const analysis::SensitivitySpec& spec,
                              const analysis::Sensitivity& result, const std::string& name,
                              const std::string& started, const std::string& program) {
     auto entry =
         StoredSweep::of(analysis::reportHeader(spec.base, analysis::wholeRanges(spec.entries),
                                                spec.runs, spec.steps, spec.seed, program),
-                        name, started, spec.metric.metricText());
+                        name, started, screenedText(spec));
     entry.kind = "sensitivity";
     entry.points = result.points;
     return entry;

@@ -28,7 +28,8 @@ struct StoredSweep {
     // settings meeting goals) or "sensitivity" (what moves a metric)
     std::string kind;
     // The goals it was measured against, as "; " joins their texts: a sweep's --goal, a
-    // tune's goals, the metric a screening looked at. Empty for none.
+    // tune's goals, the metric a screening looked at and the base point around which ("final_level
+    // around inn 40"). Empty for none.
     std::string goals;
     // A report's header names its runs, steps and seed, and as axes the settings it moved
     // over the ranges it moved them.

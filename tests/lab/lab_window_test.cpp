@@ -779,7 +779,8 @@ class LabWindowTest : public QObject {
         // Kept in the history, and opened again as it was.
         auto* listed = window.history()->table()->model();
         QCOMPARE(listed->rowCount(), 1);
-        QCOMPARE(listed->index(0, 6).data().toString(), QStringLiteral("what moves final_level"));
+        QCOMPARE(listed->index(0, 6).data().toString(),
+                 QStringLiteral("what moves final_level around inn 40"));
         const std::string document = matters->document();
         matters->close();
         window.history()->select({listed->index(0, 0).data(Qt::UserRole + 1).toLongLong()});
