@@ -38,7 +38,9 @@ WhatMatters::WhatMatters(const PanelValues& base, int runs, long long steps, std
       export_(new QPushButton(tr("E&xport"))),
       bar_(new QProgressBar()),
       summary_(new QLabel()),
-      charts_(new QWidget()) {
+      charts_(new QWidget()),
+      row_(new QHBoxLayout()),
+      chartTabs_(new QTabWidget()) {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(tr("What matters"));
     trajectories_->setRange(2, 1000);
@@ -90,8 +92,11 @@ WhatMatters::WhatMatters(const PanelValues& base, int runs, long long steps, std
     controls->addWidget(summary_);
     controls->addStretch(1);
     summary_->setMaximumWidth(320);
-    auto* chartsLayout = new QHBoxLayout(charts_);
+    auto* chartsLayout = new QVBoxLayout(charts_);
     chartsLayout->setContentsMargins(0, 0, 0, 0);
+    chartsLayout->addLayout(row_, 1);
+    chartsLayout->addWidget(chartTabs_, 1);
+    chartTabs_->hide();
     auto* layout = new QHBoxLayout(this);
     layout->addLayout(controls);
     layout->addWidget(charts_, 1);
@@ -219,9 +224,7 @@ void WhatMatters::draw() {
     scatter_ = new HoverView(scatter);
     tornado_->setAccessibleName(tornado->title());
     scatter_->setAccessibleName(scatter->title());
-    auto* layout = static_cast<QHBoxLayout*>(charts_->layout());
-    layout->addWidget(tornado_, 1);
-    layout->addWidget(scatter_, 1);
+    arrangeCharts();
     QStringList unknown;
     for (const analysis::Effect& e : result_.effects) {
         if (std::isnan(e.low)) unknown << tr("%1 at its minimum").arg(settingCaption(e.entry));
@@ -237,6 +240,31 @@ void WhatMatters::draw() {
                 tr("Not known, drawn as no change: %1.").arg(unknown.join(QStringLiteral(", ")));
     summary_->setText(text + notesText());
     export_->setEnabled(true);
+}
+
+void WhatMatters::arrangeCharts() {
+    narrow_ = width() < kNarrowWidth;
+    if (tornado_ == nullptr) return;
+    chartTabs_->clear();  // the views stay, to be placed again
+    if (narrow_) {
+        chartTabs_->addTab(tornado_, tr("Tornado"));
+        chartTabs_->addTab(scatter_, tr("μ*–σ"));
+    } else {
+        row_->addWidget(tornado_, 1);
+        row_->addWidget(scatter_, 1);
+    }
+    chartTabs_->setVisible(narrow_);
+    // The row left empty takes no room from the tabs.
+    auto* layout = static_cast<QVBoxLayout*>(charts_->layout());
+    layout->setStretch(0, narrow_ ? 0 : 1);
+    layout->setStretch(1, narrow_ ? 1 : 0);
+    tornado_->show();
+    scatter_->show();
+}
+
+void WhatMatters::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if ((width() < kNarrowWidth) != narrow_) arrangeCharts();
 }
 
 QString WhatMatters::exportChart(Chart chart, const QString& path, QSize size) {

@@ -9,6 +9,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTabWidget>
 #include <QTimer>
 #include <QWidget>
 #include <atomic>
@@ -18,6 +19,7 @@
 #include "lab/metric_choice.h"
 
 class QChart;
+class QHBoxLayout;
 
 namespace marrowick {
 namespace lab {
@@ -67,13 +69,21 @@ class WhatMatters final : public QWidget {
     // Writes the numbers shown to `path` as CSV, a row per setting; why it could not, or "".
     QString exportData(const QString& path);
     QPushButton* exportButton() const { return export_; }
+    // Narrower than this, the two charts are tabs of one view rather than side by side.
+    static constexpr int kNarrowWidth = 1000;
+    QTabWidget* chartTabs() const { return chartTabs_; }
 
   signals:
     // A screening of this window's ended and is shown.
     void screened();
 
+  protected:
+    void resizeEvent(QResizeEvent* event) override;
+
   private:
     void draw();
+    // Puts the charts side by side, or as tabs where the window is narrow.
+    void arrangeCharts();
 
     QString notesText() const;
     // Asks where, then exports; a failure is said in a message box.
@@ -91,6 +101,9 @@ class WhatMatters final : public QWidget {
     QLabel* summary_;
     HoverView *tornado_ = nullptr, *scatter_ = nullptr;
     QWidget* charts_;
+    QHBoxLayout* row_;
+    QTabWidget* chartTabs_;
+    bool narrow_ = false;
     std::atomic<long long> progress_{0};
     long long total_ = 1;  // the steps the screening running plays
     std::atomic<bool> cancel_{false};

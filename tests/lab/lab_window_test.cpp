@@ -776,6 +776,16 @@ class LabWindowTest : public QObject {
         QCOMPARE(fileText(csv), QString::fromStdString(analysis::sensitivityCsv(expected)));
         QVERIFY(!matters->exportData(dir.path()).isEmpty());  // a folder: refused
 
+        // Narrow (1024 x 768, or 2x on 1600 x 1000), the charts are tabs, each as wide as
+        // the window allows; wide, side by side again.
+        matters->resize(800, 500);
+        QTRY_VERIFY(matters->chartTabs()->isVisible());
+        QCOMPARE(matters->chartTabs()->count(), 2);
+        QVERIFY(matters->chartTabs()->currentWidget()->width() > 400);
+        matters->resize(1100, 560);
+        QTRY_VERIFY(!matters->chartTabs()->isVisible());
+        QCOMPARE(matters->chartTabs()->count(), 0);
+
         // Kept in the history, and opened again as it was.
         auto* listed = window.history()->table()->model();
         QCOMPARE(listed->rowCount(), 1);

@@ -1620,5 +1620,13 @@ meets every goal</source>
         <source>The metric stood at the highest level the level-up pace allows at %1 of %2 points: the settings are not ranked.</source>
         <translation>指標は%2点中%1点でLVUP速度の許す最高レベルにありました。設定は順位づけしません。</translation>
     </message>
+    <message>
+        <source>Tornado</source>
+        <translation>トルネード図</translation>
+    </message>
+    <message>
+        <source>μ*–σ</source>
+        <translation>μ*–σ</translation>
+    </message>
 </context>
 </TS>
