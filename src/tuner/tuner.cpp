@@ -172,8 +172,9 @@ unsigned librarySeed(std::uint64_t seed) {
     return static_cast<unsigned>((seed ^ high) & 0xffffffffu);
 }
 
-pagmo::algorithm algorithmFor(const TuneSpec& spec) {
-    const unsigned seed = librarySeed(spec.searchSeed);
+// `restart`: the how-manieth start of the library's search, each from a seed of its own.
+pagmo::algorithm algorithmFor(const TuneSpec& spec, unsigned restart = 0) {
+    const unsigned seed = librarySeed(spec.searchSeed) + restart;
     if (spec.goals.size() >= 2) {
         pagmo::nsga2 nsga2(1u, 0.95, 10., 1.0 / static_cast<double>(spec.vary.size()), 50., seed);
         nsga2.set_bfe(pagmo::bfe{PoolBfe{}});
@@ -268,6 +269,16 @@ class Polisher {
     std::size_t queued_ = 0;
 };
 
+// Generations without a better candidate before the library's search starts again.
+constexpr int kStagnant = 4;
+
+double bestSummedMiss(const Evaluator& eval) {
+    double best = std::numeric_limits<double>::infinity();
+    for (const Candidate& c : eval.candidates())
+        best = std::min(best, summedMiss(c));
+    return best;
+}
+
 bool anyMeetsAll(const Evaluator& eval) {
     return std::any_of(eval.candidates().begin(), eval.candidates().end(),
                        [](const Candidate& c) { return summedMiss(c) == 0; });
@@ -285,12 +296,29 @@ void search(const TuneSpec& spec, pagmo::algorithm& algorithm, pagmo::population
         return static_cast<long long>(eval.candidates().size()) + kGeneration <= spec.budget;
     };
     long long idle = 0;
+    double best = std::numeric_limits<double>::infinity();
+    int stale = 0;
+    unsigned restarts = 0;
     while (!eval.cancelled() && room() && idle < 20) {
         if (!anyMeetsAll(eval)) polisher.once();
         if (!room()) break;
         const std::size_t before = eval.candidates().size();
         population = algorithm.evolve(population);
         idle = eval.candidates().size() == before ? idle + 1 : 0;
+        const double now = bestSummedMiss(eval);
+        if (now < best) {
+            best = now;
+            stale = 0;
+        } else if (++stale >= kStagnant && now > 0 && room()) {
+            // Stuck on a plateau of the misses: the library starts again from points of
+            // its own, with what was played kept.
+            ++restarts;
+            algorithm = algorithmFor(spec, restarts);
+            population = pagmo::population(population.get_problem(), pagmo::bfe{PoolBfe{}},
+                                           kGeneration, librarySeed(spec.searchSeed) + restarts);
+            stale = 0;
+            idle = 0;
+        }
     }
     while (polisher.once()) {
     }
