@@ -93,7 +93,15 @@ HistoryPanel::HistoryPanel(QWidget* parent)
     search_->setPlaceholderText(tr("Search the stored runs"));
     search_->setAccessibleName(tr("Search the stored runs"));
     search_->setClearButtonEnabled(true);
-    connect(search_, &QLineEdit::textChanged, proxy_, &QSortFilterProxyModel::setFilterFixedString);
+    connect(search_, &QLineEdit::textChanged, this, [this](const QString& text) {
+        proxy_->setFilterFixedString(text);
+        chooseFirstWhereNoneIs();
+    });
+    // Ctrl+F, a few letters, Enter: the first entry found opens.
+    connect(search_, &QLineEdit::returnPressed, this, [this] {
+        chooseFirstWhereNoneIs();
+        openSelected();
+    });
     problem_->setWordWrap(true);
     problem_->setStyleSheet(
         QStringLiteral("QLabel { color: palette(highlighted-text);"
@@ -113,7 +121,8 @@ HistoryPanel::HistoryPanel(QWidget* parent)
     button(tr("Delete…"), &HistoryPanel::deleteSelected);
     button(tr("Duplicate settings"), &HistoryPanel::duplicateSelected);
     button(tr("Compare two"), &HistoryPanel::compareSelected);
-    connect(table_, &QTableView::doubleClicked, this, &HistoryPanel::openSelected);
+    // A double click, and Enter on the table, open the chosen entry.
+    connect(table_, &QTableView::activated, this, &HistoryPanel::openSelected);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(problem_);
@@ -254,6 +263,11 @@ QString HistoryPanel::storeReport(const history::StoredSweep& entry, const std::
     if (const auto* why = std::get_if<history::Error>(&saved)) return QString::fromStdString(*why);
     refresh();
     return {};
+}
+
+void HistoryPanel::chooseFirstWhereNoneIs() {
+    if (table_->selectionModel()->hasSelection() || proxy_->rowCount() == 0) return;
+    table_->selectRow(0);
 }
 
 void HistoryPanel::openSelected() {

@@ -68,6 +68,8 @@ class HistoryPanel final : public QWidget {
 
   private:
     void showProblem(const QString& text);
+    // Chooses the first row listed where none is chosen, so that Enter has one to open.
+    void chooseFirstWhereNoneIs();
     // Reads `ids` from the history on a worker thread, then hands them to `done` here.
     void loadInBackground(std::vector<long long> ids,
                           std::function<void(std::vector<ResultPtr>)> done);

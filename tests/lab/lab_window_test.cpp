@@ -260,7 +260,17 @@ class LabWindowTest : public QObject {
         // The history names settings by their captions, as the form does.
         window.history()->search()->setText(QStringLiteral("敵の強さ 10..20"));
         QCOMPARE(rows->rowCount(), 1);
+        // Enter in the search field opens the entry found; no click is needed.
+        QVERIFY(shownAfter(window,
+                           [&] { QTest::keyClick(window.history()->search(), Qt::Key_Return); }));
+        QCOMPARE(window.shown().size(), std::size_t{1});
+        QVERIFY(window.shown().front()->header.grid.axes[kEntryEnemyPower].size() > 1);
         window.history()->search()->clear();
+        // And Enter on the table opens the row it is on.
+        QTableView* list = window.history()->table();
+        list->setCurrentIndex(list->model()->index(1, 0));
+        QVERIFY(shownAfter(window, [&] { QTest::keyClick(list, Qt::Key_Return); }));
+        QCOMPARE(window.shown().front()->header.grid.axes[kEntryEnemyPower].size(), 1U);
 
         window.history()->table()->selectAll();
         QVERIFY(shownAfter(window, [&] { window.history()->compareSelected(); }));
