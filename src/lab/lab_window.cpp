@@ -664,12 +664,10 @@ void LabWindow::run() {
         statusBar()->showMessage(*why);
         return;
     }
-    if (const long long points = std::get<analysis::SweepSpec>(spec).grid.size();
-        points > kMostPoints) {
-        statusBar()->showMessage(tr("%1 points are more than the %2 the lab keeps at once; "
-                                    "marrowick-sim sweep runs larger grids")
-                                     .arg(points)
-                                     .arg(kMostPoints));
+    if (const QString why =
+            SettingsForm::tooManyPoints(std::get<analysis::SweepSpec>(spec).grid.size());
+        !why.isEmpty()) {
+        statusBar()->showMessage(why);
         return;
     }
     statusBar()->clearMessage();  // what the last run ended with is not this one's

@@ -83,7 +83,7 @@ class LabWindow final : public QMainWindow {
     // The chart tabs, then the Tune tab, which draws charts of its own.
     enum Tab { kTrajectoryTab, kMilestonesTab, kSweepTab, kTabCount, kTuneTab = kTabCount };
     // The most points a run of the lab may have: each keeps its trajectory for the charts.
-    static constexpr long long kMostPoints = 2000;
+    static constexpr long long kMostPoints = SettingsForm::kMostPoints;
 
   signals:
     void runFinished(bool cancelled);

@@ -263,6 +263,14 @@ QString SettingsForm::setSpec(const analysis::SweepSpec& spec) {
     return lost.join(QStringLiteral("; "));
 }
 
+QString SettingsForm::tooManyPoints(long long points) {
+    if (points <= kMostPoints) return {};
+    return tr("%1 points are more than the %2 the lab keeps at once; marrowick-sim sweep runs "
+              "larger grids")
+        .arg(points)
+        .arg(kMostPoints);
+}
+
 void SettingsForm::updateEstimate() {
     const auto s = spec();
     if (const auto* why = std::get_if<QString>(&s)) {
@@ -279,12 +287,16 @@ void SettingsForm::updateEstimate() {
             threads +
         static_cast<double>(points) * speed_.storingPerPoint;
     const QString pointsText = points == 1 ? tr("1 point") : tr("%1 points").arg(points);
-    estimate_->setText(tr("%1 × %2 runs × %3 steps: %4 on %5 threads")
-                           .arg(pointsText)
-                           .arg(sweep.runs)
-                           .arg(sweep.steps)
-                           .arg(duration(seconds))
-                           .arg(labThreads()));
+    QString text = tr("%1 × %2 runs × %3 steps: %4 on %5 threads")
+                       .arg(pointsText)
+                       .arg(sweep.runs)
+                       .arg(sweep.steps)
+                       .arg(duration(seconds))
+                       .arg(labThreads());
+    // Said before Run, where it would be refused.
+    if (const QString why = tooManyPoints(points); !why.isEmpty())
+        text = tr("%1. %2", "the estimate, then why Run would refuse it").arg(text, why);
+    estimate_->setText(text);
 }
 
 void SettingsForm::save(QSettings& s) const {

@@ -22,6 +22,11 @@ class SettingsForm final : public QWidget {
   public:
     explicit SettingsForm(QWidget* parent = nullptr);
 
+    // The most points the lab plays and holds at once.
+    static constexpr long long kMostPoints = 2000;
+    // Why `points` are more than the lab plays, or "".
+    static QString tooManyPoints(long long points);
+
     // What the form asks for; nullopt, with the reason, when an axis is not a range.
     std::variant<analysis::SweepSpec, QString> spec() const;
     // Fills the form from a stored sweep's settings and axes, exactly; what the form cannot
@@ -40,6 +45,7 @@ class SettingsForm final : public QWidget {
     QDoubleSpinBox* seed() const { return seed_; }
     QDoubleSpinBox* sampleEvery() const { return sampleEvery_; }
     QComboBox* sweepMode() const { return mode_; }
+    QLabel* estimate() const { return estimate_; }
 
     struct AxisRow {
         QComboBox* setting;

@@ -952,6 +952,25 @@ class LabWindowTest : public QObject {
         QVERIFY(tune.status()->text().contains(QStringLiteral("not installed")));
     }
 
+    // A grid past what the lab holds is said in the estimate, before Run refuses it.
+    void theEstimateSaysAGridIsTooLargeBeforeRun() {
+        LabWindow window(db());
+        SettingsForm& form = *window.form();
+        form.sweepMode()->setCurrentIndex(1);
+        form.axis(0).setting->setCurrentIndex(kEntryExpRate);
+        form.axis(0).from->setValue(1);
+        form.axis(0).to->setValue(301);
+        form.axis(0).step->setValue(1);
+        QVERIFY(!form.estimate()->text().contains(QLatin1String("more than")));
+        form.sweepMode()->setCurrentIndex(2);
+        form.axis(1).setting->setCurrentIndex(kEntryEnemyPower);
+        form.axis(1).from->setValue(1);
+        form.axis(1).to->setValue(30);
+        QVERIFY2(form.estimate()->text().contains(
+                     QLatin1String("9030 points are more than the 2000 the lab keeps")),
+                 qPrintable(form.estimate()->text()));
+    }
+
     // At 2x on a 1600 x 1000 screen the window has 800 x 500 to fill: with a grid open,
     // every control still fits; a geometry saved on a larger screen is not brought back.
     void theWindowFitsSmallScreens() {

@@ -556,10 +556,6 @@ meets every goal</source>
         <translation>A %1とB %2を比較中</translation>
     </message>
     <message>
-        <source>%1 points are more than the %2 the lab keeps at once; marrowick-sim sweep runs larger grids</source>
-        <translation>%1点は、ラボが一度に保てる%2点を超えています。より大きな格子はmarrowick-sim sweepで実行できます</translation>
-    </message>
-    <message>
         <source>%1 of %2 points, about %3 s left</source>
         <translation>%2点中%1点、残り約%3秒</translation>
     </message>
@@ -1139,6 +1135,15 @@ meets every goal</source>
     <message>
         <source>%1 takes %2, which is no even range from, to and by</source>
         <translation>%1は%2をとり、等間隔の範囲（から・まで・刻み）になりません</translation>
+    </message>
+    <message>
+        <source>%1 points are more than the %2 the lab keeps at once; marrowick-sim sweep runs larger grids</source>
+        <translation>%1点は、ラボが一度に保てる%2点を超えています。より大きな格子はmarrowick-sim sweepで実行できます</translation>
+    </message>
+    <message>
+        <source>%1. %2</source>
+        <comment>the estimate, then why Run would refuse it</comment>
+        <translation>%1。%2</translation>
     </message>
 </context>
 <context>
