@@ -127,9 +127,11 @@ for signal in INT TERM HUP; do
   pid=$!
   # Signalled once it catches SIGHUP, SIGINT and SIGTERM (bits 0x4003 of the caught set):
   # its runs start then.
+  # A program that ended before (it could not start) is not waited for.
   for _ in $(seq 600); do
     caught=$(sed -n 's/^SigCgt:\s*//p' "/proc/$pid/status" 2>/dev/null)
     [ -n "$caught" ] && [ $((0x$caught & 0x4003)) -eq $((0x4003)) ] && break
+    kill -0 "$pid" 2>/dev/null || break
     sleep 0.1
   done
   kill -"$signal" "$pid"
