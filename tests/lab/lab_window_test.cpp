@@ -266,9 +266,13 @@ class LabWindowTest : public QObject {
         QCOMPARE(window.shown().size(), std::size_t{1});
         QVERIFY(window.shown().front()->header.grid.axes[kEntryEnemyPower].size() > 1);
         window.history()->search()->clear();
-        // And Enter on the table opens the row it is on.
+        // And Enter on the table opens the row it is on: the other entry (both finished within
+        // one second, so their order is not known).
         QTableView* list = window.history()->table();
-        list->setCurrentIndex(list->model()->index(1, 0));
+        for (int row = 0; row < list->model()->rowCount(); ++row) {
+            if (!list->model()->index(row, 2).data().toString().contains(QLatin1String("10..20")))
+                list->setCurrentIndex(list->model()->index(row, 0));
+        }
         QVERIFY(shownAfter(window, [&] { QTest::keyClick(list, Qt::Key_Return); }));
         QCOMPARE(window.shown().front()->header.grid.axes[kEntryEnemyPower].size(), 1U);
 
