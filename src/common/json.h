@@ -7,6 +7,7 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 
 namespace marrowick::json {
@@ -48,9 +49,14 @@ inline void appendString(std::string& out, std::string_view text) {
     out.push_back('"');
 }
 
-// Integers, and floating values in the shortest form that reads back to the same value.
+// Integers, and floating values in the shortest form that reads back to the same value. A
+// negative zero is written 0: JSON readers take "-0" for the integer 0, so that it would not
+// read back as written.
 template <typename Number>
 void appendNumber(std::string& out, Number value) {
+    if constexpr (std::is_floating_point_v<Number>) {
+        if (value == 0) value = 0;
+    }
     char buffer[32];
     auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
     out.append(buffer, end);
