@@ -60,6 +60,8 @@ std::unique_ptr<RunCursor> seekWithProgress(const RunSpec& spec, std::optional<s
         showProgressIn(dialog, done, target);
     });
     QObject::connect(&dialog, &QProgressDialog::canceled, &loop, [&] { loop.exit(0); });
+    // Escape, or the window manager's close, rejects the dialog: that stops the steps too.
+    QObject::connect(&dialog, &QDialog::rejected, &loop, [&] { loop.exit(0); });
     look.start(kLookEveryMs);
     if (!finished) status = loop.exec();
     cancel = true;  // a quit or 中止 stops the steps; a finished seek never looks again
