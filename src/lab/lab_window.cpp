@@ -164,8 +164,8 @@ void LabWindow::buildMenus() {
     file->addAction(tr("&Close"), QKeySequence::Close, this, &QWidget::close);
 
     QMenu* runMenu = menuBar()->addMenu(tr("&Run"));
-    QAction* runAction = runMenu->addAction(tr("&Run"), this, &LabWindow::run);
-    runAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
+    runAction_ = runMenu->addAction(tr("&Run the form's settings"), this, &LabWindow::run);
+    runAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
     QAction* cancelAction = runMenu->addAction(tr("&Cancel"), this, &LabWindow::cancel);
     cancelAction->setShortcut(QKeySequence(Qt::Key_Escape));
 
@@ -318,6 +318,9 @@ QWidget* LabWindow::buildCentre() {
     tabs_->addTab(tune_, tr("Tune"));
     connect(tabs_, &QTabWidget::currentChanged, this, [this](int tab) {
         if (tab >= 0 && tab < kTabCount && stale_[tab]) drawTab(tab);
+        // Ctrl+R searches on the Tune tab: the menu says so.
+        runAction_->setText(tab == kTuneTab ? tr("&Search for the goals")
+                                            : tr("&Run the form's settings"));
     });
     connect(tune_, &TunePanel::finished, this, [this](bool ok, const QString& message) {
         say(message);

@@ -51,6 +51,8 @@ class LabWindow final : public QMainWindow {
     const SweepJob* job() const { return job_.get(); }
     const std::vector<ResultPtr>& shown() const { return shown_; }
     QTabWidget* tabs() const { return tabs_; }
+    // Run ▸ its first item, Ctrl+R: it says what it runs on the tab shown.
+    QAction* runAction() const { return runAction_; }
     // The chart of a tab (drawn now if a change left it to be drawn); null when it has none.
     QChart* chartOfTab(int tab);
     QChart* currentChart() { return chartOfTab(tabs_->currentIndex()); }
@@ -152,6 +154,7 @@ class LabWindow final : public QMainWindow {
     MilestoneModel milestoneModel_;
     QAction* asTable_ = nullptr;
     QAction* showHistory_ = nullptr;
+    QAction* runAction_ = nullptr;
     TunePanel* tune_ = nullptr;
     QPushButton *runButton_, *cancelButton_;
     QProgressBar* progress_;

@@ -824,8 +824,10 @@ class LabWindowTest : public QObject {
         window.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&window));
         TunePanel& tune = *window.tune();
+        QCOMPARE(window.runAction()->text(), QStringLiteral("&Run the form's settings"));
         QTest::keyClick(&window, Qt::Key_4, Qt::ControlModifier);
         QCOMPARE(window.tabs()->currentIndex(), int(LabWindow::kTuneTab));
+        QCOMPARE(window.runAction()->text(), QStringLiteral("&Search for the goals"));  // Ctrl+R
         QVERIFY(tune.goalRows().empty());  // none until the designer states them
         tune.addGoal();
         tune.addGoal();

@@ -767,6 +767,14 @@ meets every goal</source>
         <source>The stored screening cannot be read: %1</source>
         <translation>保存された選別を読めません: %1</translation>
     </message>
+    <message>
+        <source>&amp;Run the form&apos;s settings</source>
+        <translation>フォームの設定で実行(&amp;R)</translation>
+    </message>
+    <message>
+        <source>&amp;Search for the goals</source>
+        <translation>目標に合う設定を探す(&amp;S)</translation>
+    </message>
 </context>
 <context>
     <name>marrowick::lab::MetricChoice</name>
