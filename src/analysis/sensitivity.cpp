@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
-#include <mutex>
 #include <random>
 #include <tuple>
 
@@ -131,17 +130,9 @@ bool stopsAtLevelCap(const Goal& metric) {
 
 double limitOf(const Goal& metric, const PanelValues& point) {
     if (!stopsAtLevelCap(metric)) return kInt16Limit;
-    static std::mutex guard;
-    static std::map<int, Int16> caps;  // by level-up pace
-    const std::lock_guard lock(guard);
-    const int pace = point[kEntryLvUpSpeed];
-    auto found = caps.find(pace);
-    if (found == caps.end()) {
-        World world;
-        world.intLvUpSpeed = static_cast<Int16>(pace);
-        found = caps.emplace(pace, levelCap(world)).first;
-    }
-    return found->second;
+    World world;
+    world.intLvUpSpeed = static_cast<Int16>(point[kEntryLvUpSpeed]);
+    return levelCap(world);
 }
 
 Sensitivity screen(const SensitivitySpec& spec, bool around, std::atomic<long long>* stepsDone,
@@ -174,10 +165,14 @@ Sensitivity screen(const SensitivitySpec& spec, bool around, std::atomic<long lo
     const auto value = [&](std::size_t i) { return measured[unique.at(points[i])]; };
     out.baseValue = value(0);
 
+    // A limit is the level-up pace's alone (or none's): found once for each pace.
+    std::map<int, double> limits;
     for (std::size_t i = 0; i < distinct.size(); ++i) {
         if (!std::isfinite(measured[i])) continue;
         ++out.known;
-        if (measured[i] == limitOf(spec.metric, distinct[i])) ++out.atCap;
+        auto [limit, fresh] = limits.try_emplace(distinct[i][kEntryLvUpSpeed]);
+        if (fresh) limit->second = limitOf(spec.metric, distinct[i]);
+        if (measured[i] == limit->second) ++out.atCap;
     }
 
     std::map<int, std::vector<double>> effects;

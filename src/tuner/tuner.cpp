@@ -190,24 +190,17 @@ pagmo::algorithm algorithmFor(const TuneSpec& spec, unsigned restart = 0) {
     return pagmo::algorithm{gaco};
 }
 
-// The misses summed, an unknown one counted as the largest.
-double summedMiss(const Candidate& c) {
-    double sum = 0;
-    for (const GoalResult& g : c.goals)
-        sum += std::isfinite(g.miss) ? std::min(g.miss, kUnknownMiss) : kUnknownMiss;
-    return sum;
-}
-
 // The compass search around `centre` on the settings' lattice: each poll plays the settings
 // one step either way along each searched setting, at once; it moves to the best neighbour
 // that misses less, else halves the steps, from an eighth of each range down to one. Ends
 // when a poll at step one finds nothing better, or the budget or the search is spent; a poll
-// the budget cannot hold whole plays as many of its neighbours as it can, nearest first.
+// the budget cannot hold whole plays as many of its neighbours as it can, in the settings'
+// order.
 void compassSearch(const TuneSpec& spec, Evaluator& eval, PanelValues centre) {
     std::vector<int> steps;
     for (const TuneRange& r : spec.vary)
         steps.push_back(std::max(1, (r.high - r.low) / 8));
-    double best = summedMiss(*eval.find(centre));
+    double best = eval.find(centre)->miss();
     while (!eval.cancelled() && best > 0) {
         std::vector<PanelValues> poll, fresh;
         for (std::size_t d = 0; d < spec.vary.size(); ++d) {
@@ -227,8 +220,8 @@ void compassSearch(const TuneSpec& spec, Evaluator& eval, PanelValues centre) {
         bool moved = false;
         for (const PanelValues& v : poll) {
             const Candidate* c = eval.find(v);
-            if (c == nullptr || summedMiss(*c) >= best) continue;
-            best = summedMiss(*c);
+            if (c == nullptr || c->miss() >= best) continue;
+            best = c->miss();
             centre = v;
             moved = true;
         }
@@ -252,7 +245,7 @@ class Polisher {
         if (eval_.cancelled() || static_cast<long long>(eval_.candidates().size()) >= spec_.budget)
             return false;
         for (; queued_ < eval_.candidates().size(); ++queued_)
-            waiting_.emplace(summedMiss(eval_.candidates()[queued_]), queued_);
+            waiting_.emplace(eval_.candidates()[queued_].miss(), queued_);
         if (waiting_.empty() || waiting_.top().first == 0) return false;
         const std::size_t from = waiting_.top().second;
         waiting_.pop();
@@ -272,18 +265,6 @@ class Polisher {
 // Generations without a better candidate before the library's search starts again.
 constexpr int kStagnant = 4;
 
-double bestSummedMiss(const Evaluator& eval) {
-    double best = std::numeric_limits<double>::infinity();
-    for (const Candidate& c : eval.candidates())
-        best = std::min(best, summedMiss(c));
-    return best;
-}
-
-bool anyMeetsAll(const Evaluator& eval) {
-    return std::any_of(eval.candidates().begin(), eval.candidates().end(),
-                       [](const Candidate& c) { return summedMiss(c) == 0; });
-}
-
 // The library's search, each generation followed, until a candidate meets every goal, by a
 // compass search from the best candidate not yet started from. A generation plays at most
 // kGeneration new candidates: the next is started only while the budget has room for it. A
@@ -295,17 +276,26 @@ void search(const TuneSpec& spec, pagmo::algorithm& algorithm, pagmo::population
     const auto room = [&] {
         return static_cast<long long>(eval.candidates().size()) + kGeneration <= spec.budget;
     };
+    // The fewest misses summed so far (0: a candidate meets every goal), read off the
+    // candidates played since the last look.
+    std::size_t looked = 0;
+    double least = std::numeric_limits<double>::infinity();
+    const auto leastMiss = [&] {
+        for (; looked < eval.candidates().size(); ++looked)
+            least = std::min(least, eval.candidates()[looked].miss());
+        return least;
+    };
     long long idle = 0;
     double best = std::numeric_limits<double>::infinity();
     int stale = 0;
     unsigned restarts = 0;
     while (!eval.cancelled() && room() && idle < 20) {
-        if (!anyMeetsAll(eval)) polisher.once();
+        if (leastMiss() > 0) polisher.once();
         if (!room()) break;
         const std::size_t before = eval.candidates().size();
         population = algorithm.evolve(population);
         idle = eval.candidates().size() == before ? idle + 1 : 0;
-        const double now = bestSummedMiss(eval);
+        const double now = leastMiss();
         if (now < best) {
             best = now;
             stale = 0;
