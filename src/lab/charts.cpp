@@ -6,6 +6,8 @@
 
 #include <QBuffer>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <cerrno>
@@ -23,6 +25,7 @@
 #include <QPainter>
 #include <QScatterSeries>
 #include <QStandardItemModel>
+#include <QStandardPaths>
 #include <QSvgGenerator>
 #include <QTextDocumentFragment>
 #include <QToolTip>
@@ -824,6 +827,15 @@ QString writeWhole(const QString& path, const QByteArray& bytes) {
     }
     if (file.commit()) return {};
     return reasonOf(file, errno);
+}
+
+QString askExportPath(QWidget* parent, const QString& title, const QString& name,
+                      const QString& filter, const QString& suffix) {
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    QString path = QFileDialog::getSaveFileName(parent, title, QDir(folder).filePath(name), filter);
+    if (!path.isEmpty() && !suffix.isEmpty() && !path.endsWith(suffix, Qt::CaseInsensitive))
+        path += suffix;
+    return path;
 }
 
 QString exportWidget(QWidget& widget, const QString& path, QSize size) {

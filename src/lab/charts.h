@@ -125,6 +125,12 @@ QString whyNotExportable(const QString& path);
 // kept, with its permissions, when anything fails); why it failed, or "".
 QString writeWhole(const QString& path, const QByteArray& bytes);
 
+// Asks where an export goes, offering `name` in the user's documents folder; the path chosen,
+// with `suffix` added where it lacks it (none where `suffix` is empty), or "" where the user
+// cancelled.
+QString askExportPath(QWidget* parent, const QString& title, const QString& name,
+                      const QString& filter, const QString& suffix = {});
+
 // Writes `widget` (a chart view or a heat map) to `path` as PNG or SVG by its suffix, at
 // `size` pixels, whole or not at all; why it could not, or "".
 QString exportWidget(QWidget& widget, const QString& path, QSize size);

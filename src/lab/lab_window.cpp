@@ -2,9 +2,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
-#include <QDir>
 #include <QFile>
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QMenuBar>
@@ -13,7 +11,6 @@
 #include <QScrollBar>
 #include <QSettings>
 #include <QSplitter>
-#include <QStandardPaths>
 #include <QStatusBar>
 #include <QVBoxLayout>
 #include <cmath>
@@ -840,7 +837,6 @@ QString LabWindow::exportData(const QString& path) {
 }
 
 QString LabWindow::defaultFileName(const QString& suffix) const {
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     const char* kinds[] = {"trajectory", "milestones", "sweep"};
     const long long id = shown_.empty() ? 0 : shown_.front()->id;
     const QString name = id != 0 ? QStringLiteral("marrowick-%1-%2%3")
@@ -848,21 +844,20 @@ QString LabWindow::defaultFileName(const QString& suffix) const {
                                        .arg(QLatin1String(kinds[tabs_->currentIndex()]), suffix)
                                  : QStringLiteral("marrowick-%1%2")
                                        .arg(QLatin1String(kinds[tabs_->currentIndex()]), suffix);
-    return QDir(folder).filePath(name);
+    return name;
 }
 
 void LabWindow::exportChartAs(const QString& filter, const QString& suffix) {
-    QString path =
-        QFileDialog::getSaveFileName(this, tr("Export chart"), defaultFileName(suffix), filter);
+    const QString path =
+        askExportPath(this, tr("Export chart"), defaultFileName(suffix), filter, suffix);
     if (path.isEmpty()) return;
-    if (!path.endsWith(suffix, Qt::CaseInsensitive)) path += suffix;
     if (const QString why = exportChart(path, QSize(1200, 800)); !why.isEmpty())
         say(tr("Could not write %1: %2").arg(path, why));
 }
 
 void LabWindow::exportDataAs() {
-    const QString path = QFileDialog::getSaveFileName(
-        this, tr("Export chart data"), defaultFileName(QStringLiteral(".csv")), tr("CSV (*.csv)"));
+    const QString path = askExportPath(this, tr("Export chart data"),
+                                       defaultFileName(QStringLiteral(".csv")), tr("CSV (*.csv)"));
     if (path.isEmpty()) return;
     if (const QString why = exportData(path); !why.isEmpty())
         say(tr("Could not write %1: %2").arg(path, why));

@@ -119,6 +119,7 @@ class LabWindow final : public QMainWindow {
     std::vector<Drawn> drawn() const;
     void exportChartAs(const QString& filter, const QString& suffix);
     void exportDataAs();
+    // The name an export of the tab shown is offered under.
     QString defaultFileName(const QString& suffix) const;
     void setChart(int tab, QWidget* view);
     // What a click on the trajectory or milestones chart at `value` opens.

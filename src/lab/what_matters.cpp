@@ -5,15 +5,12 @@
 #include <QBarCategoryAxis>
 #include <QBarSet>
 #include <QChart>
-#include <QDir>
-#include <QFileDialog>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHorizontalBarSeries>
 #include <QMenu>
 #include <QMessageBox>
 #include <QScatterSeries>
-#include <QStandardPaths>
 #include <QVBoxLayout>
 #include <QValueAxis>
 #include <QtConcurrent>
@@ -279,24 +276,21 @@ QString WhatMatters::exportData(const QString& path) {
 }
 
 QString WhatMatters::defaultFileName(const QString& what, const QString& suffix) const {
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    return QDir(folder).filePath(
-        QStringLiteral("marrowick-what-matters-%1-%2%3")
-            .arg(QString::fromStdString(shown_.metric.metricKey()), what, suffix));
+    return QStringLiteral("marrowick-what-matters-%1-%2%3")
+        .arg(QString::fromStdString(shown_.metric.metricKey()), what, suffix);
 }
 
 void WhatMatters::exportAs(Chart chart, const QString& filter, const QString& suffix) {
     const QString what = chart == kTornado ? QStringLiteral("tornado") : QStringLiteral("mu-sigma");
-    QString path = QFileDialog::getSaveFileName(this, tr("Export chart"),
-                                                defaultFileName(what, suffix), filter);
+    const QString path =
+        askExportPath(this, tr("Export chart"), defaultFileName(what, suffix), filter, suffix);
     if (path.isEmpty()) return;
-    if (!path.endsWith(suffix, Qt::CaseInsensitive)) path += suffix;
     if (const QString why = exportChart(chart, path, QSize(1200, 800)); !why.isEmpty())
         QMessageBox::warning(this, windowTitle(), tr("Could not write %1: %2").arg(path, why));
 }
 
 void WhatMatters::exportDataAs() {
-    QString path = QFileDialog::getSaveFileName(
+    const QString path = askExportPath(
         this, tr("Export the numbers"),
         defaultFileName(QStringLiteral("numbers"), QStringLiteral(".csv")), tr("CSV (*.csv)"));
     if (path.isEmpty()) return;
