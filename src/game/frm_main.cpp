@@ -100,9 +100,12 @@ FrmMain::FrmMain(World& world, CommandSequencer& sequencer, MessageBoxes& messag
     ctlMidiPlayer_->setObjectName(QStringLiteral("ctlMidiPlayer"));
     markAsSilent(*ctlMidiPlayer_);  // it draws nothing and has nothing to say
     txtMessage_.onNewLines([this](const QString& lines) { announce(*this, spokenForm(lines)); });
-    // S speaks what the parameter table and the meters show, and draws nothing.
-    auto* status = new QShortcut(QKeySequence(Qt::Key_S), this);
-    connect(status, &QShortcut::activated, this, [this] { announce(*this, statusText()); });
+    // S speaks what the parameter table and the meters show, and draws nothing. In the
+    // message box, where the player may type and S writes an "s", Alt+S says it.
+    for (const QKeySequence& key : {QKeySequence(Qt::Key_S), QKeySequence(Qt::ALT | Qt::Key_S)}) {
+        auto* status = new QShortcut(key, this);
+        connect(status, &QShortcut::activated, this, [this] { announce(*this, statusText()); });
+    }
     ctlMidiPlayer_->setGeometry(twipsRect(1200, 240, 615, 495));
     ctlMidiPlayer_->ReadProperties({});  // its saved settings hold no "PlayLoop"
     ui_.imgLooks[0]->setPixmap(QPixmap(QStringLiteral(":/marrowick/hero.gif")));
@@ -112,6 +115,7 @@ FrmMain::FrmMain(World& world, CommandSequencer& sequencer, MessageBoxes& messag
     ui_.pctLifeMeter[0]->setAccessibleName(QStringLiteral("オレのHP"));
     ui_.pctLifeMeter[1]->setAccessibleName(QStringLiteral("お前のHP"));
     ui_.txtMessage->setAccessibleName(QStringLiteral("メッセージ"));
+    ui_.txtMessage->setAccessibleDescription(QStringLiteral("Alt+S で状態"));
 
     // A command waits for any open message box to be answered. Modality already keeps the
     // mouse and the keyboard away; a press through the accessibility bus, or a click from
@@ -255,6 +259,7 @@ void FrmMain::heroAttacks() {
     const Int16 level = hero().Level();
     subWinBattle(world_, hero(), enemy(), txtMessage_, &world_.intWinCount);
     if (hero().Level() != level) announce(*this, levelUpText());
+    announce(*this, totalsText());
     subSetMode(kBetweenBattles);
 }
 
@@ -267,6 +272,15 @@ QString FrmMain::levelUpText() {
         .arg(h.Strength())
         .arg(h.Deffence())
         .arg(h.Speed());
+}
+
+// What a victory brought to: the experience and the money as the table now shows them.
+QString FrmMain::totalsText() {
+    const Character& h = hero();
+    return QStringLiteral("経験値 %1/%2, 金 %3")
+        .arg(h.fncGetExp())
+        .arg(h.fncGetExpMax())
+        .arg(h.fncGetMoney());
 }
 
 void FrmMain::enemyAttacks() {

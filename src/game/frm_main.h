@@ -75,6 +75,7 @@ class FrmMain final : public GameWindow, private EnemyDisplay {
     static QString hpText(const Character& c);
     QString statusText();
     QString levelUpText();
+    QString totalsText();
     void subSetTurn(Int16 turn);
     void subInitHero();
     void heroAttacks();

@@ -192,6 +192,13 @@ Narration::Narration(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("narration"));
     setGeometry(0, 0, 0, 0);
     setFocusPolicy(Qt::NoFocus);
+    // What happened is heard before where the focus went: Qt tells of the focus right after
+    // this signal, so lines waiting for the end of the loop's turn are spoken first.
+    connect(qApp, &QApplication::focusChanged, this, &Narration::flush);
+}
+
+void Narration::flush() {
+    if (!pending_.isEmpty()) speak();
 }
 
 void Narration::say(const QString& lines) {
@@ -201,6 +208,7 @@ void Narration::say(const QString& lines) {
 }
 
 void Narration::speak() {
+    if (pending_.isEmpty()) return;  // flushed since it was asked for
     setAccessibleName(std::exchange(pending_, QString()));
     // A notification that shows is spoken at once, wherever the focus is.
     QAccessibleEvent shown(this, QAccessible::ObjectShow);
@@ -238,6 +246,11 @@ QString spokenForm(const QString& lines) {
             line = m.captured(1);
     }
     return said.join(QLatin1Char('\n'));
+}
+
+void flushNarration(QWidget& window) {
+    if (auto* voice = window.findChild<Narration*>(QString(), Qt::FindDirectChildrenOnly))
+        voice->flush();
 }
 
 void announce(GameWindow& window, const QString& lines) {

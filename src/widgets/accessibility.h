@@ -37,6 +37,8 @@ class Narration final : public QWidget {
   public:
     explicit Narration(QWidget* parent);
     void say(const QString& lines);
+    // Speaks the lines said so far now, rather than at the end of the loop's turn.
+    void flush();
 
   private:
     void speak();
@@ -58,6 +60,10 @@ void labelValue(QLabel& caption, QWidget& value);
 // Speaks `lines` through a screen reader as a notification of `window` (one of the game's
 // windows), whatever has the focus.
 void announce(GameWindow& window, const QString& lines);
+
+// Speaks now what `window`'s narration holds, before something that takes a reader's
+// attention elsewhere (a message box): a reader drops the notices of a window it has left.
+void flushNarration(QWidget& window);
 
 // The narration as it is said rather than shown: a line's decoration of "=" is left out
 // ("=== GAME OVER ===" is heard "GAME OVER"); every other line as it stands.

@@ -61,14 +61,15 @@ QPlainTextEdit* makeTextBox(QWidget* parent) {
 }
 
 // An option drawn as a button: checkable and exclusive within its frame like any option,
-// drawn as the style draws a push button, caption centred. The chosen one is filled dark
-// with a white caption, at 3:1 or more against the others' fill and 4.5:1 for its caption;
-// while the options are locked it is a lighter grey, ringed by a dashed line.
+// drawn as the style draws a push button, caption centred. The chosen one is filled near
+// black with a white caption; while the options are locked it is a mid grey with a black
+// caption. Each fill is at 3:1 or more against the other and against the others' light
+// fill, and each caption at 4.5:1 on its fill. Nothing but the focus is drawn as a ring.
 class OptionButton final : public QRadioButton {
   public:
     using QRadioButton::QRadioButton;
 
-    static constexpr QRgb kChosenFill = 0x404040, kChosenLockedFill = 0x666666;
+    static constexpr QRgb kChosenFill = 0x202020, kChosenLockedFill = 0x808080;
 
   protected:
     void paintEvent(QPaintEvent*) override {
@@ -94,11 +95,7 @@ class OptionButton final : public QRadioButton {
         painter.fillRect(face, QColor::fromRgb(isEnabled() ? kChosenFill : kChosenLockedFill));
         painter.setPen(QColor(Qt::black));
         painter.drawRect(rect().adjusted(0, 0, -1, -1));
-        if (!isEnabled()) {
-            painter.setPen(QPen(QColor(Qt::white), 1, Qt::DashLine));
-            painter.drawRect(rect().adjusted(2, 2, -3, -3));
-        }
-        painter.setPen(QColor(Qt::white));
+        painter.setPen(QColor(isEnabled() ? Qt::white : Qt::black));
         painter.drawText(rect(), Qt::AlignCenter, text());
         if (hasFocus()) {
             QStyleOptionFocusRect focus;

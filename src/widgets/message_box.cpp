@@ -38,7 +38,13 @@ void QtMessageBoxes::show(QWidget* owner, const QString& text, const QString& un
     box.setEscapeButton(QMessageBox::Ok);
     box.setWindowModality(Qt::ApplicationModal);
     keepCaptionRoom(box);
+    // What led to the box is heard before it: once the box is the active window, a reader
+    // ignores the notices of the window behind it.
+    if (owner != nullptr) flushNarration(*owner->window());
     box.exec();
+    // Without a window manager nothing gives the owner back its focus, and a reader would
+    // not hear where the keyboard is.
+    if (owner != nullptr) owner->window()->activateWindow();
 }
 
 }  // namespace marrowick

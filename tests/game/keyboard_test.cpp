@@ -2,6 +2,7 @@
 #include <QAccessible>
 #include <QFile>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QTimer>
 #include <QtTest>
 #include <algorithm>
@@ -290,7 +291,7 @@ class KeyboardTest : public QObject {
     }
 
     // The chosen option stands out from the others by its fill alone, at 3:1 or more, and
-    // is drawn otherwise once locked.
+    // once locked it reads as locked: 3:1 from its open fill too, its caption at 4.5:1.
     void theChosenOptionStandsOutByItsFill() {
         QWidget* chosen = window->form().option("optLevelUp", 0);
         QWidget* other = window->form().option("optLevelUp", 1);
@@ -299,8 +300,10 @@ class KeyboardTest : public QObject {
         QVERIFY2(ratio >= 3.0, qPrintable(QStringLiteral("%1:1").arg(ratio)));
         window->form().button("cmdCall")->click();  // in battle the options are locked
         QVERIFY(!chosen->isEnabled());
-        QVERIFY(groundOf(chosen) != open);
+        QVERIFY2(contrast(groundOf(chosen), open) >= 3.0,
+                 qPrintable(QStringLiteral("%1:1").arg(contrast(groundOf(chosen), open))));
         QVERIFY(contrast(groundOf(chosen), groundOf(other)) >= 3.0);
+        QVERIFY(captionContrast(chosen) >= 4.5);
     }
 
     void metersDescribeTheHpTheyDraw() {
@@ -377,13 +380,27 @@ class KeyboardTest : public QObject {
         window->form().button("cmdAttack")->click();
         const Character& h = window->hero();
         QCOMPARE(h.Level(), Int16{2});
-        QVERIFY2(
-            heard().endsWith(QStringLiteral("レベル 2: HP %1, 筋力 %2, 打たれ強さ %3, 瞬発力 %4")
-                                 .arg(h.HpMax())
-                                 .arg(h.Strength())
-                                 .arg(h.Deffence())
-                                 .arg(h.Speed())),
-            qPrintable(heard()));
+        // Then the totals the victory brought the hero to.
+        const QString afterWin = heard();
+        QVERIFY2(afterWin.endsWith(
+                     QStringLiteral("レベル 2: HP %1, 筋力 %2, 打たれ強さ %3, 瞬発力 %4\n")
+                         .arg(h.HpMax())
+                         .arg(h.Strength())
+                         .arg(h.Deffence())
+                         .arg(h.Speed()) +
+                     QStringLiteral("経験値 %1/%2, 金 %3")
+                         .arg(h.fncGetExp())
+                         .arg(h.fncGetExpMax())
+                         .arg(h.fncGetMoney())),
+                 qPrintable(afterWin));
+        // In the message box S is typed, as the player may; Alt+S says the status there.
+        QPlainTextEdit* box = window->form().textBox("txtMessage");
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_S);
+        QVERIFY(box->toPlainText().startsWith(QLatin1Char('s')));  // typed at the caret
+        QCOMPARE(heard(), afterWin);
+        QTest::keyClick(box, Qt::Key_S, Qt::AltModifier);
+        QVERIFY2(heard().startsWith(QStringLiteral("レベル 2, ")), qPrintable(heard()));
     }
 
     // The focus goes straight to the command pressed next: a screen reader reads every
