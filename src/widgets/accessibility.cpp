@@ -6,7 +6,10 @@
 #include <QLabel>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QPointer>
 #include <QTimer>
+#include <functional>
+#include <vector>
 #include <utility>
 
 #include "widgets/message_box.h"
@@ -213,6 +216,65 @@ void Narration::speak() {
     // A notification that shows is spoken at once, wherever the focus is.
     QAccessibleEvent shown(this, QAccessible::ObjectShow);
     QAccessible::updateAccessibility(&shown);
+}
+
+namespace {
+
+// The text boxes whose changes a reader is not told of while their condition holds.
+struct Hushed {
+    QPointer<QWidget> box;
+    std::function<bool()> quiet;
+};
+
+std::vector<Hushed>& hushed() {
+    static std::vector<Hushed> boxes;
+    return boxes;
+}
+
+bool isHushed(const QAccessibleEvent& event) {
+    switch (event.type()) {
+        case QAccessible::TextInserted:
+        case QAccessible::TextRemoved:
+        case QAccessible::TextUpdated:
+        case QAccessible::TextCaretMoved:
+        case QAccessible::TextSelectionChanged:
+        case QAccessible::ValueChanged:
+            break;
+        default:
+            return false;
+    }
+    for (const Hushed& h : hushed())
+        if (h.box != nullptr && h.box == event.object() && h.quiet()) return true;
+    return false;
+}
+
+QAccessible::UpdateHandler previousHandler = nullptr;
+
+// Passes every accessibility event on to where it went before, but the hushed changes.
+void passUnhushed(QAccessibleEvent* event) {
+    if (isHushed(*event)) return;
+    if (previousHandler != nullptr) {
+        previousHandler(event);
+        return;
+    }
+    // Qt's own bridge is reached only with no handler installed.
+    QAccessible::installUpdateHandler(nullptr);
+    QAccessible::updateAccessibility(event);
+    QAccessible::installUpdateHandler(passUnhushed);
+}
+
+}  // namespace
+
+void hushTextChanges(QWidget& box, std::function<bool()> quiet) {
+    static const bool installed =
+        (previousHandler = QAccessible::installUpdateHandler(passUnhushed), true);
+    (void)installed;
+    std::erase_if(hushed(), [](const Hushed& h) { return h.box == nullptr; });
+    hushed().push_back({&box, std::move(quiet)});
+}
+
+bool readerIsToldOf(const QAccessibleEvent& event) {
+    return !isHushed(event);
 }
 
 void installAccessibility() {

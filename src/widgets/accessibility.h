@@ -7,7 +7,9 @@
 #include <QColor>
 #include <QString>
 #include <QWidget>
+#include <functional>
 
+class QAccessibleEvent;
 class QLabel;
 
 namespace marrowick {
@@ -64,6 +66,13 @@ void announce(GameWindow& window, const QString& lines);
 // Speaks now what `window`'s narration holds, before something that takes a reader's
 // attention elsewhere (a message box): a reader drops the notices of a window it has left.
 void flushNarration(QWidget& window);
+
+// While `quiet()` holds, a reader is not told of the changes to `box`'s text: a box written
+// to many times a second would be read line by line, over everything else, while the
+// focus rests on it.
+void hushTextChanges(QWidget& box, std::function<bool()> quiet);
+// Whether a reader is told of `event`: false for the changes hushed now.
+bool readerIsToldOf(const QAccessibleEvent& event);
 
 // The narration as it is said rather than shown: a line's decoration of "=" is left out
 // ("=== GAME OVER ===" is heard "GAME OVER"); every other line as it stands.

@@ -125,6 +125,9 @@ FrmSimulator::FrmSimulator(World& world, QWidget* parent)
     imgLooks0_.showStretched(QPixmap(QStringLiteral(":/marrowick/hero.gif")));
     ui_.imgLooks0->setAccessibleName(QStringLiteral("オレ"));
     ui_.txtMes->setAccessibleName(QStringLiteral("メッセージ"));
+    // While the run goes on its lines are not read as they come, every step: the status
+    // is said every few seconds instead, wherever the focus is.
+    hushTextChanges(*ui_.txtMes, [this] { return timTurn_.isActive(); });
 
     for (int i = 0; i < 3; ++i) {
         lblParam_[i] = std::make_unique<QtLabel>(ui_.lblParam[i]);
@@ -207,8 +210,9 @@ QString FrmSimulator::settingText(int index) const {
 
 // What a listener hears every few seconds while the run goes on.
 QString FrmSimulator::statusText() const {
-    return QStringLiteral("戦闘 %1, 死亡 %2, レベル %3")
+    return QStringLiteral("戦闘回数 %1, 宿泊回数 %2, 死亡回数 %3, レベル %4")
         .arg(world_.intBattleCount)
+        .arg(world_.intHotelCount)
         .arg(world_.intDeadCount)
         .arg(sim_->hero().Level());
 }

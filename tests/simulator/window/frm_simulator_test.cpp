@@ -2,6 +2,8 @@
 
 #include <QAccessible>
 #include <QGlyphRun>
+#include <QAccessibleEvent>
+#include <QPlainTextEdit>
 #include <QProgressDialog>
 #include <QRawFont>
 #include <QTextLayout>
@@ -307,9 +309,27 @@ class FrmSimulatorTest : public QObject {
         window->cmdStartClick();
         QCOMPARE(heard(), QStringLiteral("開始"));
         window->CmdStopClick();
-        QCOMPARE(heard(), QStringLiteral("停止, 戦闘 0, 死亡 0, レベル 1"));
+        QCOMPARE(heard(), QStringLiteral("停止, 戦闘回数 0, 宿泊回数 0, 死亡回数 0, レベル 1"));
         window->cmdResetClick();
-        QCOMPARE(heard(), QStringLiteral("リセット, 戦闘 0, 死亡 0, レベル 1"));
+        QCOMPARE(heard(), QStringLiteral("リセット, 戦闘回数 0, 宿泊回数 0, 死亡回数 0, レベル 1"));
+    }
+
+    // While the run goes on, a reader is told of no change to the message box, written every
+    // step, though the focus rests on it; stopped, it is told again. The narration is not
+    // hushed.
+    void aRunningSimulationIsNotReadStepByStep() {
+        QPlainTextEdit* box = window->form().textBox("txtMes");
+        const QAccessibleTextInsertEvent line(box, 0, QStringLiteral("お前が現れた。"));
+        const QAccessibleTextUpdateEvent replaced(box, 0, QString(), QStringLiteral("x"));
+        QVERIFY(readerIsToldOf(line));
+        window->cmdStartClick();
+        QVERIFY(!readerIsToldOf(line));
+        QVERIFY(!readerIsToldOf(replaced));
+        QVERIFY(readerIsToldOf(QAccessibleEvent(window->findChild<Narration*>(),
+                                                QAccessible::ObjectShow)));
+        QVERIFY(readerIsToldOf(QAccessibleEvent(box, QAccessible::Focus)));
+        window->CmdStopClick();
+        QVERIFY(readerIsToldOf(line));
     }
 
     void japaneseCaptionsAreDrawnInIpaPGothic() {
