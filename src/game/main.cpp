@@ -26,6 +26,7 @@
 #include "music/fluid_backend.h"
 #include "simulator/window/frm_simulator.h"
 #include "simulator/window/seek_progress.h"
+#include "widgets/accessibility.h"
 #include "widgets/first_paint.h"
 #include "widgets/fonts.h"
 #include "widgets/message_box.h"
@@ -337,6 +338,8 @@ int main(int argc, char** argv) {
     }
     QApplication app(argc, argv);
     windowCheck.release();  // the window's own connection is up
+    // Before any control exists: a reader's view of a control is fixed when first asked for.
+    marrowick::installAccessibility();
     QApplication::setApplicationName(QStringLiteral("Marrowick"));
     // Where QSettings keeps the windows' settings: ~/.config/Marrowick/Marrowick.conf.
     QApplication::setOrganizationName(QStringLiteral("Marrowick"));

@@ -3,6 +3,7 @@
 #include <QGraphicsLayout>
 
 #include "lab/outline_painter.h"
+#include "widgets/accessibility.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -700,6 +701,10 @@ QString HeatMap::cellText(std::size_t x, std::size_t y) const {
 // --- Hover, CSV, export ---------------------------------------------------------------------
 
 HoverView::HoverView(QChart* chart, bool zoomable, QWidget* parent) : QChartView(chart, parent) {
+    installAccessibility();
+    markAsChart(*this);
+    // Heard on arriving: what the chart shows, as its title says it.
+    if (chart != nullptr) setAccessibleDescription(chart->title());
     setRenderHint(QPainter::Antialiasing);
     setMouseTracking(true);
     if (zoomable) setRubberBand(QChartView::RectangleRubberBand);

@@ -12,6 +12,7 @@
 #include <QSettings>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QTabBar>
 #include <QVBoxLayout>
 #include <cmath>
 
@@ -66,7 +67,9 @@ bool shareAxes(const LabResult& a, const LabResult& b) {
 
 LabWindow::LabWindow(const QString& database, QWidget* parent)
     : QMainWindow(parent),
-      form_(new SettingsForm()),
+      // The project's accessible interfaces before any control: a control's is fixed when
+      // first asked for.
+      form_((installAccessibility(), new SettingsForm())),
       history_(new HistoryPanel()),
       voice_(new Narration(this)) {
     setObjectName(QStringLiteral("labWindow"));
@@ -75,11 +78,14 @@ LabWindow::LabWindow(const QString& database, QWidget* parent)
     runButton_ = new QPushButton(tr("Run"));
     cancelButton_ = new QPushButton(tr("Cancel"));
     cancelButton_->setEnabled(false);
+    runButtons_ = std::make_unique<RunButtons>(*runButton_, *cancelButton_);
     connect(runButton_, &QPushButton::clicked, this, &LabWindow::run);
     connect(cancelButton_, &QPushButton::clicked, this, &LabWindow::cancel);
     auto* left = new QWidget();
     auto* leftLayout = new QVBoxLayout(left);
     auto* scroll = new QScrollArea();
+    // Not a Tab stop: it scrolls to the control the focus goes to, and has nothing to say.
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setWidget(form_);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);  // the form wraps instead
@@ -170,14 +176,14 @@ void LabWindow::buildMenus() {
     const QString tabNames[] = {tr("&Trajectory"), tr("&Milestones"), tr("&Sweep")};
     for (int t = 0; t < kTabCount; ++t) {
         QAction* a = view->addAction(tabNames[t], this, [this, t] {
-            tabs_->setCurrentIndex(t);
             tabs_->setFocus();
+            tabs_->setCurrentIndex(t);
         });
         a->setShortcut(QKeySequence(Qt::CTRL | (Qt::Key_1 + t)));
     }
     QAction* tune = view->addAction(tr("T&une"), this, [this] {
-        tabs_->setCurrentIndex(kTuneTab);
         tabs_->setFocus();
+        tabs_->setCurrentIndex(kTuneTab);
     });
     tune->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_4));
     view->addSeparator();
@@ -318,9 +324,13 @@ QWidget* LabWindow::buildCentre() {
         // Ctrl+R searches on the Tune tab: the menu says so.
         runAction_->setText(tab == kTuneTab ? tr("&Search for the goals")
                                             : tr("&Run the form's settings"));
+        // A reader says the tab the focus is on; one switched from elsewhere is said here.
+        if (tab >= 0 && !tabs_->tabBar()->hasFocus())
+            voice_->say(tr("%1 tab").arg(tabs_->tabText(tab).remove(QLatin1Char('&'))));
     });
     connect(tune_, &TunePanel::finished, this, [this](bool ok, const QString& message) {
-        say(message);
+        statusBar()->showMessage(message);  // the Tune tab has said it
+
         if (!ok) return;
         auto report = tune_->report();
         storeReport(
@@ -628,7 +638,7 @@ void LabWindow::showResult(ResultPtr result) {
     pickers_[1]->setResult(nullptr);
     pickers_[1]->hide();
     refreshShown();
-    statusBar()->showMessage(tr("Showing %1").arg(result->name));
+    say(tr("Showing %1").arg(result->name));
     emit resultShown();
 }
 
@@ -640,7 +650,7 @@ void LabWindow::compare(ResultPtr a, ResultPtr b) {
     if (shareAxes(*a, *b)) pickers_[1]->choose(a->points.front().settings);
     refreshShown();
     tabs_->setCurrentIndex(kMilestonesTab);
-    statusBar()->showMessage(tr("Comparing A %1 with B %2").arg(a->name, b->name));
+    say(tr("Comparing A %1 with B %2").arg(a->name, b->name));
     emit resultShown();
 }
 
@@ -661,25 +671,25 @@ void LabWindow::run() {
     if (job_ && job_->running()) return;
     const auto spec = form_->spec();
     if (const auto* why = std::get_if<QString>(&spec)) {
-        statusBar()->showMessage(*why);
+        say(*why);
         return;
     }
-    if (const QString why =
-            SettingsForm::tooManyPoints(std::get<analysis::SweepSpec>(spec).grid.size());
-        !why.isEmpty()) {
-        statusBar()->showMessage(why);
+    const long long points = std::get<analysis::SweepSpec>(spec).grid.size();
+    if (const QString why = SettingsForm::tooManyPoints(points); !why.isEmpty()) {
+        say(why);
         return;
     }
-    statusBar()->clearMessage();  // what the last run ended with is not this one's
     job_ = std::make_unique<SweepJob>(std::get<analysis::SweepSpec>(spec), labThreads(),
                                       history_->available() ? history_->databasePath() : QString());
     connect(job_.get(), &SweepJob::finished, this, &LabWindow::onFinished);
-    runButton_->setEnabled(false);
-    cancelButton_->setEnabled(true);
+    runButtons_->started();
     progress_->setRange(0, 1000);
     progress_->setValue(0);
     progress_->show();
     progressTimer_.start();
+    // What the last run ended with is not this one's.
+    say(tr("Running %n points…", nullptr, static_cast<int>(points)));
+    voice_->startProgress();
     onProgress();
 }
 
@@ -737,6 +747,7 @@ void LabWindow::onProgress() {
                              .arg(job_->pointsDone())
                              .arg(job_->totalPoints())
                              .arg(qRound(left)));
+    voice_->sayProgress(progress_->format());
 }
 
 void LabWindow::say(const QString& message) {
@@ -747,9 +758,7 @@ void LabWindow::say(const QString& message) {
 void LabWindow::onFinished(ResultPtr result, bool cancelled, const QString& storeError) {
     progressTimer_.stop();
     progress_->hide();
-    runButton_->setEnabled(true);
-    cancelButton_->setEnabled(false);
-    runButton_->setFocus();  // where the next run starts
+    runButtons_->ended();
     if (cancelled) {
         say(storeError.isEmpty() ? tr("Cancelled: nothing was kept.")
                                  : tr("Stopped, nothing was kept: %1.").arg(storeError));

@@ -22,6 +22,7 @@
 #include "lab/history_panel.h"
 #include "lab/milestone_model.h"
 #include "lab/point_picker.h"
+#include "lab/run_buttons.h"
 #include "lab/run_windows.h"
 #include "lab/settings_form.h"
 #include "lab/sweep_job.h"
@@ -161,6 +162,7 @@ class LabWindow final : public QMainWindow {
     QProgressBar* progress_;
     QTimer progressTimer_;
     Narration* voice_;
+    std::unique_ptr<RunButtons> runButtons_;
     std::unique_ptr<SweepJob> job_;
     std::vector<ResultPtr> shown_;  // one, or two when comparing
     // Runs of the first result's point `chosenPoint_`, drawn while that point is shown.

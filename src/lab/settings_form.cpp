@@ -119,6 +119,7 @@ SettingsForm::SettingsForm(QWidget* parent) : QWidget(parent), speed_(measureSpe
     auto* sweepLayout = new QVBoxLayout(sweepBox);
     mode_ = compactComboBox();
     mode_->addItems({tr("No sweep: one point"), tr("One setting"), tr("Two settings (a grid)")});
+    mode_->setAccessibleName(tr("Sweep"));
     sweepLayout->addWidget(mode_);
     // An axis in two lines, the setting over its range, so the form stays narrow.
     for (int a = 0; a < 2; ++a) {

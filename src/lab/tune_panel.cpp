@@ -22,6 +22,7 @@
 #include "lab/lab_result.h"
 #include "lab/settings_form.h"
 #include "lab/sweep_job.h"
+#include "widgets/accessibility.h"
 
 namespace marrowick {
 namespace lab {
@@ -146,6 +147,8 @@ TunePanel::TunePanel(SettingsForm* form, QWidget* parent)
       open_(new QPushButton(tr("&Open its charts"))),
       bar_(new QProgressBar()),
       status_(new QLabel()),
+      voice_(new Narration(this)),
+      runButtons_(*run_, *cancel_),
       front_(new QTableView()),
       charts_(new QWidget()) {
     setObjectName(QStringLiteral("tunePanel"));
@@ -157,6 +160,8 @@ TunePanel::TunePanel(SettingsForm* form, QWidget* parent)
     below->addWidget(buildSearch(), 1);
     inputsLayout->addLayout(below);
     auto* scroll = new QScrollArea();
+    // Not a Tab stop: it scrolls to the control the focus goes to, and has nothing to say.
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setWidget(inputs);
     scroll->setWidgetResizable(true);
 
@@ -452,9 +457,9 @@ bool TunePanel::run() {
     bar_->setRange(0, static_cast<int>(budgetAsked_));
     bar_->setValue(0);
     bar_->show();
-    run_->setEnabled(false);
-    cancel_->setEnabled(true);
-    say(tr("Searching…"));
+    runButtons_.started();
+    say(tr("Searching for %n candidates…", nullptr, static_cast<int>(budgetAsked_)));
+    voice_->startProgress();
     process_.start(program_, arguments()
                                  << QStringLiteral("--jobs") << QString::number(labThreads())
                                  << QStringLiteral("--stream") << QStringLiteral("--json")
@@ -501,7 +506,8 @@ void TunePanel::readOutput() {
                             static_cast<double>(budgetAsked_ - played);
         text += tr("; at most about %1 s left").arg(std::ceil(left));
     }
-    say(text);
+    status_->setText(text);
+    voice_->sayProgress(text);
     if (!redrawTimer_.isActive()) redrawTimer_.start();
 }
 
@@ -509,8 +515,7 @@ void TunePanel::onExit(int code, QProcess::ExitStatus status) {
     readOutput();
     redrawTimer_.stop();
     bar_->hide();
-    run_->setEnabled(true);
-    cancel_->setEnabled(false);
+    runButtons_.ended();
     const bool wasCancelled = cancelling_;
     cancelling_ = false;
     if (report_ && code == 0 && status == QProcess::NormalExit) {
@@ -764,6 +769,7 @@ void TunePanel::redraw() {
 
 void TunePanel::say(const QString& text) {
     status_->setText(text);
+    voice_->say(text);
 }
 
 }  // namespace lab

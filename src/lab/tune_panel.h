@@ -26,10 +26,12 @@
 
 #include "analysis/reports.h"
 #include "lab/metric_choice.h"
+#include "lab/run_buttons.h"
 
 class QChart;
 
 namespace marrowick {
+class Narration;
 namespace lab {
 
 class HoverView;
@@ -132,6 +134,8 @@ class TunePanel final : public QWidget {
     QPushButton *run_, *cancel_, *use_, *open_;
     QProgressBar* bar_;
     QLabel* status_;
+    Narration* voice_;
+    RunButtons runButtons_;
     QStandardItemModel frontModel_;
     QTableView* front_;
     QWidget* charts_;

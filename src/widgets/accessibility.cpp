@@ -1,16 +1,18 @@
 #include "widgets/accessibility.h"
 
+#include <QAbstractItemView>
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QApplication>
+#include <QComboBox>
 #include <QLabel>
+#include <QPointer>
 #include <QRadioButton>
 #include <QRegularExpression>
-#include <QPointer>
 #include <QTimer>
 #include <functional>
-#include <vector>
 #include <utility>
+#include <vector>
 
 #include "widgets/message_box.h"
 #include "widgets/param_table.h"
@@ -22,6 +24,7 @@ namespace {
 
 const char* const kSilent = "marrowickSilent";
 const char* const kOptionButton = "marrowickOptionButton";
+const char* const kChart = "marrowickChart";
 
 bool isOptionButton(const QWidget& w) {
     return w.property(kOptionButton).toBool();
@@ -153,6 +156,50 @@ class AlertAccessible final : public QAccessibleWidget {
     }
 };
 
+// What a list box chooses, as its own name or its label says it, without "&" or a colon.
+QString whatItChooses(const QComboBox& box) {
+    QString what = box.accessibleName();
+    if (what.isEmpty()) {
+        for (const QLabel* label : box.window()->findChildren<QLabel*>())
+            if (label->buddy() == &box) what = label->text();
+    }
+    what.remove(QLatin1Char('&'));
+    while (what.endsWith(QLatin1Char(':')) || what.endsWith(QChar(0xff1a)))
+        what.chop(1);
+    return what.trimmed();
+}
+
+// A list box as a reader meets it: named by what it chooses and what it holds now ("Chart of:
+// レベル"). Qt's own interface names it by its item alone on Linux, and a reader then says
+// neither its label nor, on arriving, anything but the item. A change made by the arrow keys
+// on the closed list is said, which a name-change event would not be.
+class ChoiceAccessible final : public QAccessibleWidget {
+  public:
+    explicit ChoiceAccessible(QComboBox* box) : QAccessibleWidget(box, QAccessible::ComboBox) {
+        QObject::connect(box, &QComboBox::currentIndexChanged, box, [box] {
+            if (box->hasFocus() && !box->view()->isVisible())
+                announce(*box->window(), box->currentText());
+        });
+    }
+    QString text(QAccessible::Text t) const override {
+        const auto* box = static_cast<const QComboBox*>(widget());
+        if (t == QAccessible::Value) return box->currentText();
+        if (t != QAccessible::Name) return QAccessibleWidget::text(t);
+        const QString what = whatItChooses(*box);
+        return what.isEmpty() ? box->currentText()
+                              : what + QStringLiteral(": ") + box->currentText();
+    }
+};
+
+// A chart as a reader meets it: a chart, named and described as it is, with nothing inside.
+// A graphics view would be met as two nested "layered panes", the name said after them.
+class ChartAccessible final : public QAccessibleWidget {
+  public:
+    explicit ChartAccessible(QWidget* w) : QAccessibleWidget(w, QAccessible::Chart) {}
+    int childCount() const override { return 0; }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+};
+
 // Every accessible interface of the project's own, by the class it serves.
 QAccessibleInterface* factory(const QString& className, QObject* object) {
     if (!object->isWidgetType()) return nullptr;
@@ -167,6 +214,9 @@ QAccessibleInterface* factory(const QString& className, QObject* object) {
         return new MeterAccessible(static_cast<PictureWidget*>(w));
     if (className == QLatin1String(AlertBox::staticMetaObject.className()))
         return new AlertAccessible(static_cast<AlertBox*>(w));
+    if (w->property(kChart).toBool()) return new ChartAccessible(w);
+    if (className == QLatin1String("QComboBox"))
+        return new ChoiceAccessible(static_cast<QComboBox*>(w));
     if (className == QLatin1String("QRadioButton") && isOptionButton(*w))
         return new OptionAccessible(static_cast<QRadioButton*>(w));
     return nullptr;
@@ -192,12 +242,23 @@ GameWindow::GameWindow(QWidget* parent) : QWidget(parent) {
 }
 
 Narration::Narration(QWidget* parent) : QWidget(parent) {
+    installAccessibility();
     setObjectName(QStringLiteral("narration"));
     setGeometry(0, 0, 0, 0);
     setFocusPolicy(Qt::NoFocus);
     // What happened is heard before where the focus went: Qt tells of the focus right after
     // this signal, so lines waiting for the end of the loop's turn are spoken first.
     connect(qApp, &QApplication::focusChanged, this, &Narration::flush);
+}
+
+void Narration::startProgress() {
+    lastProgress_.start();
+}
+
+void Narration::sayProgress(const QString& lines) {
+    if (lastProgress_.isValid() && lastProgress_.elapsed() < kProgressEveryMs) return;
+    lastProgress_.start();
+    say(lines);
 }
 
 void Narration::flush() {
@@ -231,7 +292,25 @@ std::vector<Hushed>& hushed() {
     return boxes;
 }
 
+// The object of the last focus event a reader was told of.
+QPointer<QObject>& lastFocusTold() {
+    static QPointer<QObject> focused;
+    return focused;
+}
+
+// A caret or selection event of a control taking the focus, sent before its focus event: Qt
+// sends it from the focus-in itself, and a reader that meets it first takes the control for
+// one already presented, then says nothing on the focus event ("Search", heard as silence).
+bool comesBeforeItsFocus(const QAccessibleEvent& event) {
+    if (event.type() != QAccessible::TextCaretMoved &&
+        event.type() != QAccessible::TextSelectionChanged)
+        return false;
+    auto* w = qobject_cast<QWidget*>(event.object());
+    return w != nullptr && w->hasFocus() && lastFocusTold() != w;
+}
+
 bool isHushed(const QAccessibleEvent& event) {
+    if (comesBeforeItsFocus(event)) return true;
     switch (event.type()) {
         case QAccessible::TextInserted:
         case QAccessible::TextRemoved:
@@ -253,6 +332,7 @@ QAccessible::UpdateHandler previousHandler = nullptr;
 // Passes every accessibility event on to where it went before, but the hushed changes.
 void passUnhushed(QAccessibleEvent* event) {
     if (isHushed(*event)) return;
+    if (event->type() == QAccessible::Focus) lastFocusTold() = event->object();
     if (previousHandler != nullptr) {
         previousHandler(event);
         return;
@@ -266,9 +346,7 @@ void passUnhushed(QAccessibleEvent* event) {
 }  // namespace
 
 void hushTextChanges(QWidget& box, std::function<bool()> quiet) {
-    static const bool installed =
-        (previousHandler = QAccessible::installUpdateHandler(passUnhushed), true);
-    (void)installed;
+    installAccessibility();
     std::erase_if(hushed(), [](const Hushed& h) { return h.box == nullptr; });
     hushed().push_back({&box, std::move(quiet)});
 }
@@ -278,7 +356,9 @@ bool readerIsToldOf(const QAccessibleEvent& event) {
 }
 
 void installAccessibility() {
-    static const bool installed = (QAccessible::installFactory(factory), true);
+    static const bool installed =
+        (QAccessible::installFactory(factory),
+         previousHandler = QAccessible::installUpdateHandler(passUnhushed), true);
     (void)installed;
 }
 
@@ -288,6 +368,10 @@ void markAsSilent(QWidget& widget) {
 
 void labelValue(QLabel& caption, QWidget& value) {
     caption.setBuddy(&value);
+}
+
+void markAsChart(QWidget& chart) {
+    chart.setProperty(kChart, true);
 }
 
 void markAsOptionButton(QWidget& option) {
@@ -315,7 +399,7 @@ void flushNarration(QWidget& window) {
         voice->flush();
 }
 
-void announce(GameWindow& window, const QString& lines) {
+void announce(QWidget& window, const QString& lines) {
     auto* voice = window.findChild<Narration*>(QString(), Qt::FindDirectChildrenOnly);
     if (voice == nullptr) {
         voice = new Narration(&window);

@@ -5,6 +5,7 @@
 // announced when it is written.
 
 #include <QColor>
+#include <QElapsedTimer>
 #include <QString>
 #include <QWidget>
 #include <functional>
@@ -41,10 +42,16 @@ class Narration final : public QWidget {
     void say(const QString& lines);
     // Speaks the lines said so far now, rather than at the end of the loop's turn.
     void flush();
+    // Work under way: `lines` are said when the last progress said is kProgressEveryMs old,
+    // or none was since startProgress. A listener hears how far it is, not every tick.
+    void sayProgress(const QString& lines);
+    void startProgress();
+    static constexpr int kProgressEveryMs = 10'000;
 
   private:
     void speak();
     QString pending_;
+    QElapsedTimer lastProgress_;
 };
 
 // Installs the project's accessible interfaces (the windows, the narration, the meters, the
@@ -59,9 +66,9 @@ void markAsSilent(QWidget& widget);
 // by the caption.
 void labelValue(QLabel& caption, QWidget& value);
 
-// Speaks `lines` through a screen reader as a notification of `window` (one of the game's
-// windows), whatever has the focus.
-void announce(GameWindow& window, const QString& lines);
+// Speaks `lines` through a screen reader as a notification of `window`, whatever has the
+// focus.
+void announce(QWidget& window, const QString& lines);
 
 // Speaks now what `window`'s narration holds, before something that takes a reader's
 // attention elsewhere (a message box): a reader drops the notices of a window it has left.
@@ -82,6 +89,10 @@ QString spokenForm(const QString& lines);
 // it changed. A screen reader is told the new name in words that way: the name-change event
 // Qt sends carries the object instead of the name, and Orca cannot read it.
 void renameAloud(GameWindow& window, QWidget& widget, const QString& name);
+
+// `chart` draws a chart: a reader meets it as one, by its name and description, and not as
+// the views it is drawn in. Marked before it is first shown.
+void markAsChart(QWidget& chart);
 
 // `option` is an option drawn as a button: a screen reader meets it as an option, over the
 // whole of the button as drawn.

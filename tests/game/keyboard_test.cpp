@@ -15,6 +15,7 @@
 #include "music/fake_sequencer.h"
 #include "simulator/window/frm_simulator.h"
 #include "support/qt_fakes.h"
+#include "support/tab_stops.h"
 #include "widgets/accessibility.h"
 #include "widgets/fonts.h"
 #include "widgets/translations.h"
@@ -233,6 +234,9 @@ class KeyboardTest : public QObject {
         QVERIFY2(unnamed(*window).isEmpty(), qPrintable(unnamed(*window).join(", ")));
         FrmSimulator simulator(*world);
         QVERIFY2(unnamed(simulator).isEmpty(), qPrintable(unnamed(simulator).join(", ")));
+        for (QWidget* w : std::initializer_list<QWidget*>{window.get(), &simulator})
+            QVERIFY2(testing::unnamedTabStops(*w).isEmpty(),
+                     qPrintable(testing::unnamedTabStops(*w).join(", ")));
         QCOMPARE(accessibleName(window->paramTable().valueLabel("lblHp")),
                  QStringLiteral("HP 20 / 20"));
         QCOMPARE(accessibleName(window->paramTable().valueLabel("lblExp")),
@@ -382,17 +386,17 @@ class KeyboardTest : public QObject {
         QCOMPARE(h.Level(), Int16{2});
         // Then the totals the victory brought the hero to.
         const QString afterWin = heard();
-        QVERIFY2(afterWin.endsWith(
-                     QStringLiteral("レベル 2: HP %1, 筋力 %2, 打たれ強さ %3, 瞬発力 %4\n")
-                         .arg(h.HpMax())
-                         .arg(h.Strength())
-                         .arg(h.Deffence())
-                         .arg(h.Speed()) +
-                     QStringLiteral("経験値 %1/%2, 金 %3")
-                         .arg(h.fncGetExp())
-                         .arg(h.fncGetExpMax())
-                         .arg(h.fncGetMoney())),
-                 qPrintable(afterWin));
+        QVERIFY2(
+            afterWin.endsWith(QStringLiteral("レベル 2: HP %1, 筋力 %2, 打たれ強さ %3, 瞬発力 %4\n")
+                                  .arg(h.HpMax())
+                                  .arg(h.Strength())
+                                  .arg(h.Deffence())
+                                  .arg(h.Speed()) +
+                              QStringLiteral("経験値 %1/%2, 金 %3")
+                                  .arg(h.fncGetExp())
+                                  .arg(h.fncGetExpMax())
+                                  .arg(h.fncGetMoney())),
+            qPrintable(afterWin));
         // In the message box S is typed, as the player may; Alt+S says the status there.
         QPlainTextEdit* box = window->form().textBox("txtMessage");
         box->setFocus();

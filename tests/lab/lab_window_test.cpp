@@ -29,6 +29,7 @@
 #include "lab/chart_command.h"
 #include "lab/run_windows.h"
 #include "simulator/window/frm_simulator.h"
+#include "support/tab_stops.h"
 #include "widgets/accessibility.h"
 
 using namespace marrowick;
@@ -598,7 +599,7 @@ class LabWindowTest : public QObject {
     }
 
     // Keys: Tab leaves the tables, Delete deletes only from the history, Ctrl+2 shows a tab,
-    // and a finished run gives the focus back to Run.
+    // and a finished run leaves the focus where it was.
     void theLabWorksByKeyboard() {
         stored(db(), sweepSpec({}));
         LabWindow window(db());
@@ -624,11 +625,54 @@ class LabWindowTest : public QObject {
         QCOMPARE(window.tabs()->currentIndex(), int(LabWindow::kMilestonesTab));
         window.form()->runs()->setValue(1);
         window.form()->steps()->setValue(300);
+        // The focus stays where the user left it: on the tabs for Ctrl+R, and on Run for a
+        // Run pressed, though Run is disabled while the work goes on.
+        QWidget* tabsFocus = QApplication::focusWidget();
         QVERIFY(runAndWait(window));
-        QVERIFY(QApplication::focusWidget() != nullptr);
-        QCOMPARE(QApplication::focusWidget()->metaObject()->className(), "QPushButton");
-        QCOMPARE(qobject_cast<QPushButton*>(QApplication::focusWidget())->text(),
-                 QStringLiteral("Run"));
+        QCOMPARE(QApplication::focusWidget(), tabsFocus);
+        QPushButton* run = nullptr;
+        for (auto* b : window.findChildren<QPushButton*>())
+            if (b->text() == QStringLiteral("Run")) run = b;
+        run->setFocus();
+        QSignalSpy finished(&window, &LabWindow::runFinished);
+        QTest::keyClick(run, Qt::Key_Space);
+        QVERIFY(finished.wait(30000));
+        QCOMPARE(QApplication::focusWidget(), run);
+    }
+
+    // Every Tab stop of every view says what it is, and a list or a spin box its value:
+    // each tab of the lab, the runs behind a chart, one run, its steps and What matters.
+    void everyTabStopSaysWhatItIs() {
+        const long long id = stored(db(), sweepSpec({{kEntryEnemyPower, {20, 28}}}, 3, 1500));
+        LabWindow window(db());
+        window.resize(1200, 800);
+        window.show();
+        window.history()->select({id});
+        QVERIFY(shownAfter(window, [&] { window.history()->openSelected(); }));
+        window.tune()->addGoal();
+        QStringList unnamed;
+        for (int tab = 0; tab < window.tabs()->count(); ++tab) {
+            window.tabs()->setCurrentIndex(tab);
+            for (const QString& stop : marrowick::testing::unnamedTabStops(window))
+                unnamed << window.tabs()->tabText(tab) + ": " + stop;
+        }
+        window.tabs()->setCurrentIndex(LabWindow::kTrajectoryTab);
+        RunsWindow* runs = window.openRunsOfChart();
+        QVERIFY(runs != nullptr);
+        QSignalSpy played(runs, &RunsWindow::runsPlayed);
+        QVERIFY(runs->ready() || played.wait(20000));
+        runs->table()->setCurrentIndex(runs->model()->index(0, 0));
+        QTest::keyClick(runs->table(), Qt::Key_Return);
+        auto* run = runs->findChild<RunWindow*>();
+        QVERIFY(run != nullptr);
+        run->battlesTable()->setCurrentIndex(run->filter()->index(0, 0));
+        QTest::keyClick(run->battlesTable(), Qt::Key_Return);
+        WhatMatters* matters = window.openWhatMatters();
+        for (QWidget* view : std::initializer_list<QWidget*>{runs, run, matters}) {
+            for (const QString& stop : marrowick::testing::unnamedTabStops(*view))
+                unnamed << QString::fromLatin1(view->metaObject()->className()) + ": " + stop;
+        }
+        QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join('\n')));
     }
 
     // From a stored sweep's worst point, a click on its chart lists the runs behind it worst

@@ -775,6 +775,16 @@ meets every goal</source>
         <source>&amp;Search for the goals</source>
         <translation>目標に合う設定を探す(&amp;S)</translation>
     </message>
+    <message>
+        <source>%1 tab</source>
+        <translation>%1 タブ</translation>
+    </message>
+    <message numerus="yes">
+        <source>Running %n points…</source>
+        <translation>
+            <numerusform>%n 点を実行中…</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>marrowick::lab::MetricChoice</name>
@@ -1318,10 +1328,6 @@ meets every goal</source>
         <source>The tuner is not installed beside the game (%1).</source>
         <translation>調整プログラムがゲームと同じ場所にありません（%1）。</translation>
     </message>
-    <message>
-        <source>Searching…</source>
-        <translation>探索中…</translation>
-    </message>
     <message numerus="yes">
         <source>%n candidates played</source>
         <translation>
@@ -1473,6 +1479,12 @@ meets every goal</source>
     <message>
         <source>★ nearest</source>
         <translation>★ 最も近い</translation>
+    </message>
+    <message numerus="yes">
+        <source>Searching for %n candidates…</source>
+        <translation>
+            <numerusform>%n 個までの候補を探索中…</numerusform>
+        </translation>
     </message>
 </context>
 <context>
