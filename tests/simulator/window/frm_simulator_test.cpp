@@ -1,8 +1,8 @@
 #include "simulator/window/frm_simulator.h"
 
 #include <QAccessible>
-#include <QGlyphRun>
 #include <QAccessibleEvent>
+#include <QGlyphRun>
 #include <QPlainTextEdit>
 #include <QProgressDialog>
 #include <QRawFont>
@@ -325,8 +325,8 @@ class FrmSimulatorTest : public QObject {
         window->cmdStartClick();
         QVERIFY(!readerIsToldOf(line));
         QVERIFY(!readerIsToldOf(replaced));
-        QVERIFY(readerIsToldOf(QAccessibleEvent(window->findChild<Narration*>(),
-                                                QAccessible::ObjectShow)));
+        QVERIFY(readerIsToldOf(
+            QAccessibleEvent(window->findChild<Narration*>(), QAccessible::ObjectShow)));
         QVERIFY(readerIsToldOf(QAccessibleEvent(box, QAccessible::Focus)));
         window->CmdStopClick();
         QVERIFY(readerIsToldOf(line));
