@@ -12,6 +12,11 @@ QString settingCaption(int entry) {
     return QCoreApplication::translate("marrowick::Settings", kPanelEntries[entry].label);
 }
 
+QString settingKey(int entry) {
+    const std::string_view key = kPanelEntries[entry].key;
+    return QString::fromUtf8(key.data(), static_cast<qsizetype>(key.size()));
+}
+
 QString settingDescription(int entry) {
     const PanelEntry& e = kPanelEntries[entry];
     QString text = QCoreApplication::translate("marrowick::Settings", e.description);

@@ -5,6 +5,7 @@
 
 #include <QMetaType>
 #include <QString>
+#include <QVariant>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -47,6 +48,14 @@ QString valueText(double value);
 // A setting's caption, and what it does with its unit and range, in the lab's language.
 QString settingCaption(int entry);
 QString settingDescription(int entry);
+// A setting's key in the lab's saved settings and the command line's words ("enemy_power").
+QString settingKey(int entry);
+
+// Sets `box` to a saved `value`, where there is one: the box clamps it to its range.
+template <typename Box>
+void loadValue(Box& box, const QVariant& value) {
+    if (value.isValid()) box.setValue(value.template value<decltype(box.value())>());
+}
 
 }  // namespace lab
 }  // namespace marrowick

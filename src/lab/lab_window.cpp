@@ -121,9 +121,7 @@ LabWindow::LabWindow(const QString& database, QWidget* parent)
     connect(history_, &HistoryPanel::opened, this, &LabWindow::showResult);
     connect(history_, &HistoryPanel::compared, this, &LabWindow::compare);
     connect(history_, &HistoryPanel::duplicated, this, [this](const analysis::SweepSpec& spec) {
-        const QString lost = form_->setSpec(spec);
-        say(lost.isEmpty() ? tr("The settings are copied into the form.")
-                           : tr("Copied, except: %1").arg(lost));
+        replaceForm(spec, tr("The settings are copied into the form."));
     });
     connect(history_, &HistoryPanel::busy, this, [this](const QString& what) {
         if (!what.isEmpty()) statusBar()->showMessage(what);
@@ -141,6 +139,7 @@ LabWindow::LabWindow(const QString& database, QWidget* parent)
     splitter->restoreState(settings.value(QStringLiteral("lab/splitter")).toByteArray());
     showHistory_->setChecked(!history_->isHidden() && splitter->sizes().value(2) > 0);
     form_->restore(settings);
+    tune_->restore(settings);
     showNothing();
 }
 
@@ -165,6 +164,13 @@ void LabWindow::buildMenus() {
     file->addAction(tr("Export chart data as &CSV…"), this, &LabWindow::exportDataAs);
     file->addSeparator();
     file->addAction(tr("&Close"), QKeySequence::Close, this, &QWidget::close);
+
+    QMenu* edit = menuBar()->addMenu(tr("&Edit"));
+    // What "Use these settings" and "Duplicate settings" replaced, brought back.
+    undoAction_ = edit->addAction(tr("&Undo the settings copied into the form"), this,
+                                  &LabWindow::undoFormChange);
+    undoAction_->setShortcut(QKeySequence::Undo);
+    undoAction_->setEnabled(false);
 
     QMenu* runMenu = menuBar()->addMenu(tr("&Run"));
     runAction_ = runMenu->addAction(tr("&Run the form's settings"), this, &LabWindow::run);
@@ -707,8 +713,22 @@ void LabWindow::useSettings(const PanelValues& settings) {
                                   ? std::get<analysis::SweepSpec>(spec)
                                   : analysis::SweepSpec{};
     one.grid = analysis::Grid::single(settings);
-    const QString lost = form_->setSpec(one);
-    say(lost.isEmpty() ? tr("The settings are in the form.") : tr("Copied, except: %1").arg(lost));
+    replaceForm(one, tr("The settings are in the form."));
+}
+
+void LabWindow::replaceForm(const analysis::SweepSpec& spec, const QString& done) {
+    formUndo_.push_back(form_->state());
+    undoAction_->setEnabled(true);
+    const QString lost = form_->setSpec(spec);
+    say(lost.isEmpty() ? done : tr("Copied, except: %1").arg(lost));
+}
+
+void LabWindow::undoFormChange() {
+    if (formUndo_.empty()) return;
+    form_->setState(formUndo_.back());
+    formUndo_.pop_back();
+    undoAction_->setEnabled(!formUndo_.empty());
+    say(tr("The form's settings are back as they were."));
 }
 
 void LabWindow::storeReport(const history::StoredSweep& entry, const std::string& document) {
@@ -879,6 +899,7 @@ void LabWindow::closeEvent(QCloseEvent* event) {
     settings.setValue(QStringLiteral("lab/splitter"),
                       findChild<QSplitter*>(QStringLiteral("labSplitter"))->saveState());
     form_->save(settings);
+    tune_->save(settings);
     event->accept();
 }
 

@@ -54,6 +54,8 @@ class LabWindow final : public QMainWindow {
     QTabWidget* tabs() const { return tabs_; }
     // Run ▸ its first item, Ctrl+R: it says what it runs on the tab shown.
     QAction* runAction() const { return runAction_; }
+    // Edit ▸ Undo, Ctrl+Z: the form as it was before settings were copied into it.
+    QAction* undoAction() const { return undoAction_; }
     // The chart of a tab (drawn now if a change left it to be drawn); null when it has none.
     QChart* chartOfTab(int tab);
     QChart* currentChart() { return chartOfTab(tabs_->currentIndex()); }
@@ -114,6 +116,9 @@ class LabWindow final : public QMainWindow {
     void updateCompareNote();
     void onPointChanged(int picker);
     void onProgress();
+    // Puts `spec` in the form, what it held kept for Undo; says `done` or what was lost.
+    void replaceForm(const analysis::SweepSpec& spec, const QString& done);
+    void undoFormChange();
     void onFinished(ResultPtr result, bool cancelled, const QString& storeError);
     void onRemoved(const std::vector<long long>& ids);
     void showNothing();
@@ -163,6 +168,8 @@ class LabWindow final : public QMainWindow {
     QTimer progressTimer_;
     Narration* voice_;
     std::unique_ptr<RunButtons> runButtons_;
+    QAction* undoAction_ = nullptr;
+    std::vector<QVariantMap> formUndo_;  // the form before each replacement, latest last
     std::unique_ptr<SweepJob> job_;
     std::vector<ResultPtr> shown_;  // one, or two when comparing
     // Runs of the first result's point `chosenPoint_`, drawn while that point is shown.

@@ -87,14 +87,15 @@ QVariant RunsModel::headerData(int section, Qt::Orientation orientation, int rol
             return tr("Seed");
         case kValue:
             return figureName_;
+        // Each run's own figures, as it stood at its last step.
         case kDeaths:
-            return tr("Deaths");
+            return tr("Deaths at step %1").arg(point_.spec.steps);
         case kBattles:
-            return tr("Battles");
+            return tr("Battles at step %1").arg(point_.spec.steps);
         case kLevel:
-            return tr("Final レベル");
+            return tr("レベル at step %1").arg(point_.spec.steps);
         case kMoney:
-            return tr("Final 金");
+            return tr("金 at step %1").arg(point_.spec.steps);
         default:
             return {};
     }

@@ -300,50 +300,57 @@ void SettingsForm::updateEstimate() {
     estimate_->setText(text);
 }
 
-void SettingsForm::save(QSettings& s) const {
+QVariantMap SettingsForm::state() const {
+    QVariantMap m;
     for (int i = 0; i < kPanelEntryCount; ++i)
-        s.setValue(QStringLiteral("form/") +
-                       QString::fromUtf8(kPanelEntries[i].key.data(),
-                                         static_cast<qsizetype>(kPanelEntries[i].key.size())),
-                   settings_[i]->value());
-    s.setValue(QStringLiteral("form/runs"), runs_->value());
-    s.setValue(QStringLiteral("form/steps"), steps_->value());
-    s.setValue(QStringLiteral("form/seed"), seed_->value());
-    s.setValue(QStringLiteral("form/sampleEvery"), sampleEvery_->value());
-    s.setValue(QStringLiteral("form/mode"), mode_->currentIndex());
+        m[settingKey(i)] = settings_[i]->value();
+    m[QStringLiteral("runs")] = runs_->value();
+    m[QStringLiteral("steps")] = steps_->value();
+    m[QStringLiteral("seed")] = seed_->value();
+    m[QStringLiteral("sampleEvery")] = sampleEvery_->value();
+    m[QStringLiteral("mode")] = mode_->currentIndex();
     for (int a = 0; a < 2; ++a) {
-        const QString key = QStringLiteral("form/axis%1/").arg(a);
-        s.setValue(key + QStringLiteral("setting"), axes_[a].setting->currentIndex());
-        s.setValue(key + QStringLiteral("from"), axes_[a].from->value());
-        s.setValue(key + QStringLiteral("to"), axes_[a].to->value());
-        s.setValue(key + QStringLiteral("step"), axes_[a].step->value());
+        const QString key = QStringLiteral("axis%1/").arg(a);
+        m[key + QStringLiteral("setting")] = axes_[a].setting->currentIndex();
+        m[key + QStringLiteral("from")] = axes_[a].from->value();
+        m[key + QStringLiteral("to")] = axes_[a].to->value();
+        m[key + QStringLiteral("step")] = axes_[a].step->value();
     }
+    return m;
 }
 
-void SettingsForm::restore(const QSettings& s) {
-    auto load = [&](auto* box, const QString& key) {
-        // A spin box clamps to its range.
-        box->setValue(s.value(key, box->value()).template value<decltype(box->value())>());
-    };
+void SettingsForm::setState(const QVariantMap& m) {
+    auto load = [&](auto* box, const QString& key) { loadValue(*box, m.value(key)); };
     for (int i = 0; i < kPanelEntryCount; ++i)
-        load(settings_[i],
-             QStringLiteral("form/") +
-                 QString::fromUtf8(kPanelEntries[i].key.data(),
-                                   static_cast<qsizetype>(kPanelEntries[i].key.size())));
-    load(runs_, QStringLiteral("form/runs"));
-    load(steps_, QStringLiteral("form/steps"));
-    load(seed_, QStringLiteral("form/seed"));
-    load(sampleEvery_, QStringLiteral("form/sampleEvery"));
+        load(settings_[i], settingKey(i));
+    load(runs_, QStringLiteral("runs"));
+    load(steps_, QStringLiteral("steps"));
+    load(seed_, QStringLiteral("seed"));
+    load(sampleEvery_, QStringLiteral("sampleEvery"));
     for (int a = 0; a < 2; ++a) {
-        const QString key = QStringLiteral("form/axis%1/").arg(a);
+        const QString key = QStringLiteral("axis%1/").arg(a);
         axes_[a].setting->setCurrentIndex(std::clamp(
-            s.value(key + QStringLiteral("setting"), axes_[a].setting->currentIndex()).toInt(), 0,
+            m.value(key + QStringLiteral("setting"), axes_[a].setting->currentIndex()).toInt(), 0,
             kPanelEntryCount - 1));
         load(axes_[a].from, key + QStringLiteral("from"));
         load(axes_[a].to, key + QStringLiteral("to"));
         load(axes_[a].step, key + QStringLiteral("step"));
     }
-    mode_->setCurrentIndex(std::clamp(s.value(QStringLiteral("form/mode"), 0).toInt(), 0, 2));
+    mode_->setCurrentIndex(std::clamp(m.value(QStringLiteral("mode"), 0).toInt(), 0, 2));
+}
+
+void SettingsForm::save(QSettings& s) const {
+    const QVariantMap m = state();
+    for (auto it = m.begin(); it != m.end(); ++it)
+        s.setValue(QStringLiteral("form/") + it.key(), it.value());
+}
+
+void SettingsForm::restore(const QSettings& s) {
+    QVariantMap m;
+    for (const QString& key : state().keys())
+        if (s.contains(QStringLiteral("form/") + key))
+            m[key] = s.value(QStringLiteral("form/") + key);
+    setState(m);
 }
 
 }  // namespace lab

@@ -35,6 +35,9 @@ class SettingsForm final : public QWidget {
     QString setSpec(const analysis::SweepSpec& spec);
 
     void save(QSettings& settings) const;
+    // Everything the form holds, valid or not, by key; setState brings it back.
+    QVariantMap state() const;
+    void setState(const QVariantMap& state);
     void restore(const QSettings& settings);
 
     // Steps a second per thread, as measured on this machine when the form was made.

@@ -326,6 +326,43 @@ void TunePanel::setGoals(const std::vector<analysis::Goal>& goals) {
     emit goalsChanged();
 }
 
+void TunePanel::save(QSettings& s) const {
+    QStringList goals;
+    for (const GoalRow& r : rows_)
+        goals << r.text();
+    s.setValue(QStringLiteral("tune/goals"), goals);
+    for (int i = 0; i < kPanelEntryCount; ++i) {
+        const QString key = QStringLiteral("tune/vary/") + settingKey(i) + QLatin1Char('/');
+        s.setValue(key + QStringLiteral("on"), vary_[i].check->isChecked());
+        s.setValue(key + QStringLiteral("from"), vary_[i].low->value());
+        s.setValue(key + QStringLiteral("to"), vary_[i].high->value());
+    }
+    s.setValue(QStringLiteral("tune/runs"), runs_->value());
+    s.setValue(QStringLiteral("tune/steps"), steps_->value());
+    s.setValue(QStringLiteral("tune/budget"), budget_->value());
+}
+
+void TunePanel::restore(const QSettings& s) {
+    // A goal the grammar no longer reads is left out, not guessed at.
+    std::vector<analysis::Goal> goals;
+    for (const QString& text : s.value(QStringLiteral("tune/goals")).toStringList()) {
+        auto goal = analysis::parseGoal(text.toStdString());
+        if (auto* g = std::get_if<analysis::Goal>(&goal)) goals.push_back(*g);
+    }
+    setGoals(goals);
+    auto load = [&](auto* box, const QString& key) { loadValue(*box, s.value(key)); };
+    for (int i = 0; i < kPanelEntryCount; ++i) {
+        const QString key = QStringLiteral("tune/vary/") + settingKey(i) + QLatin1Char('/');
+        vary_[i].check->setChecked(
+            s.value(key + QStringLiteral("on"), vary_[i].check->isChecked()).toBool());
+        load(vary_[i].low, key + QStringLiteral("from"));
+        load(vary_[i].high, key + QStringLiteral("to"));
+    }
+    load(runs_, QStringLiteral("tune/runs"));
+    load(steps_, QStringLiteral("tune/steps"));
+    load(budget_, QStringLiteral("tune/budget"));
+}
+
 std::vector<analysis::Goal> TunePanel::goals() const {
     std::vector<analysis::Goal> goals;
     for (const GoalRow& r : rows_) {

@@ -13,6 +13,7 @@
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSettings>
 #include <QSpinBox>
 #include <QStandardItemModel>
 #include <QTableView>
@@ -63,6 +64,9 @@ class TunePanel final : public QWidget {
     std::vector<analysis::Goal> goals() const;
     QString whyNot() const;
     void setGoals(const std::vector<analysis::Goal>& goals);
+    // The goals, the settings to search and the search's size, kept across restarts.
+    void save(QSettings& settings) const;
+    void restore(const QSettings& settings);
     GoalRow& addGoal();
     const std::vector<GoalRow>& goalRows() const { return rows_; }
     QCheckBox* vary(int entry) const { return vary_[entry].check; }

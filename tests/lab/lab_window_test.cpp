@@ -598,6 +598,29 @@ class LabWindowTest : public QObject {
                  qPrintable(lost));
     }
 
+    // Settings copied into the form from the history come undone with Ctrl+Z, one by one,
+    // even a form whose settings were not valid.
+    void settingsCopiedIntoTheFormCanBeUndone() {
+        const long long id = stored(db(), sweepSpec({{kEntryExpRate, {2, 4}}}, 3, 1000));
+        LabWindow window(db());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QVERIFY(!window.undoAction()->isEnabled());
+        window.form()->runs()->setValue(9);
+        window.form()->setting(kEntryMoneyRate)->setValue(42);
+        const QVariantMap before = window.form()->state();
+        window.history()->select({id});
+        window.history()->duplicateSelected();
+        QCOMPARE(window.form()->runs()->value(), 3);
+        const QVariantMap copied = window.form()->state();
+        window.history()->duplicateSelected();
+        QTest::keyClick(window.history()->table(), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(window.form()->state(), copied);
+        QTest::keyClick(window.history()->table(), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(window.form()->state(), before);
+        QVERIFY(!window.undoAction()->isEnabled());
+    }
+
     // Keys: Tab leaves the tables, Delete deletes only from the history, Ctrl+2 shows a tab,
     // and a finished run leaves the focus where it was.
     void theLabWorksByKeyboard() {
@@ -1044,12 +1067,27 @@ class LabWindowTest : public QObject {
             LabWindow window(db());
             window.form()->setting(kEntryEnemyPower)->setValue(23);
             window.form()->sweepMode()->setCurrentIndex(2);
+            // The Tune tab's goals, what it searches and how much, kept as well.
+            auto goals = analysis::parseGoalsText(
+                "p75(deaths_before_level_10) <= 2; battles_to_level_10 in 150..220");
+            window.tune()->setGoals(std::get<std::vector<analysis::Goal>>(goals));
+            window.tune()->vary(kEntryEnemyPower)->setChecked(true);
+            window.tune()->vary(kEntryExpRate)->setChecked(false);
+            window.tune()->varyLow(kEntryEnemyPower)->setValue(12);
+            window.tune()->budget()->setValue(300);
             window.resize(700, 500);  // within the test's screen
             window.close();
         }
         LabWindow window(db());
         QCOMPARE(window.form()->setting(kEntryEnemyPower)->value(), 23);
         QCOMPARE(window.form()->sweepMode()->currentIndex(), 2);
+        const auto& rows = window.tune()->goalRows();
+        QCOMPARE(rows.size(), std::size_t{2});
+        QCOMPARE(rows[0].text(), QStringLiteral("p75(deaths_before_level_10) <= 2"));
+        QVERIFY(window.tune()->vary(kEntryEnemyPower)->isChecked());
+        QVERIFY(!window.tune()->vary(kEntryExpRate)->isChecked());
+        QCOMPARE(window.tune()->varyLow(kEntryEnemyPower)->value(), 12);
+        QCOMPARE(window.tune()->budget()->value(), 300);
         QCOMPARE(window.size(), QSize(700, 500));
         QCOMPARE(window.windowTitle(), QStringLiteral("Balance lab — Marrowick"));
     }

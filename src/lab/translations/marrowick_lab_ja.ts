@@ -785,6 +785,18 @@ meets every goal</source>
             <numerusform>%n 点を実行中…</numerusform>
         </translation>
     </message>
+    <message>
+        <source>&amp;Edit</source>
+        <translation>編集(&amp;E)</translation>
+    </message>
+    <message>
+        <source>&amp;Undo the settings copied into the form</source>
+        <translation>フォームに写した設定を元に戻す(&amp;U)</translation>
+    </message>
+    <message>
+        <source>The form&apos;s settings are back as they were.</source>
+        <translation>フォームの設定を元に戻しました。</translation>
+    </message>
 </context>
 <context>
     <name>marrowick::lab::MetricChoice</name>
@@ -977,20 +989,20 @@ meets every goal</source>
         <translation>シード</translation>
     </message>
     <message>
-        <source>Deaths</source>
-        <translation>死亡回数</translation>
+        <source>Deaths at step %1</source>
+        <translation>ステップ %1 の死亡</translation>
     </message>
     <message>
-        <source>Battles</source>
-        <translation>戦闘</translation>
+        <source>Battles at step %1</source>
+        <translation>ステップ %1 の戦闘</translation>
     </message>
     <message>
-        <source>Final レベル</source>
-        <translation>最終レベル</translation>
+        <source>レベル at step %1</source>
+        <translation>ステップ %1 のレベル</translation>
     </message>
     <message>
-        <source>Final 金</source>
-        <translation>最終の金</translation>
+        <source>金 at step %1</source>
+        <translation>ステップ %1 の金</translation>
     </message>
 </context>
 <context>
