@@ -459,6 +459,13 @@ double Candidate::miss() const {
     return sum;
 }
 
+std::optional<std::size_t> bestSoFar(const std::vector<Candidate>& candidates) {
+    std::optional<std::size_t> best;
+    for (std::size_t i = 0; i < candidates.size(); ++i)
+        if (!best || candidates[i].miss() < candidates[*best].miss()) best = i;
+    return best;
+}
+
 std::string tuneJson(const TuneSpec& spec, const TuneOutcome& out) {
     std::string s;
     appendTuneHead(s, spec, out);

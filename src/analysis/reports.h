@@ -50,6 +50,10 @@ struct Candidate {
     double miss() const;            // the goals' misses summed
 };
 
+// The candidate of a search stopped before its end that misses least on the search's seeds,
+// the first played of equals; nullopt when none was played.
+std::optional<std::size_t> bestSoFar(const std::vector<Candidate>& candidates);
+
 // One goal on the fresh seeds: the statistic and its bootstrap 95 % interval.
 struct GoalEstimate {
     double value = kUnknown, low = kUnknown, high = kUnknown;

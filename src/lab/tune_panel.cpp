@@ -152,6 +152,7 @@ TunePanel::TunePanel(SettingsForm* form, QWidget* parent)
       front_(new QTableView()),
       charts_(new QWidget()) {
     setObjectName(QStringLiteral("tunePanel"));
+    use_->setObjectName(QStringLiteral("useSettings"));
     auto* inputs = new QWidget();
     auto* inputsLayout = new QVBoxLayout(inputs);
     inputsLayout->addWidget(buildGoals());
@@ -447,16 +448,21 @@ QWidget* TunePanel::buildSearch() {
     return group;
 }
 
+std::vector<analysis::TuneRange> TunePanel::ranges() const {
+    std::vector<analysis::TuneRange> ranges;
+    for (int i = 0; i < kPanelEntryCount; ++i)
+        if (vary_[i].check->isChecked())
+            ranges.push_back({i, vary_[i].low->value(), vary_[i].high->value()});
+    return ranges;
+}
+
 QStringList TunePanel::arguments() const {
     QStringList vary, args{QStringLiteral("tune")};
-    for (int i = 0; i < kPanelEntryCount; ++i) {
-        const VaryRow& v = vary_[i];
-        if (v.check->isChecked()) {
-            vary << QStringLiteral("%1=%2..%3")
-                        .arg(QString::fromStdString(analysis::settingOption(i)).mid(2))
-                        .arg(v.low->value())
-                        .arg(v.high->value());
-        }
+    for (const analysis::TuneRange& r : ranges()) {
+        vary << QStringLiteral("%1=%2..%3")
+                    .arg(QString::fromStdString(analysis::settingOption(r.entry)).mid(2))
+                    .arg(r.low)
+                    .arg(r.high);
     }
     args << QStringLiteral("--vary") << vary.join(QLatin1Char(','));
     for (const GoalRow& r : rows_)
@@ -484,6 +490,8 @@ bool TunePanel::run() {
         return false;
     }
     searched_ = goals();
+    searchedRanges_ = ranges();
+    stoppedBest_.reset();
     candidates_.clear();
     report_.reset();
     document_.clear();
@@ -563,8 +571,13 @@ void TunePanel::onExit(int code, QProcess::ExitStatus status) {
     redraw();
     QString why;
     if (wasCancelled) {
-        why = tr("Stopped after %n candidates; nothing was checked on fresh seeds.", nullptr,
-                 static_cast<int>(candidates_.size()));
+        stoppedBest_ = analysis::bestSoFar(candidates_);
+        fillStoppedFront();
+        why = stoppedBest_
+                  ? tr("Stopped after %n candidates; the best so far is listed, not checked on "
+                       "fresh seeds.",
+                       nullptr, static_cast<int>(candidates_.size()))
+                  : tr("Stopped before any candidate was played.");
     } else {
         const QStringList said = errors_.trimmed().split(QLatin1Char('\n'));
         why = tr("The search failed: %1")
@@ -577,6 +590,7 @@ void TunePanel::onExit(int code, QProcess::ExitStatus status) {
 
 void TunePanel::showReport(const analysis::TuneReport& report) {
     report_ = report;
+    stoppedBest_.reset();
     searched_ = report.spec.goals;
     searchedRanges_ = report.spec.vary;
     candidates_ = report.outcome.candidates;
@@ -683,7 +697,33 @@ void TunePanel::fillFront() {
                                                   : 0);
 }
 
+void TunePanel::fillStoppedFront() {
+    frontModel_.clear();
+    if (!stoppedBest_) return;
+    const analysis::Candidate& best = candidates_[*stoppedBest_];
+    QStringList header;
+    QList<QStandardItem*> row;
+    for (const analysis::TuneRange& v : searchedRanges_) {
+        header << settingCaption(v.entry);
+        auto* item = new QStandardItem();
+        item->setData(best.settings[v.entry], Qt::DisplayRole);
+        row << item;
+    }
+    for (std::size_t g = 0; g < searched_.size() && g < best.goals.size(); ++g) {
+        header << QString::fromStdString(searched_[g].text());
+        row << new QStandardItem(QStringLiteral("%1 %2").arg(valueText(best.goals[g].value),
+                                                             missText(best.goals[g].miss)));
+    }
+    header << tr("Every goal");
+    row << new QStandardItem(tr("best so far, on the search's seeds: not checked"));
+    frontModel_.setHorizontalHeaderLabels(header);
+    frontModel_.appendRow(row);
+    front_->resizeColumnsToContents();
+    front_->selectRow(0);
+}
+
 std::optional<PanelValues> TunePanel::frontSettings(int row) const {
+    if (!report_ && stoppedBest_ && row == 0) return candidates_[*stoppedBest_].settings;
     if (!report_ || row < 0 || row >= static_cast<int>(report_->outcome.validated.size()))
         return std::nullopt;
     return report_->outcome.candidates[report_->outcome.validated[row].candidate].settings;

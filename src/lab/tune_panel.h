@@ -77,6 +77,8 @@ class TunePanel final : public QWidget {
     QSpinBox* budget() const { return budget_; }
     // marrowick-tune's arguments for what the tab shows: the same as a designer would type.
     QStringList arguments() const;
+    // The settings to search as the tab holds them.
+    std::vector<analysis::TuneRange> ranges() const;
 
     // Starts the search; false, with the reason shown, when it cannot start.
     bool run();
@@ -115,6 +117,7 @@ class TunePanel final : public QWidget {
     QWidget* buildVary();
     QWidget* buildSearch();
     void readOutput();
+    void fillStoppedFront();
     void onExit(int code, QProcess::ExitStatus status);
     void redraw();
     // The charts of the candidates and report held now.
@@ -150,6 +153,8 @@ class TunePanel final : public QWidget {
     QTimer redrawTimer_;
     std::vector<analysis::Goal> searched_;  // the goals of the search running or shown
     std::vector<analysis::TuneRange> searchedRanges_;
+    // The best of a search stopped before its end, listed in the front's table unchecked.
+    std::optional<std::size_t> stoppedBest_;
     std::vector<analysis::Candidate> candidates_;
     std::optional<analysis::TuneReport> report_;
     std::string document_;

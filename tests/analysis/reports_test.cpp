@@ -9,6 +9,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 
 namespace marrowick::analysis {
 namespace {
@@ -109,6 +110,21 @@ TEST(Reports, ACandidateLineReadsBackAgainstItsGoals) {
     EXPECT_EQ(std::get<Candidate>(back).miss(), r.outcome.candidates[1].miss());
     EXPECT_TRUE(
         std::holds_alternative<std::string>(parseCandidateLine(line, {goal("final_level >= 3")})));
+}
+
+// A stopped search's best: the fewest misses summed, an unknown one counted as the worst,
+// the first played of equals.
+TEST(Reports, TheBestSoFarMissesLeastAndCameFirst) {
+    auto candidate = [](std::initializer_list<double> misses) {
+        Candidate c;
+        for (double m : misses)
+            c.goals.push_back({0, m});
+        return c;
+    };
+    const double unknown = std::numeric_limits<double>::infinity();
+    EXPECT_EQ(bestSoFar({}), std::nullopt);
+    EXPECT_EQ(bestSoFar({candidate({unknown}), candidate({3, 4}), candidate({7})}), 1u);
+    EXPECT_EQ(bestSoFar({candidate({2, 0}), candidate({0, 2}), candidate({1, 1})}), 0u);
 }
 
 TEST(Reports, AScreeningReadsBackAsWritten) {

@@ -985,7 +985,8 @@ class LabWindowTest : public QObject {
         QVERIFY(!again.tune()->vary(kEntryExpRate)->isChecked());
     }
 
-    // A search stopped by Escape says so and keeps nothing; one that cannot start says why.
+    // A search stopped by Escape says so, stores nothing and lists the best so far as not
+    // checked; one that cannot start says why.
     void aSearchIsStoppedOrRefusedInPlainWords() {
         LabWindow window(db());
         window.show();
@@ -1006,6 +1007,19 @@ class LabWindowTest : public QObject {
         QVERIFY2(finished.first()[1].toString().startsWith(QStringLiteral("Stopped after")),
                  qPrintable(finished.first()[1].toString()));
         QCOMPARE(window.history()->table()->model()->rowCount(), 0);
+        // The best found so far is kept, marked as not checked, and can be used.
+        QAbstractItemModel* front = tune.frontTable()->model();
+        QCOMPARE(front->rowCount(), 1);
+        QVERIFY(front->index(0, front->columnCount() - 1)
+                    .data()
+                    .toString()
+                    .contains(QStringLiteral("not checked")));
+        const auto best = analysis::bestSoFar(tune.candidates());
+        QVERIFY(best.has_value());
+        QCOMPARE(tune.frontSettings(0), std::optional(tune.candidates()[*best].settings));
+        tune.findChild<QPushButton*>(QStringLiteral("useSettings"))->click();
+        QCOMPARE(window.form()->setting(kEntryExpRate)->value(),
+                 tune.candidates()[*best].settings[kEntryExpRate]);
 
         tune.goalRows()[1].choice.metric->setCurrentIndex(
             tune.goalRows()[1].choice.metric->findData(QStringLiteral("battles_to_level_N")));

@@ -1354,12 +1354,6 @@ meets every goal</source>
         <source>; at most about %1 s left</source>
         <translation>、残り最大約%1秒</translation>
     </message>
-    <message numerus="yes">
-        <source>Stopped after %n candidates; nothing was checked on fresh seeds.</source>
-        <translation>
-            <numerusform>%n個の候補で停止しました。新しいシードでの確認はしていません。</numerusform>
-        </translation>
-    </message>
     <message>
         <source>The search failed: %1</source>
         <translation>探索に失敗しました: %1</translation>
@@ -1497,6 +1491,20 @@ meets every goal</source>
         <translation>
             <numerusform>%n 個までの候補を探索中…</numerusform>
         </translation>
+    </message>
+    <message numerus="yes">
+        <source>Stopped after %n candidates; the best so far is listed, not checked on fresh seeds.</source>
+        <translation>
+            <numerusform>%n個の候補で停止しました。ここまでの最良を挙げます(新しいシードでは未確認)。</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Stopped before any candidate was played.</source>
+        <translation>候補を一つも実行しないうちに停止しました。</translation>
+    </message>
+    <message>
+        <source>best so far, on the search&apos;s seeds: not checked</source>
+        <translation>ここまでの最良(探索のシード): 未確認</translation>
     </message>
 </context>
 <context>
