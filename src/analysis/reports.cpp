@@ -459,6 +459,50 @@ double Candidate::miss() const {
     return sum;
 }
 
+std::string tuneCsv(const TuneSpec& spec, const TuneOutcome& outcome) {
+    std::string out = "candidate";
+    for (const PanelEntry& e : kPanelEntries)
+        out.append(",").append(e.key);
+    out += goalColumns(spec.goals.size()) + ",miss";
+    for (std::size_t g = 1; g <= spec.goals.size(); ++g) {
+        const std::string n = "fresh_goal_" + std::to_string(g);
+        out += "," + n + "," + n + "_low," + n + "_high";
+    }
+    out += ",fresh_verdict,recommended\n";
+    // The front's estimates by candidate; the one confirmed is told by its confirmation.
+    std::vector<const std::vector<GoalEstimate>*> fresh(outcome.candidates.size(), nullptr);
+    for (const Validated& v : outcome.validated)
+        if (v.candidate < fresh.size()) fresh[v.candidate] = &v.goals;
+    const auto& confirmed = outcome.confirmation;
+    if (confirmed && confirmed->candidate < fresh.size())
+        fresh[confirmed->candidate] = &confirmed->goals;
+    const std::optional<std::size_t> chosen =
+        outcome.recommended && *outcome.recommended < outcome.validated.size()
+            ? std::optional(outcome.validated[*outcome.recommended].candidate)
+            : std::nullopt;
+    for (std::size_t i = 0; i < outcome.candidates.size(); ++i) {
+        const Candidate& c = outcome.candidates[i];
+        out += std::to_string(i);
+        for (const int value : c.settings)
+            out += "," + std::to_string(value);
+        appendGoalCells(out, c.goals);
+        out.push_back(',');
+        marrowick::json::appendFinite(out, c.miss(), "inf");
+        for (std::size_t g = 0; g < spec.goals.size(); ++g) {
+            const GoalEstimate* e = fresh[i] && g < fresh[i]->size() ? &(*fresh[i])[g] : nullptr;
+            for (const double v :
+                 {e ? e->value : kUnknown, e ? e->low : kUnknown, e ? e->high : kUnknown}) {
+                out.push_back(',');
+                marrowick::json::appendFinite(out, v, "");
+            }
+        }
+        out.push_back(',');
+        if (fresh[i]) out += verdictWord(verdictOfAll(spec.goals, *fresh[i]));
+        out += chosen == i ? ",recommended\n" : ",\n";
+    }
+    return out;
+}
+
 std::optional<std::size_t> bestSoFar(const std::vector<Candidate>& candidates) {
     std::optional<std::size_t> best;
     for (std::size_t i = 0; i < candidates.size(); ++i)

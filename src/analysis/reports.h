@@ -127,6 +127,13 @@ struct TuneOutcome {
     std::vector<std::size_t> unreachable;
 };
 
+// Every candidate of a search as CSV, in the order played: its index, the seven settings,
+// each goal's value, miss and whether it holds on the search's seeds, and the misses summed;
+// then, for the candidates of the front, each goal's value and 95 % interval on fresh seeds,
+// the verdict of every goal, and "recommended" for the one confirmed. What both of the Tune
+// tab's charts draw and its table lists.
+std::string tuneCsv(const TuneSpec& spec, const TuneOutcome& outcome);
+
 // Why a search that played to its end recommends nothing.
 struct NoneMet {
     long long metOnSearch = 0;  // candidates meeting every goal on the search's seeds

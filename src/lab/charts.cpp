@@ -797,6 +797,25 @@ QAbstractItemModel* chartTableModel(const QChart& chart, QObject* parent) {
     return model;
 }
 
+QAbstractItemModel* csvTableModel(const std::string& csv, QObject* parent) {
+    auto* model = new QStandardItemModel(parent);
+    QString header;
+    for (const QString& line : QString::fromStdString(csv).split(QLatin1Char('\n'))) {
+        if (line.isEmpty() || line.startsWith(QLatin1Char('#'))) continue;
+        if (header.isEmpty()) {
+            header = line;
+            model->setHorizontalHeaderLabels(line.split(QLatin1Char(',')));
+            continue;
+        }
+        if (line == header) continue;
+        QList<QStandardItem*> row;
+        for (const QString& cell : line.split(QLatin1Char(',')))
+            row << new QStandardItem(cell);
+        model->appendRow(row);
+    }
+    return model;
+}
+
 QString whyNotExportable(const QString& path) {
     const QFileInfo file(path);
     if (file.exists() && file.isDir()) return QObject::tr("it is a folder");

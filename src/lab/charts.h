@@ -116,6 +116,9 @@ QString trajectoryMetricName(TrajectoryMetric metric);
 // A chart's drawn series as a table, for keyboard and screen-reader reading: one row per x,
 // a column per series.
 QAbstractItemModel* chartTableModel(const QChart& chart, QObject* parent);
+// CSV as the analysis layer writes it, as a table: its first line the header, its lines
+// of "#" left out, and a header repeated further down (a second result's) too.
+QAbstractItemModel* csvTableModel(const std::string& csv, QObject* parent);
 
 // Why `path` cannot take an export, checked before anything is drawn: anything but a regular
 // file or a new one in a writable folder; "" when it can.

@@ -196,7 +196,10 @@ void LabWindow::buildMenus() {
     asTable_ = view->addAction(tr("Show the chart as a &table"));
     asTable_->setCheckable(true);
     asTable_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
-    connect(asTable_, &QAction::toggled, this, [this] { touch({tabs_->currentIndex()}); });
+    connect(asTable_, &QAction::toggled, this, [this](bool table) {
+        tune_->setShowAsTable(table);
+        touch({tabs_->currentIndex()});
+    });
     QAction* runs =
         view->addAction(tr("The r&uns behind the chart"), this, [this] { openRunsOfChart(); });
     runs->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_U));
@@ -439,7 +442,11 @@ void LabWindow::drawTab(int tab) {
     if (table) {
         QAbstractItemModel* old = dataTables_[tab]->model();
         const QChart* chart = chartOfTab(tab);
-        dataTables_[tab]->setModel(chart ? chartTableModel(*chart, this) : nullptr);
+        // A heat map's cells are no series of the chart: its numbers as the CSV gives them.
+        dataTables_[tab]->setModel(dynamic_cast<HeatMap*>(view) != nullptr
+                                       ? csvTableModel(dataCsv(), this)
+                                   : chart ? chartTableModel(*chart, this)
+                                           : nullptr);
         delete old;
         dataTables_[tab]->setAccessibleName(tr("%1, as a table").arg(tabs_->tabText(tab)));
     }
@@ -808,6 +815,10 @@ QChart* LabWindow::chartOfTab(int tab) {
 }
 
 QString LabWindow::exportChart(const QString& path, QSize size) {
+    if (tabs_->currentIndex() == kTuneTab) {
+        if (tune_->candidates().empty()) return tr("the Tune tab has no search to export");
+        return exportWidget(*tune_->chartsWidget(), path, size);
+    }
     if (shown_.empty()) return tr("there is no result to export");
     if (chartTab() < 0) return tr("this tab has no chart");
     QWidget* view = chartView(chartTab());
@@ -859,6 +870,11 @@ std::string LabWindow::dataCsv() const {
 }
 
 QString LabWindow::exportData(const QString& path) {
+    if (tabs_->currentIndex() == kTuneTab) {
+        if (tune_->candidates().empty()) return tr("the Tune tab has no search to export");
+        const std::string csv = tune_->csv();
+        return writeWhole(path, QByteArray(csv.data(), static_cast<qsizetype>(csv.size())));
+    }
     if (shown_.empty()) return tr("there is no result to export");
     if (chartTab() < 0) return tr("this tab has no chart");
     const std::string csv = dataCsv();
@@ -866,7 +882,7 @@ QString LabWindow::exportData(const QString& path) {
 }
 
 QString LabWindow::defaultFileName(const QString& suffix) const {
-    const char* kinds[] = {"trajectory", "milestones", "sweep"};
+    const char* kinds[] = {"trajectory", "milestones", "sweep", "tune"};
     const long long id = shown_.empty() ? 0 : shown_.front()->id;
     const QString name = id != 0 ? QStringLiteral("marrowick-%1-%2%3")
                                        .arg(id)

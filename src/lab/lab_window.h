@@ -56,6 +56,9 @@ class LabWindow final : public QMainWindow {
     QAction* runAction() const { return runAction_; }
     // Edit ▸ Undo, Ctrl+Z: the form as it was before settings were copied into it.
     QAction* undoAction() const { return undoAction_; }
+    // View ▸ as a table, Ctrl+T, and the table a chart tab shows in its chart's place.
+    QAction* asTableAction() const { return asTable_; }
+    QTableView* dataTable(int tab) const { return dataTables_[tab]; }
     // The chart of a tab (drawn now if a change left it to be drawn); null when it has none.
     QChart* chartOfTab(int tab);
     QChart* currentChart() { return chartOfTab(tabs_->currentIndex()); }

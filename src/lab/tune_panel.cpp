@@ -150,7 +150,8 @@ TunePanel::TunePanel(SettingsForm* form, QWidget* parent)
       voice_(new Narration(this)),
       runButtons_(*run_, *cancel_),
       front_(new QTableView()),
-      charts_(new QWidget()) {
+      charts_(new QWidget()),
+      candidatesTable_(new QTableView()) {
     setObjectName(QStringLiteral("tunePanel"));
     use_->setObjectName(QStringLiteral("useSettings"));
     auto* inputs = new QWidget();
@@ -196,6 +197,11 @@ TunePanel::TunePanel(SettingsForm* form, QWidget* parent)
     auto* chartsLayout = new QHBoxLayout(charts_);
     chartsLayout->setContentsMargins(0, 0, 0, 0);
     resultsLayout->addWidget(charts_, 3);
+    candidatesTable_->setAccessibleName(tr("Every candidate, as a table"));
+    candidatesTable_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    candidatesTable_->setTabKeyNavigation(false);
+    candidatesTable_->hide();
+    resultsLayout->addWidget(candidatesTable_, 3);
     resultsLayout->addWidget(front_, 2);
     auto* buttons = new QHBoxLayout();
     buttons->addWidget(use_);
@@ -697,6 +703,16 @@ void TunePanel::fillFront() {
                                                   : 0);
 }
 
+std::string TunePanel::csv() const {
+    if (report_) return analysis::tuneCsv(report_->spec, report_->outcome);
+    analysis::TuneSpec spec;
+    spec.vary = searchedRanges_;
+    spec.goals = searched_;
+    analysis::TuneOutcome outcome;
+    outcome.candidates = candidates_;
+    return analysis::tuneCsv(spec, outcome);
+}
+
 void TunePanel::fillStoppedFront() {
     frontModel_.clear();
     if (!stoppedBest_) return;
@@ -839,9 +855,24 @@ void TunePanel::redraw() {
     auto* layout = static_cast<QHBoxLayout*>(charts_->layout());
     layout->addWidget(missView_, 1);
     layout->addWidget(goalsView_, 1);
+    fillCandidatesTable();
     // Drawing tens of thousands of candidates takes a while: the charts are drawn again at
     // most a tenth of the time, so that the window keeps answering.
     redrawTimer_.setInterval(static_cast<int>(std::max<qint64>(250, 10 * took.elapsed())));
+}
+
+void TunePanel::setShowAsTable(bool table) {
+    showAsTable_ = table;
+    charts_->setVisible(!table);
+    candidatesTable_->setVisible(table);
+    fillCandidatesTable();
+}
+
+void TunePanel::fillCandidatesTable() {
+    if (!showAsTable_) return;
+    QAbstractItemModel* old = candidatesTable_->model();
+    candidatesTable_->setModel(csvTableModel(csv(), candidatesTable_));
+    delete old;
 }
 
 void TunePanel::say(const QString& text) {

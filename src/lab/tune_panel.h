@@ -93,6 +93,13 @@ class TunePanel final : public QWidget {
     // What the last search wrote as its document, for the history; "" when none.
     const std::string& document() const { return document_; }
     QTableView* frontTable() const { return front_; }
+    // The charts, or in their place every candidate as a table (View ▸ as a table, Ctrl+T).
+    void setShowAsTable(bool table);
+    QTableView* candidatesTable() const { return candidatesTable_; }
+    // The two charts, as one picture is exported of them.
+    QWidget* chartsWidget() const { return charts_; }
+    // Every candidate of the search shown or running, and the front's verdicts, as CSV.
+    std::string csv() const;
     QChart* missChart() const;
     QChart* goalsChart() const;
     QLabel* status() const { return status_; }
@@ -118,6 +125,7 @@ class TunePanel final : public QWidget {
     QWidget* buildSearch();
     void readOutput();
     void fillStoppedFront();
+    void fillCandidatesTable();
     void onExit(int code, QProcess::ExitStatus status);
     void redraw();
     // The charts of the candidates and report held now.
@@ -146,6 +154,8 @@ class TunePanel final : public QWidget {
     QStandardItemModel frontModel_;
     QTableView* front_;
     QWidget* charts_;
+    QTableView* candidatesTable_;
+    bool showAsTable_ = false;
     HoverView *missView_ = nullptr, *goalsView_ = nullptr;
     QProcess process_;
     QByteArray pending_;  // output not yet ending in a newline

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <sstream>
 
 namespace marrowick::analysis {
 namespace {
@@ -110,6 +111,25 @@ TEST(Reports, ACandidateLineReadsBackAgainstItsGoals) {
     EXPECT_EQ(std::get<Candidate>(back).miss(), r.outcome.candidates[1].miss());
     EXPECT_TRUE(
         std::holds_alternative<std::string>(parseCandidateLine(line, {goal("final_level >= 3")})));
+}
+
+// A tune's CSV: a row per candidate under one header; the confirmed one's fresh figures
+// are its confirmation's, an unknown value is left empty and an unknown miss is "inf".
+TEST(Reports, ATuneAsCsvListsEveryCandidateAndItsVerdicts) {
+    const TuneReport r = sampleTune();
+    std::vector<std::string> lines;
+    std::istringstream in(tuneCsv(r.spec, r.outcome));
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0],
+              "candidate,speed,enemy_power,exp_rate,money_rate,lvup_speed,inn,escape,"
+              "goal_1,goal_1_miss,goal_1_met,goal_2,goal_2_miss,goal_2_met,miss,"
+              "fresh_goal_1,fresh_goal_1_low,fresh_goal_1_high,"
+              "fresh_goal_2,fresh_goal_2_low,fresh_goal_2_high,fresh_verdict,recommended");
+    EXPECT_EQ(lines[1],
+              "0,5,12,5,40,130,50,30,200,0,1,3.5,0,1,0,202,196,209,4,2,5,met,recommended");
+    EXPECT_EQ(lines[2], "1,5,30,5,40,130,50,30,,inf,0,40,3,0,1000000003,,,,41,30,50,missed,");
 }
 
 // A stopped search's best: the fewest misses summed, an unknown one counted as the worst,

@@ -574,6 +574,14 @@ class LabWindowTest : public QObject {
         QVERIFY(lines[1].startsWith(QStringLiteral("point,speed,enemy_power")));
         QCOMPARE(lines.size(), 2 + 60);
         QVERIFY(lines[2 + 5].startsWith(QStringLiteral("5,5,3,")));
+
+        // As a table (Ctrl+T): a row for each cell, with the export's numbers.
+        window.asTableAction()->trigger();
+        const QAbstractItemModel* cells = window.dataTable(LabWindow::kSweepTab)->model();
+        QVERIFY(cells != nullptr);
+        QCOMPARE(cells->rowCount(), 60);
+        QCOMPARE(cells->headerData(2, Qt::Horizontal).toString(), QStringLiteral("enemy_power"));
+        QCOMPARE(cells->index(5, 2).data().toString(), QStringLiteral("3"));
     }
 
     // "Duplicate settings" copies exactly, or says what it could not.
@@ -944,6 +952,23 @@ class LabWindowTest : public QObject {
         const auto& c0 = report.outcome.candidates.front();
         if (std::isfinite(c0.goals[0].value) && std::isfinite(c0.goals[1].value))
             QCOMPARE(all->at(0), QPointF(c0.goals[0].value, c0.goals[1].value));
+
+        // Exported from the File menu as from any tab: both charts as one picture, every
+        // candidate as CSV; Ctrl+T shows the candidates as a table in the charts' place.
+        const QString png = dir.filePath(QStringLiteral("tune.png"));
+        const QString svg = dir.filePath(QStringLiteral("tune.svg"));
+        QCOMPARE(window.exportChart(png, QSize(900, 500)), QString());
+        QCOMPARE(window.exportChart(svg, QSize(900, 500)), QString());
+        QVERIFY(!QImage(png).isNull());
+        QVERIFY(fileText(svg).contains(QStringLiteral("<svg")));
+        const QString csv = dir.filePath(QStringLiteral("tune.csv"));
+        QCOMPARE(window.exportData(csv), QString());
+        QCOMPARE(fileText(csv).toStdString(), analysis::tuneCsv(report.spec, report.outcome));
+        window.asTableAction()->trigger();
+        QVERIFY(tune.candidatesTable()->isVisibleTo(&tune));
+        QCOMPARE(tune.candidatesTable()->model()->rowCount(),
+                 int(report.outcome.candidates.size()));
+        window.asTableAction()->trigger();
 
         // Kept in the history with its goals.
         auto* listed = window.history()->table()->model();

@@ -797,6 +797,10 @@ meets every goal</source>
         <source>The form&apos;s settings are back as they were.</source>
         <translation>フォームの設定を元に戻しました。</translation>
     </message>
+    <message>
+        <source>the Tune tab has no search to export</source>
+        <translation>調整タブに書き出す探索がありません</translation>
+    </message>
 </context>
 <context>
     <name>marrowick::lab::MetricChoice</name>
@@ -1505,6 +1509,10 @@ meets every goal</source>
     <message>
         <source>best so far, on the search&apos;s seeds: not checked</source>
         <translation>ここまでの最良(探索のシード): 未確認</translation>
+    </message>
+    <message>
+        <source>Every candidate, as a table</source>
+        <translation>すべての候補(表)</translation>
     </message>
 </context>
 <context>
