@@ -50,7 +50,7 @@ StepThrough::StepThrough(const RunSpec& spec, std::optional<std::uint64_t> seed,
     auto* next = new QPushButton(tr("&Next step ▶"));
     auto* battle = new QPushButton(tr("Next &battle"));
     auto* death = new QPushButton(tr("Next &death"));
-    auto* simulator = new QPushButton(tr("Open in the &simulator window"));
+    auto* simulator = new QPushButton(tr("Open in the si&mulator window"));
     simulator->setObjectName(QStringLiteral("openInSimulator"));
     connect(previous, &QPushButton::clicked, this, &StepThrough::previousStep);
     connect(next, &QPushButton::clicked, this, &StepThrough::nextStep);

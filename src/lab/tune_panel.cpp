@@ -445,7 +445,7 @@ QWidget* TunePanel::buildSearch() {
     runs_->setAccessibleName(tr("Runs of every candidate"));
     steps_->setAccessibleName(tr("Steps per run"));
     budget_->setAccessibleName(tr("Candidates at most"));
-    form->addRow(tr("R&uns of each candidate:"), runs_);
+    form->addRow(tr("Ru&ns of each candidate:"), runs_);
     form->addRow(tr("S&teps per run:"), steps_);
     form->addRow(tr("&Budget (candidates):"), budget_);
     auto* note = new QLabel(tr("Runs from the form's seed on; the search's choices from it too."));

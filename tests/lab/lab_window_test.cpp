@@ -671,8 +671,9 @@ class LabWindowTest : public QObject {
         QCOMPARE(QApplication::focusWidget(), run);
     }
 
-    // Every Tab stop of every view says what it is, and a list or a spin box its value:
-    // each tab of the lab, the runs behind a chart, one run, its steps and What matters.
+    // Every Tab stop of every view says what it is, and a list or a spin box its value, and
+    // no Alt key belongs to two controls: each tab of the lab, the runs behind a chart, one
+    // run, its steps and What matters.
     void everyTabStopSaysWhatItIs() {
         const long long id = stored(db(), sweepSpec({{kEntryEnemyPower, {20, 28}}}, 3, 1500));
         LabWindow window(db());
@@ -686,6 +687,7 @@ class LabWindowTest : public QObject {
             window.tabs()->setCurrentIndex(tab);
             for (const QString& stop : marrowick::testing::unnamedTabStops(window))
                 unnamed << window.tabs()->tabText(tab) + ": " + stop;
+            unnamed << marrowick::testing::sharedAltKeys(window);
         }
         window.tabs()->setCurrentIndex(LabWindow::kTrajectoryTab);
         RunsWindow* runs = window.openRunsOfChart();
@@ -702,6 +704,7 @@ class LabWindowTest : public QObject {
         for (QWidget* view : std::initializer_list<QWidget*>{runs, run, matters}) {
             for (const QString& stop : marrowick::testing::unnamedTabStops(*view))
                 unnamed << QString::fromLatin1(view->metaObject()->className()) + ": " + stop;
+            unnamed << marrowick::testing::sharedAltKeys(*view);
         }
         QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join('\n')));
     }

@@ -59,3 +59,38 @@ inline QStringList unnamedTabStops(QWidget& window) {
 }
 
 }  // namespace marrowick::testing
+
+#include <QAbstractButton>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMap>
+
+namespace marrowick::testing {
+
+// The Alt keys that more than one control of `window` shown now answers to, each with the
+// captions that claim it.
+inline QStringList sharedAltKeys(QWidget& window) {
+    QMap<QChar, QStringList> claims;
+    auto claim = [&](const QWidget* w, const QString& caption) {
+        if (!w->isVisibleTo(&window) || w->window() != &window) return;
+        for (qsizetype i = caption.indexOf(QLatin1Char('&')); i >= 0 && i + 1 < caption.size();
+             i = caption.indexOf(QLatin1Char('&'), i + 2)) {
+            if (caption[i + 1] != QLatin1Char('&')) claims[caption[i + 1].toLower()] << caption;
+        }
+    };
+    for (const QAbstractButton* b : window.findChildren<QAbstractButton*>())
+        claim(b, b->text());
+    for (const QLabel* l : window.findChildren<QLabel*>())
+        if (l->buddy() != nullptr) claim(l, l->text());
+    for (const QGroupBox* g : window.findChildren<QGroupBox*>())
+        if (g->isCheckable()) claim(g, g->title());
+    QStringList shared;
+    for (auto it = claims.begin(); it != claims.end(); ++it)
+        if (it.value().size() > 1)
+            shared << QStringLiteral("Alt+%1: %2")
+                          .arg(it.key())
+                          .arg(it.value().join(QLatin1String(" / ")));
+    return shared;
+}
+
+}  // namespace marrowick::testing

@@ -1199,10 +1199,6 @@ meets every goal</source>
         <translation>次の死亡(&amp;D)</translation>
     </message>
     <message>
-        <source>Open in the &amp;simulator window</source>
-        <translation>シミュレーター画面で開く(&amp;S)</translation>
-    </message>
-    <message>
         <source>Step %1 of %2, battle %3 (steps %4 to %5)</source>
         <translation>ステップ %1 / %2、戦闘 %3（ステップ %4〜%5）</translation>
     </message>
@@ -1229,6 +1225,10 @@ meets every goal</source>
     <message>
         <source>The simulator window could not be started</source>
         <translation>シミュレーター画面を起動できませんでした</translation>
+    </message>
+    <message>
+        <source>Open in the si&amp;mulator window</source>
+        <translation>シミュレーター画面で開く(&amp;M)</translation>
     </message>
 </context>
 <context>
@@ -1323,10 +1323,6 @@ meets every goal</source>
     <message>
         <source>Candidates at most</source>
         <translation>候補の上限</translation>
-    </message>
-    <message>
-        <source>R&amp;uns of each candidate:</source>
-        <translation>各候補の実行回数(&amp;U):</translation>
     </message>
     <message>
         <source>S&amp;teps per run:</source>
@@ -1513,6 +1509,10 @@ meets every goal</source>
     <message>
         <source>Every candidate, as a table</source>
         <translation>すべての候補(表)</translation>
+    </message>
+    <message>
+        <source>Ru&amp;ns of each candidate:</source>
+        <translation>各候補の実行回数(&amp;N):</translation>
     </message>
 </context>
 <context>
