@@ -20,6 +20,7 @@
 #include "history/report_entries.h"
 #include "lab/compact_combo.h"
 #include "widgets/accessibility.h"
+#include "widgets/focus_ring.h"
 
 namespace marrowick {
 namespace lab {
@@ -73,6 +74,7 @@ LabWindow::LabWindow(const QString& database, QWidget* parent)
       history_(new HistoryPanel()),
       voice_(new Narration(this)) {
     setObjectName(QStringLiteral("labWindow"));
+    installFocusRing();
     setWindowTitle(tr("Balance lab — Marrowick"));
 
     runButton_ = new QPushButton(tr("Run"));

@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "widgets/focus_ring.h"
 #include "widgets/message_box.h"
 #include "widgets/param_table.h"
 #include "widgets/qt_views.h"
@@ -226,6 +227,7 @@ QAccessibleInterface* factory(const QString& className, QObject* object) {
 
 GameWindow::GameWindow(QWidget* parent) : QWidget(parent) {
     installAccessibility();
+    installFocusRing();
     // Qt draws the focus only while the last move of it came from Tab: a player who plays by
     // Space and Enter alone, the focus moved for them to the next command, would never see
     // where it is. The mark is set again after every move, before the control is repainted.

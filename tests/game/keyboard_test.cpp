@@ -14,6 +14,7 @@
 #include "game/frm_main.h"
 #include "music/fake_sequencer.h"
 #include "simulator/window/frm_simulator.h"
+#include "support/focus_ring_check.h"
 #include "support/qt_fakes.h"
 #include "support/tab_stops.h"
 #include "widgets/accessibility.h"
@@ -49,18 +50,7 @@ QStringList unnamed(const QWidget& window) {
     return missing;
 }
 
-// WCAG's contrast ratio of two colours.
-double contrast(QColor a, QColor b) {
-    auto luminance = [](QColor c) {
-        auto channel = [](double v) {
-            return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
-        };
-        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) +
-               0.0722 * channel(c.blueF());
-    };
-    const double la = luminance(a), lb = luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
+using testing::contrastRatio;
 
 // How often each colour is drawn inside a control's border.
 std::map<QRgb, int> coloursInside(QWidget* w) {
@@ -86,7 +76,7 @@ double captionContrast(QWidget* w) {
     const QColor background = groundOf(w);
     double best = 1;
     for (const auto& [rgb, n] : counts)
-        best = std::max(best, contrast(QColor(rgb), background));
+        best = std::max(best, contrastRatio(QColor(rgb), background));
     return best;
 }
 
@@ -247,6 +237,31 @@ class KeyboardTest : public QObject {
                  QStringLiteral("HP 17 / 20"));
     }
 
+    // The focus is drawn as a ring two pixels deep or more, at 3:1 against what is there
+    // without it, on every kind of control of the game's and the simulator's windows.
+    void theFocusRingShowsOnEveryKindOfControl() {
+        QWidget* call = window->form().button("cmdCall");
+        QWidget* hotel = window->form().button("cmdHotel");
+        const std::vector<QWidget*> game{hotel, window->form().option("optLevelUp", 1),
+                                         window->form().textBox("txtMessage")};
+        for (QWidget* control : game) {
+            const int depth = testing::focusRingDepth(*window, *control, *call);
+            QVERIFY2(depth >= 2, qPrintable(control->objectName() + ": " + QString::number(depth)));
+        }
+        FrmSimulator simulator(*world);
+        simulator.show();
+        QApplication::setActiveWindow(&simulator);
+        QVERIFY(QTest::qWaitForWindowActive(&simulator));
+        QWidget* start = simulator.form().button("cmdStart");
+        const std::vector<QWidget*> controls{simulator.form().button("cmdCfgUp", 1),
+                                             simulator.form().button("cmdReset"),
+                                             simulator.form().textBox("txtMes")};
+        for (QWidget* control : controls) {
+            const int depth = testing::focusRingDepth(simulator, *control, *start);
+            QVERIFY2(depth >= 2, qPrintable(control->objectName() + ": " + QString::number(depth)));
+        }
+    }
+
     // An option is met as the option it is, over the button as drawn.
     void theOptionsAreMetAsDrawn() {
         QAbstractButton* option = window->form().option("optLevelUp", 1);
@@ -300,13 +315,13 @@ class KeyboardTest : public QObject {
         QWidget* chosen = window->form().option("optLevelUp", 0);
         QWidget* other = window->form().option("optLevelUp", 1);
         const QColor open = groundOf(chosen);
-        const double ratio = contrast(open, groundOf(other));
+        const double ratio = contrastRatio(open, groundOf(other));
         QVERIFY2(ratio >= 3.0, qPrintable(QStringLiteral("%1:1").arg(ratio)));
         window->form().button("cmdCall")->click();  // in battle the options are locked
         QVERIFY(!chosen->isEnabled());
-        QVERIFY2(contrast(groundOf(chosen), open) >= 3.0,
-                 qPrintable(QStringLiteral("%1:1").arg(contrast(groundOf(chosen), open))));
-        QVERIFY(contrast(groundOf(chosen), groundOf(other)) >= 3.0);
+        QVERIFY2(contrastRatio(groundOf(chosen), open) >= 3.0,
+                 qPrintable(QStringLiteral("%1:1").arg(contrastRatio(groundOf(chosen), open))));
+        QVERIFY(contrastRatio(groundOf(chosen), groundOf(other)) >= 3.0);
         QVERIFY(captionContrast(chosen) >= 4.5);
     }
 

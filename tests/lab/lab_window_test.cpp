@@ -6,13 +6,16 @@
 #include <QAreaSeries>
 #include <QBarSet>
 #include <QCategoryAxis>
+#include <QCheckBox>
 #include <QHorizontalBarSeries>
+#include <QLineEdit>
 #include <QLineSeries>
 #include <QProcess>
 #include <QPushButton>
 #include <QScatterSeries>
 #include <QSignalSpy>
 #include <QStatusBar>
+#include <QTabBar>
 #include <QTemporaryDir>
 #include <QValueAxis>
 #include <QXmlStreamReader>
@@ -29,6 +32,7 @@
 #include "lab/chart_command.h"
 #include "lab/run_windows.h"
 #include "simulator/window/frm_simulator.h"
+#include "support/focus_ring_check.h"
 #include "support/tab_stops.h"
 #include "widgets/accessibility.h"
 
@@ -707,6 +711,44 @@ class LabWindowTest : public QObject {
             unnamed << marrowick::testing::sharedAltKeys(*view);
         }
         QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join('\n')));
+    }
+
+    // The focus ring of the game's windows on every kind of control the lab has: two
+    // pixels deep or more, at 3:1 against what is there without it.
+    void theFocusRingShowsOnEveryKindOfControl() {
+        const long long id = stored(db(), sweepSpec({{kEntryEnemyPower, {20, 28}}}, 3, 1000));
+        LabWindow window(db());
+        window.resize(1200, 800);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        window.history()->select({id});
+        QVERIFY(shownAfter(window, [&] { window.history()->openSelected(); }));
+        window.tabs()->setCurrentIndex(LabWindow::kTrajectoryTab);
+        QPushButton* run = nullptr;
+        for (auto* b : window.findChildren<QPushButton*>())
+            if (b->text() == QStringLiteral("Run")) run = b;
+        const std::vector<QWidget*> controls{
+            window.form()->setting(kEntryEnemyPower),
+            window.form()->sweepMode(),
+            window.findChild<QCheckBox*>(QStringLiteral("logSteps")),
+            window.history()->table(),
+            window.chartView(LabWindow::kTrajectoryTab),
+            window.tabs()->tabBar(),
+            window.findChild<QLineEdit*>(),
+            window.form()->runs()};
+        for (QWidget* control : controls) {
+            QVERIFY(control != nullptr);
+            const int depth = marrowick::testing::focusRingDepth(window, *control, *run);
+            QVERIFY2(depth >= 2,
+                     qPrintable(QString::fromLatin1(control->metaObject()->className()) + ": " +
+                                QString::number(depth)));
+        }
+        // A list's chosen row stands out from the others by 3:1, its window active or not.
+        const QPalette rows = window.history()->table()->palette();
+        for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
+            QVERIFY(marrowick::testing::contrastRatio(rows.color(group, QPalette::Highlight),
+                                                      rows.color(group, QPalette::Base)) >= 3.0);
     }
 
     // From a stored sweep's worst point, a click on its chart lists the runs behind it worst
