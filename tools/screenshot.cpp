@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
@@ -172,6 +173,61 @@ bool labShots(const QDir& dir) {
 
 // The lab at the size given (the screen's own at a scale of 2), with a grid open on its
 // sweep tab and two sweeps compared on the trajectory tab: every control in view.
+// Waits until `done` holds, handling events.
+void waitUntil(const std::function<bool()>& done) {
+    while (!done())
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
+    waitFor(300);
+}
+
+// The lab's other views at the window's size: the Tune tab after a short search, What
+// matters after a short screening, the runs behind the chart shown and the worst of them.
+bool labViewShots(marrowick::lab::LabWindow& window, const QDir& dir, const QString& name) {
+    using namespace marrowick::lab;
+    auto file = [&](const char* what) {
+        return QStringLiteral("lab-%1-%2.png").arg(name, QLatin1String(what)).toUtf8();
+    };
+    window.tabs()->setCurrentIndex(LabWindow::kTuneTab);
+    TunePanel& tune = *window.tune();
+    std::vector<marrowick::analysis::Goal> goals;
+    for (const char* g : {"battles_to_level_10 in 180..220", "deaths_before_level_10 <= 2"})
+        goals.push_back(std::get<marrowick::analysis::Goal>(marrowick::analysis::parseGoal(g)));
+    tune.setGoals(goals);
+    tune.runs()->setValue(8);
+    tune.steps()->setValue(20000);
+    tune.budget()->setValue(80);
+    bool finished = false;
+    QObject::connect(&tune, &TunePanel::finished, [&] { finished = true; });
+    bool ok = tune.run();
+    if (ok) waitUntil([&] { return finished; });
+    ok = ok && save(window, dir, file("tune").constData());
+
+    window.tabs()->setCurrentIndex(LabWindow::kTrajectoryTab);
+    WhatMatters* matters = window.openWhatMatters();
+    matters->trajectories()->setValue(4);
+    bool screened = false;
+    QObject::connect(matters, &WhatMatters::screened, [&] { screened = true; });
+    matters->screen();
+    waitUntil([&] { return screened; });
+    ok = save(*matters, dir, file("what-matters").constData()) && ok;
+    matters->close();
+
+    RunsWindow* runs = window.openRunsOfChart();
+    if (runs == nullptr) return false;
+    waitUntil([&] { return runs->ready(); });
+    ok = save(*runs, dir, file("runs").constData()) && ok;
+    runs->table()->setCurrentIndex(runs->model()->index(0, 0));
+    runs->table()->setFocus();
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(runs->table(), &enter);
+    if (auto* run = runs->findChild<RunWindow*>()) {
+        waitFor(500);
+        ok = save(*run, dir, file("run").constData()) && ok;
+    }
+    runs->close();
+    return ok;
+}
+
 bool labSizeShots(const QDir& dir, QSize size, const QString& name) {
     using marrowick::lab::LabWindow;
     const QString db = freshHistory();
@@ -194,15 +250,9 @@ bool labSizeShots(const QDir& dir, QSize size, const QString& name) {
     window.tabs()->setCurrentIndex(LabWindow::kTrajectoryTab);
     waitFor(300);
     ok = save(window, dir, qUtf8Printable(QStringLiteral("lab-%1-compare.png").arg(name))) && ok;
+    ok = labViewShots(window, dir, name) && ok;
     QFile::remove(db);
     return ok;
-}
-
-// Waits until `done` holds, handling events.
-void waitUntil(const std::function<bool()>& done) {
-    while (!done())
-        QApplication::processEvents(QEventLoop::AllEvents, 50);
-    waitFor(300);
 }
 
 // The README's worked example, in the lab's language (`suffix` "en" or "ja"): a sweep's worst

@@ -361,18 +361,26 @@ QWidget* LabWindow::buildCentre() {
     auto* centre = new QWidget();
     auto* layout = new QVBoxLayout(centre);
     layout->setContentsMargins(0, 0, 0, 0);
+    // The points shown, above the chart tabs; the Tune tab, which draws no point, has their
+    // room too.
+    auto* points = new QWidget();
+    auto* pointsLayout = new QVBoxLayout(points);
+    pointsLayout->setContentsMargins(0, 0, 0, 0);
     for (int i = 0; i < 2; ++i) {
         pickers_[i] = new PointPicker();
         pickers_[i]->hide();
         connect(pickers_[i], &PointPicker::changed, this, [this, i] { onPointChanged(i); });
-        layout->addWidget(pickers_[i]);
+        pointsLayout->addWidget(pickers_[i]);
     }
     compareNote_ = new QLabel();
     compareNote_->setWordWrap(true);
     compareNote_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     compareNote_->hide();
-    layout->addWidget(compareNote_);
+    pointsLayout->addWidget(compareNote_);
+    layout->addWidget(points);
     layout->addWidget(tabs_, 1);
+    connect(tabs_, &QTabWidget::currentChanged, points,
+            [points](int tab) { points->setVisible(tab != kTuneTab); });
     return centre;
 }
 

@@ -150,17 +150,17 @@ TunePanel::TunePanel(SettingsForm* form, QWidget* parent)
       voice_(new Narration(this)),
       runButtons_(*run_, *cancel_),
       front_(new QTableView()),
-      charts_(new QWidget()),
+      charts_(new ChartPair(kNarrowWidth)),
       candidatesTable_(new QTableView()) {
     setObjectName(QStringLiteral("tunePanel"));
     use_->setObjectName(QStringLiteral("useSettings"));
     auto* inputs = new QWidget();
     auto* inputsLayout = new QVBoxLayout(inputs);
     inputsLayout->addWidget(buildGoals());
-    auto* below = new QHBoxLayout();
-    below->addWidget(buildVary(), 1);
-    below->addWidget(buildSearch(), 1);
-    inputsLayout->addLayout(below);
+    below_ = new QBoxLayout(QBoxLayout::LeftToRight);
+    below_->addWidget(buildVary(), 1);
+    below_->addWidget(buildSearch(), 1);
+    inputsLayout->addLayout(below_);
     auto* scroll = new QScrollArea();
     // Not a Tab stop: it scrolls to the control the focus goes to, and has nothing to say.
     scroll->setFocusPolicy(Qt::NoFocus);
@@ -191,11 +191,13 @@ TunePanel::TunePanel(SettingsForm* form, QWidget* parent)
     auto* searchRow = new QHBoxLayout();
     searchRow->addWidget(run_);
     searchRow->addWidget(cancel_);
-    searchRow->addWidget(bar_);
-    searchRow->addWidget(status_, 1);
+    searchRow->addWidget(bar_, 1);
+    searchRow->addStretch();
     resultsLayout->addLayout(searchRow);
-    auto* chartsLayout = new QHBoxLayout(charts_);
-    chartsLayout->setContentsMargins(0, 0, 0, 0);
+    resultsLayout->addWidget(status_);  // the whole width: the verdict in as few lines as can be
+    // Tall enough to read the ticks and the legend; a short window scrolls to them instead.
+    charts_->setMinimumHeight(240);
+    front_->setMinimumHeight(110);
     resultsLayout->addWidget(charts_, 3);
     candidatesTable_->setAccessibleName(tr("Every candidate, as a table"));
     candidatesTable_->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -209,10 +211,17 @@ TunePanel::TunePanel(SettingsForm* form, QWidget* parent)
     buttons->addStretch();
     resultsLayout->addLayout(buttons);
 
+    auto* resultsScroll = new QScrollArea();
+    resultsScroll->setFocusPolicy(Qt::NoFocus);  // as the inputs': it follows the focus
+    resultsScroll->setFrameShape(QFrame::NoFrame);
+    resultsScroll->setWidget(results);
+    resultsScroll->setWidgetResizable(true);
+    resultsScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* split = new QSplitter(Qt::Vertical);
     split->addWidget(scroll);
-    split->addWidget(results);
-    split->setStretchFactor(1, 2);
+    split->addWidget(resultsScroll);
+    split->setStretchFactor(1, 3);
+    split->setSizes({220, 660});  // the results' charts need the height to read their ticks
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(split);
@@ -759,11 +768,11 @@ void TunePanel::actOnFront(bool open) {
 }
 
 QChart* TunePanel::missChart() const {
-    return missView_ ? missView_->chart() : nullptr;
+    return charts_->first() ? charts_->first()->chart() : nullptr;
 }
 
 QChart* TunePanel::goalsChart() const {
-    return goalsView_ ? goalsView_->chart() : nullptr;
+    return charts_->second() ? charts_->second()->chart() : nullptr;
 }
 
 QChart* TunePanel::missChartNow() const {
@@ -846,19 +855,22 @@ void TunePanel::redraw() {
     took.start();
     QChart* miss = missChartNow();
     QChart* goals = goalsChartNow();
-    delete missView_;  // not in an event of its own: the new charts take its place at once
-    delete goalsView_;
-    missView_ = new HoverView(miss);
-    goalsView_ = new HoverView(goals, true);
-    missView_->setAccessibleName(miss->title());
-    goalsView_->setAccessibleName(goals->title());
-    auto* layout = static_cast<QHBoxLayout*>(charts_->layout());
-    layout->addWidget(missView_, 1);
-    layout->addWidget(goalsView_, 1);
+    auto* missView = new HoverView(miss);
+    auto* goalsView = new HoverView(goals, true);
+    missView->setAccessibleName(miss->title());
+    goalsView->setAccessibleName(goals->title());
+    charts_->setCharts(missView, tr("Best miss"), goalsView, tr("Candidates"));
     fillCandidatesTable();
     // Drawing tens of thousands of candidates takes a while: the charts are drawn again at
     // most a tenth of the time, so that the window keeps answering.
     redrawTimer_.setInterval(static_cast<int>(std::max<qint64>(250, 10 * took.elapsed())));
+}
+
+void TunePanel::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    // Narrow, what to search and the search's size one above the other, each whole.
+    below_->setDirection(width() < kNarrowWidth ? QBoxLayout::TopToBottom
+                                                : QBoxLayout::LeftToRight);
 }
 
 void TunePanel::setShowAsTable(bool table) {

@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "analysis/reports.h"
+#include "lab/chart_pair.h"
 #include "lab/metric_choice.h"
 #include "lab/run_buttons.h"
 
@@ -96,7 +97,10 @@ class TunePanel final : public QWidget {
     // The charts, or in their place every candidate as a table (View ▸ as a table, Ctrl+T).
     void setShowAsTable(bool table);
     QTableView* candidatesTable() const { return candidatesTable_; }
-    // The two charts, as one picture is exported of them.
+    // Narrower than this, its two charts are tabs, and the search's settings stand below what
+    // it searches.
+    static constexpr int kNarrowWidth = 640;
+    // The two charts, as one picture is exported of them (the one shown, while they are tabs).
     QWidget* chartsWidget() const { return charts_; }
     // Every candidate of the search shown or running, and the front's verdicts, as CSV.
     std::string csv() const;
@@ -123,6 +127,7 @@ class TunePanel final : public QWidget {
     QWidget* buildGoals();
     QWidget* buildVary();
     QWidget* buildSearch();
+    void resizeEvent(QResizeEvent* event) override;
     void readOutput();
     void fillStoppedFront();
     void fillCandidatesTable();
@@ -153,10 +158,10 @@ class TunePanel final : public QWidget {
     RunButtons runButtons_;
     QStandardItemModel frontModel_;
     QTableView* front_;
-    QWidget* charts_;
+    ChartPair* charts_;
+    QBoxLayout* below_;
     QTableView* candidatesTable_;
     bool showAsTable_ = false;
-    HoverView *missView_ = nullptr, *goalsView_ = nullptr;
     QProcess process_;
     QByteArray pending_;  // output not yet ending in a newline
     QString errors_;      // what the search said on standard error

@@ -35,9 +35,7 @@ WhatMatters::WhatMatters(const PanelValues& base, int runs, long long steps, std
       export_(new QPushButton(tr("E&xport"))),
       bar_(new QProgressBar()),
       summary_(new QLabel()),
-      charts_(new QWidget()),
-      row_(new QHBoxLayout()),
-      chartTabs_(new QTabWidget()) {
+      charts_(new ChartPair(kNarrowWidth)) {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(tr("What matters"));
     trajectories_->setRange(2, 1000);
@@ -89,15 +87,10 @@ WhatMatters::WhatMatters(const PanelValues& base, int runs, long long steps, std
     controls->addWidget(summary_);
     controls->addStretch(1);
     summary_->setMaximumWidth(320);
-    auto* chartsLayout = new QVBoxLayout(charts_);
-    chartsLayout->setContentsMargins(0, 0, 0, 0);
-    chartsLayout->addLayout(row_, 1);
-    chartsLayout->addWidget(chartTabs_, 1);
-    chartTabs_->hide();
     auto* layout = new QHBoxLayout(this);
     layout->addLayout(controls);
     layout->addWidget(charts_, 1);
-    resizeWithin(*this, {1100, 560});
+    resizeWithin(*this, {1300, 600});  // room for the two charts side by side
 }
 
 WhatMatters::~WhatMatters() {
@@ -214,14 +207,11 @@ void WhatMatters::draw() {
     mu->applyNiceNumbers();
     sigma->applyNiceNumbers();
 
-    for (HoverView* old : {tornado_, scatter_}) {
-        if (old != nullptr) old->deleteLater();
-    }
-    tornado_ = new HoverView(tornado);
-    scatter_ = new HoverView(scatter);
-    tornado_->setAccessibleName(tornado->title());
-    scatter_->setAccessibleName(scatter->title());
-    arrangeCharts();
+    auto* tornadoView = new HoverView(tornado);
+    auto* scatterView = new HoverView(scatter);
+    tornadoView->setAccessibleName(tornado->title());
+    scatterView->setAccessibleName(scatter->title());
+    charts_->setCharts(tornadoView, tr("Tornado"), scatterView, tr("μ*–σ"));
     QStringList unknown;
     for (const analysis::Effect& e : result_.effects) {
         if (std::isnan(e.low)) unknown << tr("%1 at its minimum").arg(settingCaption(e.entry));
@@ -239,39 +229,14 @@ void WhatMatters::draw() {
     export_->setEnabled(true);
 }
 
-void WhatMatters::arrangeCharts() {
-    narrow_ = width() < kNarrowWidth;
-    if (tornado_ == nullptr) return;
-    chartTabs_->clear();  // the views stay, to be placed again
-    if (narrow_) {
-        chartTabs_->addTab(tornado_, tr("Tornado"));
-        chartTabs_->addTab(scatter_, tr("μ*–σ"));
-    } else {
-        row_->addWidget(tornado_, 1);
-        row_->addWidget(scatter_, 1);
-    }
-    chartTabs_->setVisible(narrow_);
-    // The row left empty takes no room from the tabs.
-    auto* layout = static_cast<QVBoxLayout*>(charts_->layout());
-    layout->setStretch(0, narrow_ ? 0 : 1);
-    layout->setStretch(1, narrow_ ? 1 : 0);
-    tornado_->show();
-    scatter_->show();
-}
-
-void WhatMatters::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    if ((width() < kNarrowWidth) != narrow_) arrangeCharts();
-}
-
 QString WhatMatters::exportChart(Chart chart, const QString& path, QSize size) {
-    HoverView* view = chart == kTornado ? tornado_ : scatter_;
+    HoverView* view = chart == kTornado ? charts_->first() : charts_->second();
     if (view == nullptr) return tr("nothing is screened yet");
     return exportWidget(*view, path, size);
 }
 
 QString WhatMatters::exportData(const QString& path) {
-    if (tornado_ == nullptr) return tr("nothing is screened yet");
+    if (charts_->first() == nullptr) return tr("nothing is screened yet");
     return writeWhole(path, QByteArray::fromStdString(analysis::sensitivityCsv(result_)));
 }
 
@@ -341,11 +306,11 @@ QString WhatMatters::notesText() const {
 }
 
 QChart* WhatMatters::tornado() const {
-    return tornado_ ? tornado_->chart() : nullptr;
+    return charts_->first() ? charts_->first()->chart() : nullptr;
 }
 
 QChart* WhatMatters::scatter() const {
-    return scatter_ ? scatter_->chart() : nullptr;
+    return charts_->second() ? charts_->second()->chart() : nullptr;
 }
 
 }  // namespace lab

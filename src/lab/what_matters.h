@@ -16,6 +16,7 @@
 #include <functional>
 
 #include "analysis/reports.h"
+#include "lab/chart_pair.h"
 #include "lab/metric_choice.h"
 
 class QChart;
@@ -69,21 +70,17 @@ class WhatMatters final : public QWidget {
     // Writes the numbers shown to `path` as CSV, a row per setting; why it could not, or "".
     QString exportData(const QString& path);
     QPushButton* exportButton() const { return export_; }
-    // Narrower than this, the two charts are tabs of one view rather than side by side.
-    static constexpr int kNarrowWidth = 1000;
-    QTabWidget* chartTabs() const { return chartTabs_; }
+    // The charts narrower than this (the window about 1100 pixels) are tabs of one view
+    // rather than side by side: their titles and labels read whole.
+    static constexpr int kNarrowWidth = 760;
+    QTabWidget* chartTabs() const { return charts_->tabs(); }
 
   signals:
     // A screening of this window's ended and is shown.
     void screened();
 
-  protected:
-    void resizeEvent(QResizeEvent* event) override;
-
   private:
     void draw();
-    // Puts the charts side by side, or as tabs where the window is narrow.
-    void arrangeCharts();
 
     QString notesText() const;
     // Asks where, then exports; a failure is said in a message box.
@@ -99,11 +96,7 @@ class WhatMatters final : public QWidget {
     QPushButton* export_;
     QProgressBar* bar_;
     QLabel* summary_;
-    HoverView *tornado_ = nullptr, *scatter_ = nullptr;
-    QWidget* charts_;
-    QHBoxLayout* row_;
-    QTabWidget* chartTabs_;
-    bool narrow_ = false;
+    ChartPair* charts_;
     std::atomic<long long> progress_{0};
     long long total_ = 1;  // the steps the screening running plays
     std::atomic<bool> cancel_{false};

@@ -916,7 +916,7 @@ class LabWindowTest : public QObject {
         QTRY_VERIFY(matters->chartTabs()->isVisible());
         QCOMPARE(matters->chartTabs()->count(), 2);
         QVERIFY(matters->chartTabs()->currentWidget()->width() > 400);
-        matters->resize(1100, 560);
+        matters->resize(1300, 560);
         QTRY_VERIFY(!matters->chartTabs()->isVisible());
         QCOMPARE(matters->chartTabs()->count(), 0);
 

@@ -1514,6 +1514,14 @@ meets every goal</source>
         <source>Ru&amp;ns of each candidate:</source>
         <translation>各候補の実行回数(&amp;N):</translation>
     </message>
+    <message>
+        <source>Best miss</source>
+        <translation>最良の外れ</translation>
+    </message>
+    <message>
+        <source>Candidates</source>
+        <translation>候補</translation>
+    </message>
 </context>
 <context>
     <name>marrowick::lab::WhatMatters</name>
