@@ -15,6 +15,7 @@
 #include "analysis/sweep.h"
 #include "lab/charts.h"
 #include "lab/sweep_job.h"
+#include "widgets/accessibility.h"
 
 namespace marrowick {
 namespace lab {
@@ -248,6 +249,7 @@ RunsWindow::RunsWindow(const analysis::PointRuns& point, const analysis::RunFigu
     progressTimer_.start(100);
     connect(&watcher_, &QFutureWatcher<std::vector<analysis::RunRecord>>::finished, this,
             &RunsWindow::played);
+    announce(*this, tr("Playing the %n runs again…", nullptr, point.runs));
     watcher_.setFuture(QtConcurrent::run(
         [this] { return analysis::replayPoint(point_, labThreads(), &progress_, &cancel_); }));
 }
@@ -267,6 +269,7 @@ void RunsWindow::played() {
     table_->selectRow(0);
     draw_->setEnabled(true);
     open_->setEnabled(true);
+    announce(*this, heading_->text());
     table_->setFocus(Qt::OtherFocusReason);
     emit runsPlayed();
 }

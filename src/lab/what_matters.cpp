@@ -16,6 +16,8 @@
 #include <QtConcurrent>
 #include <cmath>
 
+#include "widgets/accessibility.h"
+
 #include "analysis/result_csv.h"
 #include "lab/charts.h"
 #include "lab/lab_result.h"
@@ -35,7 +37,8 @@ WhatMatters::WhatMatters(const PanelValues& base, int runs, long long steps, std
       export_(new QPushButton(tr("E&xport"))),
       bar_(new QProgressBar()),
       summary_(new QLabel()),
-      charts_(new ChartPair(kNarrowWidth)) {
+      charts_(new ChartPair(kNarrowWidth)),
+      voice_(new Narration(this)) {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(tr("What matters"));
     trajectories_->setRange(2, 1000);
@@ -53,14 +56,17 @@ WhatMatters::WhatMatters(const PanelValues& base, int runs, long long steps, std
     bar_->setRange(0, 1000);
     bar_->hide();
     connect(run_, &QPushButton::clicked, this, &WhatMatters::screen);
-    connect(&progressTimer_, &QTimer::timeout, this,
-            [this] { bar_->setValue(static_cast<int>(1000 * progress_.load() / total_)); });
+    connect(&progressTimer_, &QTimer::timeout, this, [this] {
+        bar_->setValue(static_cast<int>(1000 * progress_.load() / total_));
+        voice_->sayProgress(tr("%1 % screened").arg(bar_->value() / 10));
+    });
     connect(&watcher_, &QFutureWatcher<analysis::Sensitivity>::finished, this, [this] {
         progressTimer_.stop();
         bar_->hide();
         run_->setEnabled(true);
         result_ = watcher_.result();
         draw();
+        voice_->say(tr("Screened: %1").arg(finding_));
         emit screened();
     });
     auto* exports = new QMenu(export_);
@@ -126,6 +132,8 @@ void WhatMatters::screen() {
                           shown_.runs * shown_.steps);
     total_ = total;
     progressTimer_.start(100);
+    voice_->say(tr("Screening the settings…"));
+    voice_->startProgress();
     watcher_.setFuture(QtConcurrent::run(
         [this, spec = shown_] { return analysis::screen(spec, true, &progress_, &cancel_); }));
 }
@@ -160,6 +168,12 @@ void WhatMatters::draw() {
     };
     std::stable_sort(order.begin(), order.end(),
                      [&](auto* a, auto* b) { return span(a) < span(b); });  // bottom up
+    // What a listener hears of it: the bar at the top.
+    finding_ = order.empty() || span(order.back()) <= 0
+                   ? tr("no setting moves it from the base point")
+                   : tr("%1 moves it most, from %2 to %3")
+                         .arg(settingCaption(order.back()->entry), valueText(order.back()->low),
+                              valueText(order.back()->high));
     auto* low = new QBarSet(tr("at its minimum"));
     auto* high = new QBarSet(tr("at its maximum"));
     QStringList names;

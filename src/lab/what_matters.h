@@ -23,6 +23,7 @@ class QChart;
 class QHBoxLayout;
 
 namespace marrowick {
+class Narration;
 namespace lab {
 
 class HoverView;
@@ -97,6 +98,8 @@ class WhatMatters final : public QWidget {
     QProgressBar* bar_;
     QLabel* summary_;
     ChartPair* charts_;
+    Narration* voice_;
+    QString finding_;  // what the tornado shows first, as said when a screening ends
     std::atomic<long long> progress_{0};
     long long total_ = 1;  // the steps the screening running plays
     std::atomic<bool> cancel_{false};

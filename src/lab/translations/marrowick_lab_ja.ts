@@ -1035,6 +1035,12 @@ meets every goal</source>
         <source>Runs, worst first by %1</source>
         <translation>%1の悪い順の実行</translation>
     </message>
+    <message numerus="yes">
+        <source>Playing the %n runs again…</source>
+        <translation>
+            <numerusform>%n 回の実行をもう一度再生中…</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>marrowick::lab::SettingsForm</name>
@@ -1688,6 +1694,26 @@ meets every goal</source>
     <message>
         <source>μ*–σ</source>
         <translation>μ*–σ</translation>
+    </message>
+    <message>
+        <source>%1 % screened</source>
+        <translation>%1 % 選別済み</translation>
+    </message>
+    <message>
+        <source>Screened: %1</source>
+        <translation>選別しました: %1</translation>
+    </message>
+    <message>
+        <source>Screening the settings…</source>
+        <translation>設定を選別中…</translation>
+    </message>
+    <message>
+        <source>no setting moves it from the base point</source>
+        <translation>基準点から動かす設定はありません</translation>
+    </message>
+    <message>
+        <source>%1 moves it most, from %2 to %3</source>
+        <translation>最も動かすのは %1 (%2 から %3)</translation>
     </message>
 </context>
 </TS>
