@@ -74,6 +74,7 @@ LabWindow::LabWindow(const QString& database, QWidget* parent)
       history_(new HistoryPanel()),
       voice_(new Narration(this)) {
     setObjectName(QStringLiteral("labWindow"));
+    voice_->setMinimumGap(Narration::kReaderGapMs);
     installFocusRing();
     setWindowTitle(tr("Balance lab — Marrowick"));
 
@@ -114,6 +115,7 @@ LabWindow::LabWindow(const QString& database, QWidget* parent)
 
     progress_ = new QProgressBar();
     progress_->setMaximumWidth(280);
+    hushProgress(*progress_);
     progress_->hide();
     statusBar()->addPermanentWidget(progress_);
     progressTimer_.setInterval(100);

@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 #include <QValueAxis>
 #include <QtConcurrent>
+#include <utility>
 
 #include "analysis/sweep.h"
 #include "lab/charts.h"
@@ -213,6 +214,7 @@ RunsWindow::RunsWindow(const analysis::PointRuns& point, const analysis::RunFigu
       table_(new QTableView()),
       draw_(new QPushButton(tr("&Draw the chosen runs on the chart"))),
       open_(new QPushButton(tr("&Open the run"))) {
+    hushProgress(*bar_);
     setAttribute(Qt::WA_DeleteOnClose);
     draw_->setObjectName(QStringLiteral("drawRuns"));
     setWindowTitle(pointName.isEmpty() ? tr("Runs") : tr("Runs at %1").arg(pointName));
@@ -249,7 +251,6 @@ RunsWindow::RunsWindow(const analysis::PointRuns& point, const analysis::RunFigu
     progressTimer_.start(100);
     connect(&watcher_, &QFutureWatcher<std::vector<analysis::RunRecord>>::finished, this,
             &RunsWindow::played);
-    announce(*this, tr("Playing the %n runs again…", nullptr, point.runs));
     watcher_.setFuture(QtConcurrent::run(
         [this] { return analysis::replayPoint(point_, labThreads(), &progress_, &cancel_); }));
 }
@@ -257,6 +258,15 @@ RunsWindow::RunsWindow(const analysis::PointRuns& point, const analysis::RunFigu
 RunsWindow::~RunsWindow() {
     cancel_ = true;
     watcher_.waitForFinished();
+}
+
+void RunsWindow::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (std::exchange(announced_, true)) return;
+    QString said = tr("Playing the %n runs again…", nullptr, point_.runs);
+    // Played already, while the window was being shown: the ranking is said with it.
+    if (model_ != nullptr) said += QLatin1Char('\n') + heading_->text();
+    announce(*this, said);
 }
 
 void RunsWindow::played() {
@@ -269,7 +279,7 @@ void RunsWindow::played() {
     table_->selectRow(0);
     draw_->setEnabled(true);
     open_->setEnabled(true);
-    announce(*this, heading_->text());
+    if (announced_) announce(*this, heading_->text());
     table_->setFocus(Qt::OtherFocusReason);
     emit runsPlayed();
 }

@@ -84,6 +84,10 @@ class RunsWindow final : public QWidget {
     void runsChosen(std::vector<analysis::RunRecord> runs);
     void runsPlayed();
 
+  protected:
+    // The first time: the runs being played again are said, the window in sight.
+    void showEvent(QShowEvent* event) override;
+
   private:
     void played();
     void chooseRuns();
@@ -95,6 +99,7 @@ class RunsWindow final : public QWidget {
     std::atomic<bool> cancel_{false};
     QFutureWatcher<std::vector<analysis::RunRecord>> watcher_;
     QTimer progressTimer_;
+    bool announced_ = false;
     QLabel* heading_;
     QProgressBar* bar_;
     QTableView* table_;

@@ -147,7 +147,6 @@ TunePanel::TunePanel(SettingsForm* form, QWidget* parent)
       open_(new QPushButton(tr("&Open its charts"))),
       bar_(new QProgressBar()),
       status_(new QLabel()),
-      voice_(new Narration(this)),
       runButtons_(*run_, *cancel_),
       front_(new QTableView()),
       charts_(new ChartPair(kNarrowWidth)),
@@ -186,6 +185,7 @@ TunePanel::TunePanel(SettingsForm* form, QWidget* parent)
     connect(cancel_, &QPushButton::clicked, this, &TunePanel::cancel);
     bar_->hide();
     bar_->setMaximumWidth(220);
+    hushProgress(*bar_);
     status_->setWordWrap(true);
     status_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     auto* searchRow = new QHBoxLayout();
@@ -519,7 +519,7 @@ bool TunePanel::run() {
     bar_->show();
     runButtons_.started();
     say(tr("Searching for %n candidates…", nullptr, static_cast<int>(budgetAsked_)));
-    voice_->startProgress();
+    voice().startProgress();
     process_.start(program_, arguments()
                                  << QStringLiteral("--jobs") << QString::number(labThreads())
                                  << QStringLiteral("--stream") << QStringLiteral("--json")
@@ -566,8 +566,12 @@ void TunePanel::readOutput() {
                             static_cast<double>(budgetAsked_ - played);
         text += tr("; at most about %1 s left").arg(std::ceil(left));
     }
-    status_->setText(text);
-    voice_->sayProgress(text);
+    // Drawn twice a second at most: a label changed with every candidate floods a reader.
+    if (!statusClock_.isValid() || statusClock_.elapsed() >= 500) {
+        statusClock_.start();
+        status_->setText(text);
+    }
+    voice().sayProgress(text);
     if (!redrawTimer_.isActive()) redrawTimer_.start();
 }
 
@@ -579,7 +583,8 @@ void TunePanel::onExit(int code, QProcess::ExitStatus status) {
     const bool wasCancelled = cancelling_;
     cancelling_ = false;
     if (report_ && code == 0 && status == QProcess::NormalExit) {
-        showReport(*report_);
+        // The inputs are what was searched, or what the designer has changed since: kept.
+        showReport(*report_, false);
         emit finished(true, status_->text());
         return;
     }
@@ -603,13 +608,13 @@ void TunePanel::onExit(int code, QProcess::ExitStatus status) {
     emit finished(false, why);
 }
 
-void TunePanel::showReport(const analysis::TuneReport& report) {
+void TunePanel::showReport(const analysis::TuneReport& report, bool restoreInputs) {
     report_ = report;
     stoppedBest_.reset();
     searched_ = report.spec.goals;
     searchedRanges_ = report.spec.vary;
     candidates_ = report.outcome.candidates;
-    if (!running()) {
+    if (restoreInputs && !running()) {
         setGoals(report.spec.goals);
         for (int i = 0; i < kPanelEntryCount; ++i)
             vary_[i].check->setChecked(false);
@@ -887,9 +892,14 @@ void TunePanel::fillCandidatesTable() {
     delete old;
 }
 
+Narration& TunePanel::voice() {
+    // The lab window's own voice, once the tab is in it: a reader meets one narration there.
+    return narrationOf(*window());
+}
+
 void TunePanel::say(const QString& text) {
     status_->setText(text);
-    voice_->say(text);
+    voice().say(text);
 }
 
 }  // namespace lab

@@ -87,7 +87,8 @@ class TunePanel final : public QWidget {
     bool running() const { return process_.state() != QProcess::NotRunning; }
 
     // A search's result, finished here or stored before, shown whole.
-    void showReport(const analysis::TuneReport& report);
+    // `restoreInputs`: the goals and settings it searched are put back in the inputs too.
+    void showReport(const analysis::TuneReport& report, bool restoreInputs = true);
     const std::optional<analysis::TuneReport>& report() const { return report_; }
     // The candidates streamed so far by the search running, or those of the report shown.
     const std::vector<analysis::Candidate>& candidates() const { return candidates_; }
@@ -130,6 +131,7 @@ class TunePanel final : public QWidget {
     void resizeEvent(QResizeEvent* event) override;
     void readOutput();
     void fillStoppedFront();
+    Narration& voice();
     void fillCandidatesTable();
     void onExit(int code, QProcess::ExitStatus status);
     void redraw();
@@ -154,7 +156,6 @@ class TunePanel final : public QWidget {
     QPushButton *run_, *cancel_, *use_, *open_;
     QProgressBar* bar_;
     QLabel* status_;
-    Narration* voice_;
     RunButtons runButtons_;
     QStandardItemModel frontModel_;
     QTableView* front_;
@@ -175,7 +176,8 @@ class TunePanel final : public QWidget {
     std::string document_;
     long long budgetAsked_ = 0;
     bool cancelling_ = false;
-    QElapsedTimer clock_;  // since the search started
+    QElapsedTimer clock_;        // since the search started
+    QElapsedTimer statusClock_;  // since the status line was last drawn
 };
 
 }  // namespace lab

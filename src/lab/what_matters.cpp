@@ -38,8 +38,9 @@ WhatMatters::WhatMatters(const PanelValues& base, int runs, long long steps, std
       bar_(new QProgressBar()),
       summary_(new QLabel()),
       charts_(new ChartPair(kNarrowWidth)),
-      voice_(new Narration(this)) {
+      voice_(&narrationOf(*this)) {
     setAttribute(Qt::WA_DeleteOnClose);
+    voice_->setMinimumGap(Narration::kReaderGapMs);
     setWindowTitle(tr("What matters"));
     trajectories_->setRange(2, 1000);
     trajectories_->setValue(analysis::kDefaultTrajectories);
@@ -54,6 +55,7 @@ WhatMatters::WhatMatters(const PanelValues& base, int runs, long long steps, std
         tr("The base point, the runs and the steps are the form's as they stand "
            "when Screen is pressed."));
     bar_->setRange(0, 1000);
+    hushProgress(*bar_);
     bar_->hide();
     connect(run_, &QPushButton::clicked, this, &WhatMatters::screen);
     connect(&progressTimer_, &QTimer::timeout, this, [this] {

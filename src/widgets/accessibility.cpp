@@ -10,6 +10,7 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QTimer>
+#include <algorithm>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -268,17 +269,24 @@ void Narration::flush() {
 }
 
 void Narration::say(const QString& lines) {
-    if (pending_.isEmpty()) QTimer::singleShot(0, this, &Narration::speak);
+    if (pending_.isEmpty()) {
+        const qint64 since = lastSpoken_.isValid() ? lastSpoken_.elapsed() : minimumGapMs_;
+        QTimer::singleShot(static_cast<int>(std::max<qint64>(0, minimumGapMs_ - since)), this,
+                           &Narration::speak);
+    }
     if (!pending_.isEmpty()) pending_ += QLatin1Char('\n');
     pending_ += lines;
 }
 
 void Narration::speak() {
     if (pending_.isEmpty()) return;  // flushed since it was asked for
+    lastSpoken_.start();
     setAccessibleName(std::exchange(pending_, QString()));
     // A notification that shows is spoken at once, wherever the focus is.
+    speaking_ = true;
     QAccessibleEvent shown(this, QAccessible::ObjectShow);
     QAccessible::updateAccessibility(&shown);
+    speaking_ = false;
 }
 
 namespace {
@@ -313,6 +321,11 @@ bool comesBeforeItsFocus(const QAccessibleEvent& event) {
 
 bool isHushed(const QAccessibleEvent& event) {
     if (comesBeforeItsFocus(event)) return true;
+    // A narration shown with its window (a tab page shown again) has nothing new to say: a
+    // reader would say an empty notice, or the last one again.
+    if (event.type() == QAccessible::ObjectShow)
+        if (const auto* voice = qobject_cast<const Narration*>(event.object()))
+            return !voice->speaking();
     switch (event.type()) {
         case QAccessible::TextInserted:
         case QAccessible::TextRemoved:
@@ -351,6 +364,10 @@ void hushTextChanges(QWidget& box, std::function<bool()> quiet) {
     installAccessibility();
     std::erase_if(hushed(), [](const Hushed& h) { return h.box == nullptr; });
     hushed().push_back({&box, std::move(quiet)});
+}
+
+void hushProgress(QWidget& bar) {
+    hushTextChanges(bar, [] { return true; });
 }
 
 bool readerIsToldOf(const QAccessibleEvent& event) {
@@ -401,13 +418,17 @@ void flushNarration(QWidget& window) {
         voice->flush();
 }
 
-void announce(QWidget& window, const QString& lines) {
+Narration& narrationOf(QWidget& window) {
     auto* voice = window.findChild<Narration*>(QString(), Qt::FindDirectChildrenOnly);
     if (voice == nullptr) {
         voice = new Narration(&window);
         voice->show();
     }
-    voice->say(lines);
+    return *voice;
+}
+
+void announce(QWidget& window, const QString& lines) {
+    narrationOf(window).say(lines);
 }
 
 }  // namespace marrowick

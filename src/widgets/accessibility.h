@@ -47,11 +47,21 @@ class Narration final : public QWidget {
     void sayProgress(const QString& lines);
     void startProgress();
     static constexpr int kProgressEveryMs = 10'000;
+    // A reader reads a notice's words when it comes to the event, which may be later than
+    // the next notice: lines said within `ms` of the last notice wait until then, joined.
+    // Work that ends a few milliseconds after its start is heard start and end alike.
+    void setMinimumGap(int ms) { minimumGapMs_ = ms; }
+    // Whether a notice is being handed to the reader now.
+    bool speaking() const { return speaking_; }
+    static constexpr int kReaderGapMs = 700;
 
   private:
     void speak();
     QString pending_;
     QElapsedTimer lastProgress_;
+    QElapsedTimer lastSpoken_;
+    int minimumGapMs_ = 0;
+    bool speaking_ = false;
 };
 
 // Installs the project's accessible interfaces (the windows, the narration, the meters, the
@@ -69,15 +79,21 @@ void labelValue(QLabel& caption, QWidget& value);
 // Speaks `lines` through a screen reader as a notification of `window`, whatever has the
 // focus.
 void announce(QWidget& window, const QString& lines);
+// The narration of `window`, made the first time it is asked for: one for each window, so
+// that a reader meets a single voice there.
+Narration& narrationOf(QWidget& window);
 
 // Speaks now what `window`'s narration holds, before something that takes a reader's
 // attention elsewhere (a message box): a reader drops the notices of a window it has left.
 void flushNarration(QWidget& window);
 
-// While `quiet()` holds, a reader is not told of the changes to `box`'s text: a box written
-// to many times a second would be read line by line, over everything else, while the
-// focus rests on it.
+// While `quiet()` holds, a reader is not told of the changes to `box`'s text or value: a box
+// written to many times a second would be read line by line, over everything else, while the
+// focus rests on it, and a progress bar's every step floods a reader, which then drops the
+// notices that say how far the work is.
 void hushTextChanges(QWidget& box, std::function<bool()> quiet);
+// A progress bar whose steps a reader is never told of: the narration says the progress.
+void hushProgress(QWidget& bar);
 // Whether a reader is told of `event`: false for the changes hushed now.
 bool readerIsToldOf(const QAccessibleEvent& event);
 

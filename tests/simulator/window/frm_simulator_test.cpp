@@ -326,7 +326,7 @@ class FrmSimulatorTest : public QObject {
         QVERIFY(!readerIsToldOf(line));
         QVERIFY(!readerIsToldOf(replaced));
         QVERIFY(readerIsToldOf(
-            QAccessibleEvent(window->findChild<Narration*>(), QAccessible::ObjectShow)));
+            QAccessibleEvent(window->findChild<Narration*>(), QAccessible::NameChanged)));
         QVERIFY(readerIsToldOf(QAccessibleEvent(box, QAccessible::Focus)));
         window->CmdStopClick();
         QVERIFY(readerIsToldOf(line));
