@@ -1,5 +1,7 @@
 #include "lab/charts.h"
 
+#include <QLegendMarker>
+
 #include <QGraphicsLayout>
 
 #include "lab/outline_painter.h"
@@ -139,10 +141,13 @@ void addBands(QChart* chart, const std::vector<Column>& columns, const QString& 
     attach(chart, median, x, y);
 }
 
+// The most ticks an axis has, where its labels have the room.
+constexpr int kMostTicks = 8;
+
 // `axis` over [low, high] with round ticks, whole ones (and whole labels) for a setting, a
 // level or a count.
 void applyTicks(QValueAxis* axis, double low, double high, bool whole) {
-    const analysis::Ticks t = analysis::niceTicks(low, high, 8, whole);
+    const analysis::Ticks t = analysis::niceTicks(low, high, kMostTicks, whole);
     axis->setRange(t.first, t.last);
     axis->setTickType(QValueAxis::TicksDynamic);
     axis->setTickAnchor(t.first);
@@ -705,6 +710,7 @@ HoverView::HoverView(QChart* chart, bool zoomable, QWidget* parent) : QChartView
     markAsChart(*this);
     // Heard on arriving: what the chart shows, as its title says it.
     if (chart != nullptr) setAccessibleDescription(chart->title());
+    if (chart != nullptr) connect(chart, &QChart::plotAreaChanged, this, &HoverView::fitTicks);
     setRenderHint(QPainter::Antialiasing);
     setMouseTracking(true);
     if (zoomable) setRubberBand(QChartView::RectangleRubberBand);
@@ -740,6 +746,54 @@ void HoverView::mouseReleaseEvent(QMouseEvent* event) {
     QChartView::mouseReleaseEvent(event);
     if (click && onClick_ && chart()->plotArea().contains(event->position()))
         onClick_(chart()->mapToValue(event->position()));
+}
+
+void HoverView::resizeEvent(QResizeEvent* event) {
+    QChartView::resizeEvent(event);
+    fitLegend();
+}
+
+void HoverView::fitLegend() {
+    QChart* c = chart();
+    if (c == nullptr || !c->legend()->isVisible()) return;
+    if (!legendAlignment_) legendAlignment_ = c->legend()->alignment();
+    // A legend laid in a row is cut to "A: …" once its names outgrow the chart: then they
+    // stand one under another beside the plot, each whole.
+    const QFontMetrics metrics(c->legend()->font());
+    int needed = 0;
+    for (const QLegendMarker* m : c->legend()->markers())
+        if (m->isVisible()) needed += metrics.horizontalAdvance(m->label()) + 3 * metrics.height();
+    const bool row = *legendAlignment_ == Qt::AlignBottom || *legendAlignment_ == Qt::AlignTop;
+    const Qt::Alignment want =
+        row && needed > width() - 2 * metrics.height() ? Qt::AlignRight : *legendAlignment_;
+    if (c->legend()->alignment() != want) c->legend()->setAlignment(want);
+}
+
+void HoverView::fitTicks() {
+    // The x axis's labels never run into each other: as many ticks as their widths allow.
+    QChart* c = chart();
+    for (QAbstractAxis* axis : c->axes(Qt::Horizontal)) {
+        auto* values = qobject_cast<QValueAxis*>(axis);
+        if (values == nullptr) continue;
+        if (!ticks_) ticks_ = values->tickCount();
+        const QFontMetrics metrics(values->labelsFont());
+        const QString widest =
+            QString::number(std::max(std::abs(values->min()), std::abs(values->max())), 'f', 0);
+        const int label = metrics.horizontalAdvance(widest) + metrics.height();
+        const int room = static_cast<int>(c->plotArea().width());
+        if (room <= 0) continue;
+        const bool dynamic = values->tickType() == QValueAxis::TicksDynamic;
+        const int fit =
+            std::clamp(room / std::max(1, label) + 1, 2, dynamic ? kMostTicks : *ticks_);
+        if (!dynamic) {
+            if (values->tickCount() != fit) values->setTickCount(fit);
+            continue;
+        }
+        // Round steps as applyTicks chose them, at most `fit` of them across the range.
+        const bool whole = values->labelFormat() == QStringLiteral("%d");
+        const analysis::Ticks t = analysis::niceTicks(values->min(), values->max(), fit, whole);
+        if (t.step > 0 && t.step != values->tickInterval()) values->setTickInterval(t.step);
+    }
 }
 
 void HoverView::mouseMoveEvent(QMouseEvent* event) {

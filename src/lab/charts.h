@@ -95,14 +95,21 @@ class HoverView final : public QChartView {
     void onClick(std::function<void(QPointF value)> handler) { onClick_ = std::move(handler); }
 
   protected:
+    void resizeEvent(QResizeEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
 
   private:
+    // The legend beside the plot where its names would not fit in a row.
+    void fitLegend();
+    void fitTicks();
+
     std::function<void(QPointF)> onClick_;
     QPointF pressedAt_;
+    std::optional<Qt::Alignment> legendAlignment_;  // as the chart was made
+    std::optional<int> ticks_;                      // the x axis's, as the chart was made
 };
 
 // The sample metric a trajectory chart draws.
