@@ -40,7 +40,6 @@ WhatMatters::WhatMatters(const PanelValues& base, int runs, long long steps, std
       charts_(new ChartPair(kNarrowWidth)),
       voice_(&narrationOf(*this)) {
     setAttribute(Qt::WA_DeleteOnClose);
-    voice_->setMinimumGap(Narration::kReaderGapMs);
     setWindowTitle(tr("What matters"));
     trajectories_->setRange(2, 1000);
     trajectories_->setValue(analysis::kDefaultTrajectories);

@@ -265,6 +265,8 @@ void Narration::sayProgress(const QString& lines) {
 }
 
 void Narration::flush() {
+    // Within the gap the notice before is still to be read: it is not replaced early.
+    if (lastSpoken_.isValid() && lastSpoken_.elapsed() < minimumGapMs_) return;
     if (!pending_.isEmpty()) speak();
 }
 
@@ -422,6 +424,10 @@ Narration& narrationOf(QWidget& window) {
     auto* voice = window.findChild<Narration*>(QString(), Qt::FindDirectChildrenOnly);
     if (voice == nullptr) {
         voice = new Narration(&window);
+        // Outside the game's windows, where each notice follows a key, work may end a few
+        // milliseconds after it starts: its notices are spaced for a reader to read each.
+        if (qobject_cast<GameWindow*>(&window) == nullptr)
+            voice->setMinimumGap(Narration::kReaderGapMs);
         voice->show();
     }
     return *voice;

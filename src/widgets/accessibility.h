@@ -48,12 +48,13 @@ class Narration final : public QWidget {
     void startProgress();
     static constexpr int kProgressEveryMs = 10'000;
     // A reader reads a notice's words when it comes to the event, which may be later than
-    // the next notice: lines said within `ms` of the last notice wait until then, joined.
+    // the next notice (more than half a second on a busy machine): lines said within `ms` of
+    // the last notice wait until then, joined, even across a focus move.
     // Work that ends a few milliseconds after its start is heard start and end alike.
     void setMinimumGap(int ms) { minimumGapMs_ = ms; }
     // Whether a notice is being handed to the reader now.
     bool speaking() const { return speaking_; }
-    static constexpr int kReaderGapMs = 700;
+    static constexpr int kReaderGapMs = 1500;  // about a voice's time for a short notice
 
   private:
     void speak();
