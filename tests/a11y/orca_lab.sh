@@ -56,7 +56,7 @@ press_and_hear() {
 
 # Starts the lab and waits for its window.
 open_lab() {
-  "$game" --lab 2>>/tmp/lab-stderr.txt & pid=$!
+  "$game" --lab & pid=$!
   window=
   local deadline=$((SECONDS + per_key))
   until window=$(xdotool search --onlyvisible --name "Balance lab" 2>/dev/null | head -1) &&
