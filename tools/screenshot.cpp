@@ -250,6 +250,9 @@ bool labSizeShots(const QDir& dir, QSize size, const QString& name) {
     window.tabs()->setCurrentIndex(LabWindow::kTrajectoryTab);
     waitFor(300);
     ok = save(window, dir, qUtf8Printable(QStringLiteral("lab-%1-compare.png").arg(name))) && ok;
+    window.tabs()->setCurrentIndex(LabWindow::kMilestonesTab);
+    waitFor(300);
+    ok = save(window, dir, qUtf8Printable(QStringLiteral("lab-%1-milestones.png").arg(name))) && ok;
     ok = labViewShots(window, dir, name) && ok;
     QFile::remove(db);
     return ok;
