@@ -10,8 +10,11 @@ for tool in orca speech-dispatcher xdotool dbus-run-session xvfb-run; do
 done
 [ -x /usr/libexec/at-spi-bus-launcher ] || { echo "SKIP: no AT-SPI bus (at-spi2-core)"; exit 77; }
 # A second Orca of the same user does not start beside the first, and --replace would end it.
-if pgrep -u "$(id -u)" -x orca >/dev/null; then
-  echo "SKIP: an Orca of this user is already running (pid $(pgrep -u "$(id -u)" -x orca | head -1))"
+# One that has ended and not been reaped (a zombie) is no screen reader.
+running=$(ps -o pid=,stat= -p "$(pgrep -d, -u "$(id -u)" -x orca || echo 0)" 2>/dev/null |
+          awk '$2 !~ /^Z/ { print $1; exit }' || true)
+if [ -n "$running" ]; then
+  echo "SKIP: an Orca of this user is already running (pid $running)"
   exit 77
 fi
 
