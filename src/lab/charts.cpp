@@ -506,7 +506,8 @@ class HeatMap::View final : public QChartView {
                 meets_[i] = std::all_of(results.begin(), results.end(),
                                         [](const analysis::GoalResult& r) { return r.met(); });
             }
-            c->setTitle(c->title() + QObject::tr("; outlined: meets every goal"));
+            // A line of its own: a narrow chart cuts a long title at its end.
+            c->setTitle(c->title() + QLatin1Char('\n') + QObject::tr("outlined: meets every goal"));
         }
         image_ = new QGraphicsPixmapItem(c);
         bar_ = new QGraphicsPixmapItem(c);
@@ -652,7 +653,8 @@ class HeatMap::View final : public QChartView {
         // The scale's ends and middle, by its own mapping (the median cell for a quantile one).
         for (int i = 0; i < 3; ++i) {
             const double t = 1.0 - i / 2.0;
-            barTexts_[i]->setText(scale_.known() ? QString::number(scale_.valueAt(t), 'g', 5)
+            // Three figures: the middle of a logarithmic scale is no round number.
+            barTexts_[i]->setText(scale_.known() ? QString::number(scale_.valueAt(t), 'g', 3)
                                                  : QStringLiteral("-"));
             barTexts_[i]->setPos(barAt + QPointF(20, barSize.height() * i / 2.0 - 7));
         }

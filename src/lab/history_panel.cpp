@@ -84,6 +84,9 @@ HistoryPanel::HistoryPanel(QWidget* parent)
     table_->setSortingEnabled(true);
     table_->sortByColumn(kWhen, Qt::DescendingOrder);
     table_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    // Cut in the middle: entries alike at their start ("What matters: 速度 1..10 (10…") keep
+    // what tells them apart at their end.
+    table_->setTextElideMode(Qt::ElideMiddle);
     table_->setSelectionMode(QAbstractItemView::ExtendedSelection);
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table_->horizontalHeader()->setStretchLastSection(true);

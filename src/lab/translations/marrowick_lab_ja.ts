@@ -166,14 +166,14 @@ not reached</source>
         <translation>目標: %1</translation>
     </message>
     <message>
-        <source>; outlined: meets every goal</source>
-        <translation>。枠: すべての目標を満たす</translation>
-    </message>
-    <message>
         <source>
 meets every goal</source>
         <translation>
 すべての目標を満たす</translation>
+    </message>
+    <message>
+        <source>outlined: meets every goal</source>
+        <translation>枠: すべての目標を満たす</translation>
     </message>
 </context>
 <context>
