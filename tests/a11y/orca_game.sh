@@ -15,24 +15,8 @@ per_key=${ORCA_KEY_SECONDS:-30}
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 MARROWICK_AUDIO_DRIVER=none MARROWICK_TEST_HERO=$hero
 "$game" --seed "$seed" & pid=$!
 trap 'kill $pid 2>/dev/null' EXIT
-
-fail() {
-  echo "orca_game: $1" >&2
-  echo "--- heard instead:" >&2; tail -n +"$2" "$SPOKEN" >&2
-  exit 1
-}
-
-# Whether the lines of $SPOKEN from line FROM on hold each of the other arguments, in order
-# (two may share a line). The first not heard is left in $unheard.
-heard_in_order() {
-  local from=$1; shift
-  local lines i=0 piece
-  mapfile -t lines < <(tail -n +"$from" "$SPOKEN")
-  for piece in "$@"; do
-    while [ $i -lt ${#lines[@]} ] && [[ ${lines[$i]} != *"$piece"* ]]; do i=$((i + 1)); done
-    [ $i -lt ${#lines[@]} ] || { unheard=$piece; return 1; }
-  done
-}
+me=orca_game
+. "$(dirname "$0")/hearing.sh"
 
 # Waits until everything in the other arguments was heard from line FROM on, then until Orca
 # has been silent for half a second, so that the end of one key's speech is not taken for the
@@ -57,12 +41,7 @@ wait_to_hear() {
 root=$(xwininfo -root | awk '/Window id:/ { print $4 }')
 refocus() { xdotool windowfocus "$root"; xdotool windowfocus "$window"; }
 
-window=
-deadline=$((SECONDS + per_key))
-until window=$(xdotool search --name "タイトル不明" 2>/dev/null | head -1) && [ -n "$window" ]; do
-  [ $SECONDS -lt $deadline ] || { echo "orca_game: the game window never opened" >&2; exit 1; }
-  sleep 0.1
-done
+window=$(window_named "タイトル不明" "the game window") || exit 1
 xdotool windowfocus "$window"
 wait_to_hear 1 "the start" "呼び出し push button"
 

@@ -24,23 +24,8 @@ budget=40
 CONF
 pid=
 trap 'kill $pid 2>/dev/null' EXIT
-
-fail() {
-  echo "orca_lab: $1" >&2
-  echo "--- heard instead:" >&2; tail -n +"$2" "$SPOKEN" >&2
-  exit 1
-}
-
-# Whether the lines of $SPOKEN from line FROM on hold each of the other arguments, in order.
-heard_in_order() {
-  local from=$1; shift
-  local lines i=0 piece
-  mapfile -t lines < <(tail -n +"$from" "$SPOKEN")
-  for piece in "$@"; do
-    while [ $i -lt ${#lines[@]} ] && [[ ${lines[$i]} != *"$piece"* ]]; do i=$((i + 1)); done
-    [ $i -lt ${#lines[@]} ] || { unheard=$piece; return 1; }
-  done
-}
+me=orca_lab
+. "$(dirname "$0")/hearing.sh"
 
 # Presses KEY, then waits until each of the other arguments is heard after it, in order.
 press_and_hear() {
@@ -57,13 +42,7 @@ press_and_hear() {
 # Starts the lab and waits for its window.
 open_lab() {
   "$game" --lab & pid=$!
-  window=
-  local deadline=$((SECONDS + per_key))
-  until window=$(xdotool search --onlyvisible --name "Balance lab" 2>/dev/null | head -1) &&
-        [ -n "$window" ]; do
-    [ $SECONDS -lt $deadline ] || { echo "orca_lab: the lab never opened" >&2; exit 1; }
-    sleep 0.1
-  done
+  window=$(window_named "Balance lab" "the lab") || exit 1
   xdotool windowfocus "$window"
   sleep 2
 }
@@ -80,13 +59,7 @@ press_and_hear ctrl+u "Playing the 4 runs again" "worst first"
 xdotool windowfocus "$window"; sleep 1
 # What matters, in a window of its own: no window manager gives it the focus, so it is given.
 xdotool key ctrl+m
-matters=
-deadline=$((SECONDS + per_key))
-until matters=$(xdotool search --onlyvisible --name "^What matters$" 2>/dev/null | head -1) &&
-      [ -n "$matters" ]; do
-  [ $SECONDS -lt $deadline ] || { echo "orca_lab: What matters never opened" >&2; exit 1; }
-  sleep 0.1
-done
+matters=$(window_named "^What matters$" "What matters") || exit 1
 xdotool windowfocus "$matters"; sleep 1
 press_and_hear alt+s "Screening the settings" "Screened:"
 # A refusal: a search with no goal to search for, in a lab opened again without goals.

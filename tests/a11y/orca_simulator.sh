@@ -10,18 +10,9 @@ per_key=${ORCA_KEY_SECONDS:-30}
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 MARROWICK_AUDIO_DRIVER=none
 "$game" --simulator & pid=$!
 trap 'kill $pid 2>/dev/null' EXIT
-fail() {
-  echo "orca_simulator: $1" >&2
-  echo "--- heard instead:" >&2; tail -n +"$2" "$SPOKEN" >&2
-  exit 1
-}
-window=
-deadline=$((SECONDS + per_key))
-until window=$(xdotool search --onlyvisible --name "^Marrowick$" 2>/dev/null | head -1) &&
-      [ -n "$window" ]; do
-  [ $SECONDS -lt $deadline ] || { echo "orca_simulator: the window never opened" >&2; exit 1; }
-  sleep 0.1
-done
+me=orca_simulator
+. "$(dirname "$0")/hearing.sh"
+window=$(window_named "^Marrowick$" "the window") || exit 1
 xdotool windowfocus "$window"; sleep 2
 from=$(($(wc -l <"$SPOKEN") + 1))
 xdotool key space      # 開始, the focus on its button
