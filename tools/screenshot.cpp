@@ -180,6 +180,24 @@ void waitUntil(const std::function<bool()>& done) {
     waitFor(300);
 }
 
+// The README's two goals on the Tune tab, searched to the end with the size the tab holds;
+// false, saying why, when the search did not start.
+bool searchTheExample(marrowick::lab::TunePanel& tune) {
+    std::vector<marrowick::analysis::Goal> goals;
+    for (const char* g : {"battles_to_level_10 in 180..220", "deaths_before_level_10 <= 2"})
+        goals.push_back(std::get<marrowick::analysis::Goal>(marrowick::analysis::parseGoal(g)));
+    tune.setGoals(goals);
+    bool finished = false;
+    QObject::connect(&tune, &marrowick::lab::TunePanel::finished, [&] { finished = true; });
+    if (!tune.run()) {
+        std::fprintf(stderr, "the search did not start: %s\n",
+                     qUtf8Printable(tune.status()->text()));
+        return false;
+    }
+    waitUntil([&] { return finished; });
+    return true;
+}
+
 // The lab's other views at the window's size: the Tune tab after a short search, What
 // matters after a short screening, the runs behind the chart shown and the worst of them.
 bool labViewShots(marrowick::lab::LabWindow& window, const QDir& dir, const QString& name) {
@@ -189,18 +207,10 @@ bool labViewShots(marrowick::lab::LabWindow& window, const QDir& dir, const QStr
     };
     window.tabs()->setCurrentIndex(LabWindow::kTuneTab);
     TunePanel& tune = *window.tune();
-    std::vector<marrowick::analysis::Goal> goals;
-    for (const char* g : {"battles_to_level_10 in 180..220", "deaths_before_level_10 <= 2"})
-        goals.push_back(std::get<marrowick::analysis::Goal>(marrowick::analysis::parseGoal(g)));
-    tune.setGoals(goals);
     tune.runs()->setValue(8);
     tune.steps()->setValue(20000);
     tune.budget()->setValue(80);
-    bool finished = false;
-    QObject::connect(&tune, &TunePanel::finished, [&] { finished = true; });
-    bool ok = tune.run();
-    if (ok) waitUntil([&] { return finished; });
-    ok = ok && save(window, dir, file("tune").constData());
+    bool ok = searchTheExample(tune) && save(window, dir, file("tune").constData());
 
     window.tabs()->setCurrentIndex(LabWindow::kTrajectoryTab);
     WhatMatters* matters = window.openWhatMatters();
@@ -338,18 +348,7 @@ bool tuneShots(const QDir& dir, const QString& suffix) {
     window.show();
     window.tabs()->setCurrentIndex(LabWindow::kTuneTab);
     TunePanel& tune = *window.tune();
-    std::vector<marrowick::analysis::Goal> goals;
-    for (const char* g : {"battles_to_level_10 in 180..220", "deaths_before_level_10 <= 2"})
-        goals.push_back(std::get<marrowick::analysis::Goal>(marrowick::analysis::parseGoal(g)));
-    tune.setGoals(goals);
-    bool finished = false;
-    QObject::connect(&tune, &TunePanel::finished, [&] { finished = true; });
-    if (!tune.run()) {
-        std::fprintf(stderr, "the search did not start: %s\n",
-                     qUtf8Printable(tune.status()->text()));
-        return false;
-    }
-    waitUntil([&] { return finished; });
+    if (!searchTheExample(tune)) return false;
     bool ok = tune.report().has_value() && save(window, dir, name("1-search"));
     window.tabs()->setCurrentIndex(LabWindow::kMilestonesTab);
     const auto best = tune.frontSettings(tune.frontTable()->currentIndex().row());

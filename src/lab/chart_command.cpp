@@ -64,9 +64,7 @@ std::variant<std::size_t, QString> chosenPoint(const LabResult& result, const QS
     if (varying.empty()) return std::size_t{0};
     QStringList missing;
     for (int e : varying) {
-        if (!named[e])
-            missing << QString::fromUtf8(kPanelEntries[e].key.data(),
-                                         static_cast<qsizetype>(kPanelEntries[e].key.size()));
+        if (!named[e]) missing << settingKey(e);
     }
     if (!missing.isEmpty())
         return QStringLiteral("the result holds %1 points: choose one with --point for %2")

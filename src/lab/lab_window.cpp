@@ -72,9 +72,8 @@ LabWindow::LabWindow(const QString& database, QWidget* parent)
       // first asked for.
       form_((installAccessibility(), new SettingsForm())),
       history_(new HistoryPanel()),
-      voice_(new Narration(this)) {
+      voice_(&narrationOf(*this)) {
     setObjectName(QStringLiteral("labWindow"));
-    voice_->setMinimumGap(Narration::kReaderGapMs);
     installFocusRing();
     setWindowTitle(tr("Balance lab — Marrowick"));
 

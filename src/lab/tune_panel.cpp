@@ -670,17 +670,23 @@ QString TunePanel::reportText(const analysis::TuneReport& report) const {
     return text;
 }
 
+// The front table's columns: each setting searched, each goal, then every goal at once.
+QStringList TunePanel::frontHeader(const std::vector<analysis::TuneRange>& ranges,
+                                   const std::vector<analysis::Goal>& goals) {
+    QStringList header;
+    for (const analysis::TuneRange& v : ranges)
+        header << settingCaption(v.entry);
+    for (const analysis::Goal& g : goals)
+        header << QString::fromStdString(g.text());
+    header << tr("Every goal");
+    return header;
+}
+
 void TunePanel::fillFront() {
     frontModel_.clear();
     if (!report_) return;
     const analysis::TuneReport& r = *report_;
-    QStringList header;
-    for (const analysis::TuneRange& v : r.spec.vary)
-        header << settingCaption(v.entry);
-    for (const analysis::Goal& g : r.spec.goals)
-        header << QString::fromStdString(g.text());
-    header << tr("Every goal");
-    frontModel_.setHorizontalHeaderLabels(header);
+    frontModel_.setHorizontalHeaderLabels(frontHeader(r.spec.vary, r.spec.goals));
     int selected = -1;
     for (std::size_t i = 0; i < r.outcome.validated.size(); ++i) {
         const analysis::Validated& v = r.outcome.validated[i];
@@ -731,22 +737,18 @@ void TunePanel::fillStoppedFront() {
     frontModel_.clear();
     if (!stoppedBest_) return;
     const analysis::Candidate& best = candidates_[*stoppedBest_];
-    QStringList header;
     QList<QStandardItem*> row;
     for (const analysis::TuneRange& v : searchedRanges_) {
-        header << settingCaption(v.entry);
         auto* item = new QStandardItem();
         item->setData(best.settings[v.entry], Qt::DisplayRole);
         row << item;
     }
     for (std::size_t g = 0; g < searched_.size() && g < best.goals.size(); ++g) {
-        header << QString::fromStdString(searched_[g].text());
         row << new QStandardItem(QStringLiteral("%1 %2").arg(valueText(best.goals[g].value),
                                                              missText(best.goals[g].miss)));
     }
-    header << tr("Every goal");
     row << new QStandardItem(tr("best so far, on the search's seeds: not checked"));
-    frontModel_.setHorizontalHeaderLabels(header);
+    frontModel_.setHorizontalHeaderLabels(frontHeader(searchedRanges_, searched_));
     frontModel_.appendRow(row);
     front_->resizeColumnsToContents();
     front_->selectRow(0);

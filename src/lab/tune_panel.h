@@ -131,6 +131,8 @@ class TunePanel final : public QWidget {
     void resizeEvent(QResizeEvent* event) override;
     void readOutput();
     void fillStoppedFront();
+    static QStringList frontHeader(const std::vector<analysis::TuneRange>& ranges,
+                                   const std::vector<analysis::Goal>& goals);
     Narration& voice();
     void fillCandidatesTable();
     void onExit(int code, QProcess::ExitStatus status);
