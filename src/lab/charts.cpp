@@ -30,7 +30,9 @@
 #include <QStandardItemModel>
 #include <QStandardPaths>
 #include <QSvgGenerator>
+#include <QTextDocument>
 #include <QTextDocumentFragment>
+#include <QTextLayout>
 #include <QToolTip>
 #include <QVBoxLayout>
 #include <QValueAxis>
@@ -545,6 +547,11 @@ class HeatMap::View final : public QChartView {
     }
 
   protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QChartView::resizeEvent(event);
+        titleFit_.fit(*chart(), width());
+    }
+
     void mouseMoveEvent(QMouseEvent* event) override {
         const QPointF at = chart()->mapToValue(event->position());
         const long xi = std::lround(at.x()), yi = std::lround(at.y());
@@ -557,6 +564,7 @@ class HeatMap::View final : public QChartView {
     }
 
   private:
+    TitleFit titleFit_;
     const std::vector<int>& xs_() const { return result_->header.grid.axes[xEntry_]; }
     const std::vector<int>& ys_() const { return result_->header.grid.axes[yEntry_]; }
 
@@ -753,6 +761,53 @@ void HoverView::mouseReleaseEvent(QMouseEvent* event) {
 void HoverView::resizeEvent(QResizeEvent* event) {
     QChartView::resizeEvent(event);
     fitLegend();
+    if (chart() != nullptr) titleFit_.fit(*chart(), width());
+}
+
+namespace {
+
+// `text` broken into lines no wider than `room` in `font`.
+QStringList brokenLines(const QString& text, const QFont& font, qreal room) {
+    QTextLayout layout(text, font);
+    layout.beginLayout();
+    for (QTextLine l = layout.createLine(); l.isValid(); l = layout.createLine())
+        l.setLineWidth(room);
+    layout.endLayout();
+    QStringList lines;
+    for (int i = 0; i < layout.lineCount(); ++i)
+        lines << text.mid(layout.lineAt(i).textStart(), layout.lineAt(i).textLength()).trimmed();
+    return lines;
+}
+
+}  // namespace
+
+void TitleFit::fit(QChart& c, int width) {
+    if (c.title() != broken_) title_ = c.title();  // set anew since it was last broken
+    // The title has the chart's width less its margins; Qt's own layout takes a little more.
+    const QFontMetricsF metrics(c.titleFont());
+    const qreal room = std::max<qreal>(
+        width - c.margins().left() - c.margins().right() - 3 * metrics.height(), metrics.height());
+    // Titles are plain lines, or rich text whose lines are <br>-separated and either plain
+    // or wholly <small>: each line is broken on its own, in its own size. The title set is
+    // rich text, as Qt draws a plain title's line breaks as spaces.
+    const bool rich = Qt::mightBeRichText(title_);
+    static const QString br = QStringLiteral("<br>"), open = QStringLiteral("<small>"),
+                         close = QStringLiteral("</small>");
+    QFont small = c.titleFont();
+    small.setPointSizeF(small.pointSizeF() * 0.8);
+    QStringList out;
+    for (const QString& line : rich ? title_.split(br) : title_.split(QLatin1Char('\n'))) {
+        const bool isSmall = rich && line.startsWith(open) && line.endsWith(close);
+        const QString text =
+            isSmall ? line.mid(open.size(), line.size() - open.size() - close.size()) : line;
+        QStringList lines = brokenLines(text, isSmall ? small : c.titleFont(), room);
+        if (!rich)
+            for (QString& l : lines)
+                l = l.toHtmlEscaped();
+        out << (isSmall ? open + lines.join(close + br + open) + close : lines.join(br));
+    }
+    broken_ = out.join(br);
+    if (broken_ != c.title()) c.setTitle(broken_);
 }
 
 void HoverView::fitLegend() {

@@ -87,6 +87,18 @@ class HeatMap final : public QWidget {
 
 // A chart view that shows the value under the pointer; with `zoomable`, the wheel and a
 // dragged rectangle zoom in, a right click steps back out, and resetZoom() shows all.
+// A chart's title broken into lines where Qt would cut it to "…" for want of width, each
+// line whole, broken where the language allows (between words, between Japanese characters).
+// A title in rich text is left as it is: its own <br>s say where it breaks.
+class TitleFit {
+  public:
+    void fit(QChart& chart, int width);
+
+  private:
+    QString title_;   // as it was set, unbroken
+    QString broken_;  // as fit set it
+};
+
 class HoverView final : public QChartView {
   public:
     explicit HoverView(QChart* chart, bool zoomable = false, QWidget* parent = nullptr);
@@ -110,6 +122,7 @@ class HoverView final : public QChartView {
     QPointF pressedAt_;
     std::optional<Qt::Alignment> legendAlignment_;  // as the chart was made
     std::optional<int> ticks_;                      // the x axis's, as the chart was made
+    TitleFit titleFit_;
 };
 
 // The sample metric a trajectory chart draws.

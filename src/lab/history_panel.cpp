@@ -1,5 +1,6 @@
 #include "lab/history_panel.h"
 
+#include <QDateTime>
 #include <QFutureWatcher>
 #include <QGridLayout>
 #include <QHeaderView>
@@ -60,6 +61,17 @@ Loaded readSweeps(const std::string& path, const std::vector<long long>& ids) {
     return results;
 }
 
+// When an entry finished, to the minute in the user's own time (it sorts as a time); the
+// stored UTC text in full on hover.
+QStandardItem* whenItem(const std::string& utc) {
+    const QString text = QString::fromStdString(utc);
+    const QDateTime at = QDateTime::fromString(text, Qt::ISODate);
+    auto* item = new QStandardItem(
+        at.isValid() ? at.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm")) : text);
+    item->setToolTip(text);
+    return item;
+}
+
 QStandardItem* numberItem(long long value) {
     auto* item = new QStandardItem();
     item->setData(QVariant::fromValue(value), Qt::DisplayRole);  // sorts as a number
@@ -91,6 +103,9 @@ HistoryPanel::HistoryPanel(QWidget* parent)
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table_->horizontalHeader()->setStretchLastSection(true);
     table_->verticalHeader()->hide();
+    // A narrow panel wraps an entry's settings over lines rather than cutting them.
+    table_->setWordWrap(true);
+    table_->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     table_->setTabKeyNavigation(false);  // Tab leaves the table; the arrows move in it
     table_->setAccessibleName(tr("Stored runs"));
     search_->setPlaceholderText(tr("Search the stored runs"));
@@ -204,11 +219,32 @@ void HistoryPanel::refresh() {
         if (s.kind == "tune") axes = tr("Tune: %1").arg(axes);
         if (s.kind == "sensitivity") axes = tr("What matters: %1").arg(axes);
         const QString goals = QString::fromStdString(s.goals);
+        auto* settings = new QStandardItem(axes);
+        settings->setToolTip(axes);
+        name->setToolTip(name->text());
         model_->appendRow(
-            {name, new QStandardItem(QString::fromStdString(s.finished)), new QStandardItem(axes),
-             numberItem(s.points), numberItem(s.header.runs), numberItem(s.header.steps),
+            {name, whenItem(s.finished), settings, numberItem(s.points), numberItem(s.header.runs),
+             numberItem(s.header.steps),
              new QStandardItem(s.kind == "sensitivity" ? tr("what moves %1").arg(goals) : goals)});
     }
+    fitColumns();
+}
+
+void HistoryPanel::fitColumns() {
+    // The name and the time as wide as they need, within reason; the settings take what is
+    // left of the panel, at least a third of it, wrapped within it.
+    QHeaderView* header = table_->horizontalHeader();
+    const int room = table_->viewport()->width();
+    table_->resizeColumnToContents(kWhen);
+    table_->resizeColumnToContents(kName);
+    header->resizeSection(kName, std::min(header->sectionSize(kName), room / 4));
+    const int left = room - header->sectionSize(kName) - header->sectionSize(kWhen);
+    header->resizeSection(kSettings, std::max(left, room / 3));
+}
+
+void HistoryPanel::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    fitColumns();
 }
 
 const history::StoredSweep* HistoryPanel::listed(long long id) const {

@@ -66,7 +66,11 @@ class HistoryPanel final : public QWidget {
     // These sweeps were deleted.
     void removed(const std::vector<long long>& ids);
 
+  protected:
+    void resizeEvent(QResizeEvent* event) override;
+
   private:
+    void fitColumns();
     void showProblem(const QString& text);
     // Chooses the first row listed where none is chosen, so that Enter has one to open.
     void chooseFirstWhereNoneIs();

@@ -19,6 +19,7 @@
 #include "analysis/result_csv.h"
 #include "history/report_entries.h"
 #include "lab/compact_combo.h"
+#include "lab/side_by_side.h"
 #include "widgets/accessibility.h"
 #include "widgets/focus_ring.h"
 
@@ -26,6 +27,10 @@ namespace marrowick {
 namespace lab {
 
 namespace {
+
+// Narrower than this (in device-independent pixels), a window first opened starts without
+// the history beside the charts.
+constexpr int kRoomForHistory = 1000;
 
 QWidget* row(std::initializer_list<QWidget*> widgets) {
     auto* box = new QWidget();
@@ -139,7 +144,13 @@ LabWindow::LabWindow(const QString& database, QWidget* parent)
 
     QSettings settings;
     restoreGeometryWithin();
-    splitter->restoreState(settings.value(QStringLiteral("lab/splitter")).toByteArray());
+    if (!splitter->restoreState(settings.value(QStringLiteral("lab/splitter")).toByteArray()) &&
+        width() < kRoomForHistory) {
+        // A small window, first opened: the charts get the history's room until Ctrl+H.
+        history_->hide();
+        statusBar()->showMessage(
+            tr("The history is hidden to give the charts room: Ctrl+H shows it."));
+    }
     showHistory_->setChecked(!history_->isHidden() && splitter->sizes().value(2) > 0);
     form_->restore(settings);
     tune_->restore(settings);
@@ -314,8 +325,21 @@ QWidget* LabWindow::buildCentre() {
         dataTables_[tab]->verticalHeader()->hide();
         stacks_[tab]->addWidget(chartHolders_[tab]);
         stacks_[tab]->addWidget(dataTables_[tab]);
-        layout->addWidget(stacks_[tab], 1);
-        if (below != nullptr) layout->addWidget(below);
+        if (below == nullptr) {
+            layout->addWidget(stacks_[tab], 1);
+            return p;
+        }
+        // The chart over what is below it, the line between them the user's to move; on a
+        // short page neither is squeezed to nothing.
+        auto* split = new QSplitter(Qt::Vertical);
+        split->setChildrenCollapsible(false);
+        stacks_[tab]->setMinimumHeight(fontMetrics().height() * 10);
+        below->setMinimumHeight(fontMetrics().height() * 5);
+        split->addWidget(stacks_[tab]);
+        split->addWidget(below);
+        split->setStretchFactor(0, 3);
+        split->setStretchFactor(1, 1);
+        layout->addWidget(split, 1);
         return p;
     };
     tabs_->addTab(page(kTrajectoryTab, buildTrajectoryControls()), tr("Trajectory"));
@@ -323,7 +347,6 @@ QWidget* LabWindow::buildCentre() {
     milestoneTable_ = new QTableView();
     milestoneTable_->setObjectName(QStringLiteral("milestoneTable"));
     milestoneTable_->setModel(&milestoneModel_);
-    milestoneTable_->setMaximumHeight(230);
     milestoneTable_->verticalHeader()->hide();
     milestoneTable_->setTabKeyNavigation(false);  // Tab leaves the table; the arrows move in it
     milestoneTable_->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -367,12 +390,14 @@ QWidget* LabWindow::buildCentre() {
     auto* points = new QWidget();
     auto* pointsLayout = new QVBoxLayout(points);
     pointsLayout->setContentsMargins(0, 0, 0, 0);
+    auto* pickers = new SideBySide();
     for (int i = 0; i < 2; ++i) {
         pickers_[i] = new PointPicker();
         pickers_[i]->hide();
         connect(pickers_[i], &PointPicker::changed, this, [this, i] { onPointChanged(i); });
-        pointsLayout->addWidget(pickers_[i]);
+        pickers->add(pickers_[i]);
     }
+    pointsLayout->addWidget(pickers);
     compareNote_ = new QLabel();
     compareNote_->setWordWrap(true);
     compareNote_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);

@@ -17,6 +17,7 @@
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTemporaryDir>
+#include <QTextDocument>
 #include <QValueAxis>
 #include <QXmlStreamReader>
 #include <QtTest>
@@ -649,6 +650,8 @@ class LabWindowTest : public QObject {
         window.form()->setting(kEntryInn)->setFocus();
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
         QCOMPARE(asked, 0);
+        // A small screen opens the lab without the history: Ctrl+H shows it.
+        if (window.history()->isHidden()) QTest::keyClick(&window, Qt::Key_H, Qt::ControlModifier);
         QTableView* table = window.history()->table();
         table->setFocus();
         table->selectRow(0);
@@ -1139,6 +1142,27 @@ class LabWindowTest : public QObject {
         const QSize least = window.minimumSizeHint().expandedTo(window.minimumSize());
         QVERIFY2(least.width() <= 800 && least.height() <= 500,
                  qPrintable(QStringLiteral("%1 x %2").arg(least.width()).arg(least.height())));
+        // First opened on a small screen, the charts have the history's room (Ctrl+H shows it);
+        // the heat map's title is broken into lines, each within the chart, none cut short.
+        QVERIFY(window.history()->isHidden());
+        window.tune()->setGoals(goalsOf({"final_level >= 6"}));
+        window.resize(800, 500);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const QChart* chart = window.currentChart();
+        QTextDocument title;
+        title.setHtml(chart->title());
+        const QStringList lines = title.toPlainText().split(QRegularExpression("[\\n\\x{2028}]"));
+        QVERIFY2(lines.size() >= 3, qPrintable(chart->title()));
+        const QString whole = lines.join(QLatin1Char(' '));
+        QVERIFY2(whole.contains(
+                     QStringLiteral("over 敵の強さ and %1").arg(settingCaption(kEntryEscape))) &&
+                     whole.contains(QStringLiteral("outlined: meets every goal")),
+                 qPrintable(whole));
+        for (const QString& line : lines)
+            QVERIFY2(QFontMetrics(chart->titleFont()).horizontalAdvance(line) <
+                         chart->size().width() - chart->margins().right(),
+                     qPrintable(line));
         window.setGeometry(0, 0, 1600, 975);
         window.close();
         LabWindow again(db());

@@ -801,6 +801,10 @@ meets every goal</source>
         <source>the Tune tab has no search to export</source>
         <translation>調整タブに書き出す探索がありません</translation>
     </message>
+    <message>
+        <source>The history is hidden to give the charts room: Ctrl+H shows it.</source>
+        <translation>グラフの場所を空けるため履歴を隠しています。Ctrl+Hで表示します。</translation>
+    </message>
 </context>
 <context>
     <name>marrowick::lab::MetricChoice</name>
