@@ -13,23 +13,6 @@ namespace {
 
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
 
-struct MetricName {
-    std::string_view name;
-    Goal::Metric metric;
-    bool perLevel;
-};
-constexpr MetricName kMetrics[] = {
-    {"battles_to_level", Goal::Metric::BattlesToLevel, true},
-    {"steps_to_level", Goal::Metric::StepsToLevel, true},
-    {"deaths_before_level", Goal::Metric::DeathsToLevel, true},
-    {"reached_level", Goal::Metric::ReachedLevel, true},
-    {"final_level", Goal::Metric::FinalLevel, false},
-    {"final_money", Goal::Metric::FinalMoney, false},
-    {"final_hp_max", Goal::Metric::FinalHpMax, false},
-    {"final_battles", Goal::Metric::FinalBattles, false},
-    {"deaths_per_1000", Goal::Metric::DeathsPer1000, false},
-};
-
 std::string_view trimmed(std::string_view s) {
     while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front())))
         s.remove_prefix(1);
@@ -47,67 +30,15 @@ std::optional<double> number(std::string_view s) {
     return value;
 }
 
-std::string metricsAllowed() {
-    std::string levels;
-    for (int level : kMilestoneLevels)
-        levels += (levels.empty() ? "" : ", ") + std::to_string(level);
-    return "battles_to_level_N, steps_to_level_N, deaths_before_level_N, reached_level_N (N "
-           "one of " +
-           levels + "), final_level, final_money, final_hp_max, final_battles, deaths_per_1000";
-}
-
-std::string statisticsAllowed() {
-    std::string names;
-    for (std::string_view s : kStatisticNames)
-        names += (names.empty() ? "" : ", ") + std::string(s);
-    return names;
-}
-
-// The metric named by `key`, with its level; or why not.
-std::variant<Goal, std::string> metricNamed(std::string_view key) {
-    for (const MetricName& m : kMetrics) {
-        if (!key.starts_with(m.name)) continue;
-        std::string_view rest = key.substr(m.name.size());
-        Goal g;
-        g.metric = m.metric;
-        if (!m.perLevel) {
-            if (rest.empty()) return g;
-            continue;
-        }
-        if (rest.empty() || rest.front() != '_') continue;
-        rest.remove_prefix(1);
-        const auto [end, ec] = std::from_chars(rest.data(), rest.data() + rest.size(), g.level);
-        if (ec != std::errc{} || end != rest.data() + rest.size() || milestoneIndex(g.level) < 0) {
-            return "\"" + std::string(key) + "\" names no milestone level; " + metricsAllowed();
-        }
-        return g;
-    }
-    return "\"" + std::string(key) + "\" is no metric; one of " + metricsAllowed();
-}
-
 // "p95(battles_to_level_10)" or "battles_to_level_10": the metric and its statistic.
 std::variant<Goal, std::string> subject(std::string_view s) {
-    s = trimmed(s);
-    int statistic = 4;
-    bool named = false;
-    if (const auto open = s.find('('); open != std::string_view::npos) {
-        if (s.back() != ')') return std::string("a statistic's \"(\" needs its \")\"");
-        const std::string_view name = trimmed(s.substr(0, open));
-        const auto found = std::find(kStatisticNames.begin(), kStatisticNames.end(), name);
-        if (found == kStatisticNames.end()) {
-            return "\"" + std::string(name) + "\" is no statistic; one of " + statisticsAllowed();
-        }
-        statistic = static_cast<int>(found - kStatisticNames.begin());
-        named = true;
-        s = trimmed(s.substr(open + 1, s.size() - open - 2));
-    }
-    auto metric = metricNamed(s);
-    if (auto* g = std::get_if<Goal>(&metric)) {
-        if (named && g->metric == Goal::Metric::ReachedLevel)
-            return std::string("reached_level_N is a share of the runs and takes no statistic");
-        g->statistic = statistic;
-    }
-    return metric;
+    auto parsed = parseMetricStatistic(s);
+    if (const auto* why = std::get_if<std::string>(&parsed)) return *why;
+    const MetricStatistic& measure = std::get<MetricStatistic>(parsed);
+    Goal g;
+    g.metric = measure.metric;
+    g.statistic = measure.statistic;
+    return g;
 }
 
 // The shortest text that reads back as exactly `v`: a goal stored or shown is the goal given,
@@ -119,19 +50,6 @@ std::string numberText(double v) {
 }
 
 }  // namespace
-
-std::string Goal::metricKey() const {
-    for (const MetricName& m : kMetrics) {
-        if (m.metric == metric)
-            return std::string(m.name) + (m.perLevel ? "_" + std::to_string(level) : "");
-    }
-    return {};
-}
-
-std::string Goal::metricText() const {
-    const std::string key = metricKey();
-    return statistic == 4 ? key : std::string(kStatisticNames[statistic]) + "(" + key + ")";
-}
 
 std::string Goal::text() const {
     const std::string s = metricText();
@@ -154,10 +72,6 @@ double Goal::lowest() const {
 
 double Goal::highest() const {
     return op == Op::AtLeast ? kInfinity : high;
-}
-
-std::variant<Goal, std::string> parseMetric(std::string_view text) {
-    return subject(text);
 }
 
 std::variant<Goal, std::string> parseGoal(std::string_view text) {
@@ -201,7 +115,7 @@ std::optional<std::string> whyContradictory(const std::vector<Goal>& goals) {
         for (std::size_t j = i + 1; j < goals.size(); ++j) {
             const Goal& a = goals[i];
             const Goal& b = goals[j];
-            if (a.metricKey() != b.metricKey() || a.statistic != b.statistic) continue;
+            if (a.measure() != b.measure()) continue;
             if (std::max(a.lowest(), b.lowest()) <= std::min(a.highest(), b.highest())) continue;
             return a.text() + " and " + b.text() + " allow no value together";
         }
@@ -229,39 +143,7 @@ std::variant<std::vector<Goal>, std::string> parseGoalsText(std::string_view tex
 }
 
 double goalValue(const Goal& goal, const PointResult& point) {
-    const int m = goal.level > 0 ? milestoneIndex(goal.level) : -1;
-    const Distribution* d = nullptr;
-    switch (goal.metric) {
-        case Goal::Metric::BattlesToLevel:
-            d = &point.milestones[m].battles;
-            break;
-        case Goal::Metric::StepsToLevel:
-            d = &point.milestones[m].steps;
-            break;
-        case Goal::Metric::DeathsToLevel:
-            d = &point.milestones[m].deaths;
-            break;
-        case Goal::Metric::ReachedLevel: {
-            const MilestoneSummary& ms = point.milestones[m];
-            return ms.runs == 0 ? kUnknown : static_cast<double>(ms.reached) / ms.runs;
-        }
-        case Goal::Metric::FinalLevel:
-            d = &point.finals[kFinalLevel];
-            break;
-        case Goal::Metric::FinalMoney:
-            d = &point.finals[kFinalMoney];
-            break;
-        case Goal::Metric::FinalHpMax:
-            d = &point.finals[kFinalHpMax];
-            break;
-        case Goal::Metric::FinalBattles:
-            d = &point.finals[kFinalBattles];
-            break;
-        case Goal::Metric::DeathsPer1000:
-            d = &point.finals[kFinalDeathsPer1000];
-            break;
-    }
-    return d->values()[static_cast<std::size_t>(goal.statistic)];
+    return statisticOf(point, goal.measure());
 }
 
 double goalScale(const Goal& goal) {

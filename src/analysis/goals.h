@@ -1,15 +1,10 @@
 #pragma once
 // A designer's goals for a point: one grammar for the command line and the lab.
 //
-//   goal      := [STATISTIC "("] METRIC [")"] (OP NUMBER | "in" NUMBER ".." NUMBER)
+//   goal      := METRIC (OP NUMBER | "in" NUMBER ".." NUMBER)
 //   OP        := "<=" | ">=" | "="
-//   STATISTIC := mean | min | p5 | p25 | median | p75 | p95 | max     (median by default)
-//   METRIC    := battles_to_level_N | steps_to_level_N | deaths_before_level_N
-//              | reached_level_N | final_level | final_money | final_hp_max
-//              | final_battles | deaths_per_1000                      (N a milestone level)
 //
-// reached_level_N is the share of the runs that reached level N, 0 to 1: it takes no
-// statistic.
+// METRIC is the metric grammar of analysis/metric.h: "p95(battles_to_level_10)".
 
 #include <optional>
 #include <string>
@@ -17,41 +12,29 @@
 #include <variant>
 #include <vector>
 
+#include "analysis/metric.h"
 #include "analysis/result.h"
 
 namespace marrowick::analysis {
 
 struct Goal {
-    enum class Metric {
-        BattlesToLevel,
-        StepsToLevel,
-        DeathsToLevel,
-        ReachedLevel,
-        FinalLevel,
-        FinalMoney,
-        FinalHpMax,
-        FinalBattles,
-        DeathsPer1000
-    } metric = Metric::FinalLevel;
-    int level = 0;      // a milestone level, for the four "level" metrics
-    int statistic = 4;  // its index in kStatisticNames: the median
+    PointMetric metric;
+    int statistic = kMedianStatistic;  // its index in kStatisticNames
     enum class Op { AtMost, AtLeast, Equal, Within } op = Op::AtLeast;
     double low = 0, high = 0;  // the band of Within; otherwise both the value
 
     // "p95(battles_to_level_10) <= 300", "battles_to_level_10 in 180..220".
     std::string text() const;
+    // What is measured: the metric and its statistic.
+    MetricStatistic measure() const { return {metric, statistic}; }
     // "battles_to_level_10", the metric with its level.
-    std::string metricKey() const;
-    // "p95(battles_to_level_10)", or for the median "battles_to_level_10": what is measured.
-    std::string metricText() const;
+    std::string metricKey() const { return analysis::metricKey(metric); }
+    // "p95(battles_to_level_10)", or for the median "battles_to_level_10".
+    std::string metricText() const { return measure().text(); }
     // The values the goal allows: [low, high], open-ended for <= and >=.
     double lowest() const;
     double highest() const;
 };
-
-// A metric and its statistic alone, "p95(battles_to_level_10)" or "final_level", as a goal
-// without its bound; on failure one line naming what is allowed.
-std::variant<Goal, std::string> parseMetric(std::string_view text);
 
 // One goal from text; on failure one line naming what is wrong and what is allowed.
 std::variant<Goal, std::string> parseGoal(std::string_view text);

@@ -339,9 +339,9 @@ SensitivityReport sensitivityReportFrom(const json& j) {
     const int format = checkFormat(j, kSensitivityFormat);
     const std::string statistic = j.at("statistic").get<std::string>();
     const std::string key = j.at("metric").get<std::string>();
-    auto metric = parseMetric(statistic == "median" ? key : statistic + "(" + key + ")");
+    auto metric = parseMetricStatistic(statistic == "median" ? key : statistic + "(" + key + ")");
     if (const auto* why = std::get_if<std::string>(&metric)) throw std::invalid_argument(*why);
-    r.spec.metric = std::get<Goal>(metric);
+    r.spec.metric = std::get<MetricStatistic>(metric);
     r.spec.runs = static_cast<int>(whole(j, "runs", 1, std::numeric_limits<int>::max()));
     r.spec.steps = whole(j, "steps", 1);
     r.spec.seed = seedField(j, "seed");
@@ -570,7 +570,7 @@ std::variant<Candidate, std::string> parseCandidateLine(std::string_view line,
 
 std::string sensitivityJson(const SensitivitySpec& spec, bool around, const Sensitivity& s) {
     std::string j = "{\"metric\":";
-    jw::appendString(j, spec.metric.metricKey());
+    jw::appendString(j, spec.metric.key());
     j += ",\"format\":" + std::to_string(kSensitivityFormat) + ",\"statistic\":";
     jw::appendString(j, kStatisticNames[spec.metric.statistic]);
     j += ",";

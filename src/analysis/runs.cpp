@@ -45,18 +45,11 @@ std::string runFigureKey(const RunFigure& figure) {
 
 namespace {
 
-std::optional<double> milestoneValue(const RunRecord& record, PointMetric metric) {
-    const int m = metric.milestone();
-    if (m < 0 || !record.milestones[m]) return std::nullopt;
-    const MilestoneHit& hit = *record.milestones[m];
-    switch (metric.kind) {
-        case PointMetric::BattlesToLevel:
-            return static_cast<double>(hit.battles);
-        case PointMetric::DeathsToLevel:
-            return static_cast<double>(hit.deaths);
-        default:
-            return deathsPer1000(hit.deaths, hit.battles);
-    }
+std::string trajectoryNames() {
+    std::string names;
+    for (std::string_view name : kMetricNames)
+        names += (names.empty() ? "" : ", ") + std::string(name);
+    return names;
 }
 
 std::optional<double> sampleValue(const RunRecord& record, SampleAt at) {
@@ -69,19 +62,42 @@ std::optional<double> sampleValue(const RunRecord& record, SampleAt at) {
 
 }  // namespace
 
+std::string runFigureNames() {
+    return pointMetricKeys() + "; at a step, a final one or a trajectory's (" + trajectoryNames() +
+           ")";
+}
+
+std::variant<RunFigure, std::string> parseRunFigure(std::string_view text,
+                                                    std::optional<long long> step,
+                                                    long long steps) {
+    if (step && *step > steps)
+        return "--step " + std::to_string(*step) + " lies past the runs' " + std::to_string(steps) +
+               " steps";
+    for (int m = 0; m < kMetricCount; ++m) {
+        if (kMetricNames[m] == text && (step || kMetricNames[m] != "deaths_per_1000"))
+            return SampleAt{static_cast<Metric>(m), step.value_or(steps)};
+    }
+    auto parsed = parseMetricStatistic(text);
+    if (const auto* why = std::get_if<std::string>(&parsed))
+        return *why + "; or a trajectory's (" + trajectoryNames() +
+               "), read at --step or the end";
+    const MetricStatistic& measure = std::get<MetricStatistic>(parsed);
+    if (text.find('(') != std::string_view::npos)
+        return "\"" + std::string(text) +
+               "\": runs are put in order by each one's own value, which takes no statistic";
+    if (!step) return measure.metric;
+    const Metric follows = infoOf(measure.metric).trajectory;
+    if (follows == kMetricCount)
+        return measure.key() +
+               " is not read at a step: --step goes with a final metric or a "
+               "trajectory's (" +
+               trajectoryNames() + ")";
+    return SampleAt{follows, *step};
+}
+
 std::optional<double> runValue(const RunRecord& record, const RunFigure& figure) {
     if (const auto* at = std::get_if<SampleAt>(&figure)) return sampleValue(record, *at);
-    const auto metric = std::get<PointMetric>(figure);
-    if (metric.toLevel()) return milestoneValue(record, metric);
-    const RunResult& r = record.result;
-    switch (metric.kind) {
-        case PointMetric::FinalLevel:
-            return r.hero.level;
-        case PointMetric::FinalMoney:
-            return r.hero.money;
-        default:
-            return deathsPer1000(r);
-    }
+    return runValue(record, std::get<PointMetric>(figure));
 }
 
 bool higherIsWorse(const RunFigure& figure) {
@@ -97,8 +113,7 @@ bool higherIsWorse(const RunFigure& figure) {
                 return false;
         }
     }
-    const auto kind = std::get<PointMetric>(figure).kind;
-    return kind != PointMetric::FinalLevel && kind != PointMetric::FinalMoney;
+    return infoOf(std::get<PointMetric>(figure)).higherIsWorse;
 }
 
 std::vector<RunRank> worstFirst(const std::vector<RunRecord>& records, const RunFigure& figure) {

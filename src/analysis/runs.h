@@ -54,6 +54,15 @@ using RunFigure = std::variant<PointMetric, SampleAt>;
 // "deaths_before_level_10", or "deaths at step 5000".
 std::string runFigureKey(const RunFigure& figure);
 
+// The figure `text` names for runs of `steps` steps: a metric of the catalogue, or at `step`
+// the trajectory it follows there (final_level at a step is the level then); or a
+// trajectory's own name ("inns", "deaths"), read at `step`, by default the last. A statistic
+// is refused: each run has a value of its own. On failure one line naming what is allowed.
+std::variant<RunFigure, std::string> parseRunFigure(std::string_view text,
+                                                    std::optional<long long> step, long long steps);
+// The names parseRunFigure takes, for a help text.
+std::string runFigureNames();
+
 // The run's figure: nullopt for a level it never reached; the last sample at or before the
 // step for a trajectory.
 std::optional<double> runValue(const RunRecord& record, const RunFigure& figure);

@@ -30,7 +30,7 @@ std::vector<double> measure(const std::vector<PanelValues>& points, const Sensit
     foldPoints(
         points, {spec.steps, spec.runs, spec.seed, 0, spec.jobs},
         [&](std::size_t p, std::vector<RunRecord>& runs) {
-            values[p] = goalValue(spec.metric, aggregate(0, points[p], runs, spec.steps));
+            values[p] = statisticOf(aggregate(0, points[p], runs, spec.steps), spec.metric);
         },
         stepsDone, cancel);
     return values;
@@ -124,11 +124,11 @@ Effect effectOf(int entry, const std::vector<double>& ee, std::uint64_t seed) {
 
 }  // namespace
 
-bool stopsAtLevelCap(const Goal& metric) {
-    return metric.metric == Goal::Metric::FinalLevel;
+bool stopsAtLevelCap(const MetricStatistic& metric) {
+    return metric.metric.kind == PointMetric::FinalLevel;
 }
 
-double limitOf(const Goal& metric, const PanelValues& point) {
+double limitOf(const MetricStatistic& metric, const PanelValues& point) {
     if (!stopsAtLevelCap(metric)) return kInt16Limit;
     World world;
     world.intLvUpSpeed = static_cast<Int16>(point[kEntryLvUpSpeed]);

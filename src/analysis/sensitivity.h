@@ -20,7 +20,7 @@ namespace marrowick::analysis {
 constexpr int kDefaultTrajectories = 20;
 
 struct SensitivitySpec {
-    Goal metric;  // only its metric and statistic are read
+    MetricStatistic metric;
     PanelValues base = kDefaultPanelValues;
     std::vector<int> entries;  // the settings screened, each over its whole range
     int runs = 16;
@@ -60,9 +60,9 @@ struct Sensitivity {
 bool mostlyUnknown(const Effect& e);
 // Whether the metric stops at the highest level the level-up pace allows (battle's
 // levelCap), rather than at the 16-bit limit, 32767, of every stored number.
-bool stopsAtLevelCap(const Goal& metric);
+bool stopsAtLevelCap(const MetricStatistic& metric);
 // Where the metric stops at `point`.
-double limitOf(const Goal& metric, const PanelValues& point);
+double limitOf(const MetricStatistic& metric, const PanelValues& point);
 // Whether the top two settings' mu* intervals overlap: they cannot be told apart.
 bool topTwoOverlap(const Sensitivity& s);
 

@@ -341,14 +341,11 @@ CLI::App* addRuns(CLI::App& app, RunsParse& p) {
     runs->add_option("--point", p.o.point, "the point's number, as --summary lists it (default 0)")
         ->check(wholeNumber(0, std::numeric_limits<long long>::max()))
         ->option_text("P");
-    runs->add_option("--by", p.o.by,
-                     "the figure to order by: " + analysis::pointMetricKeys() +
-                         ", or a trajectory's (deaths, level, money, ...) read at --step")
+    runs->add_option("--by", p.o.by, "the figure to order by: " + analysis::runFigureNames())
         ->option_text("FIGURE");
-    p.stepOption =
-        runs->add_option("--step", p.step, "where a trajectory's figure is read (default: the end)")
-            ->check(wholeNumber(0, 1'000'000'000'000LL))
-            ->option_text("S");
+    p.stepOption = runs->add_option("--step", p.step, "where the figure is read (default: the end)")
+                       ->check(wholeNumber(0, 1'000'000'000'000LL))
+                       ->option_text("S");
     runs->add_option("--limit", p.o.limit, "runs listed (default 20; 0 every run)")
         ->check(wholeNumber(0, 1'000'000))
         ->option_text("N");
@@ -491,10 +488,10 @@ std::variant<TuneOptions, ExitNow> finishTune(TuneParse& p) {
     if (auto why = parseGoals(p.goals, p.o.goals)) return refuse(*why);
     if (p.searchSeed->count() > 0) p.o.searchSeed = p.searchSeedValue;
     const bool levelsOnly = std::all_of(p.o.goals.begin(), p.o.goals.end(),
-                                        [](const analysis::Goal& g) { return g.level > 0; });
+                                        [](const analysis::Goal& g) { return g.metric.toLevel(); });
     if (p.steps->count() == 0 && levelsOnly) {
         for (const analysis::Goal& g : p.o.goals)
-            p.o.untilLevel = std::max(p.o.untilLevel, g.level);
+            p.o.untilLevel = std::max(p.o.untilLevel, g.metric.level);
     }
     p.o.db = dbPath(p.dbOption, p.db);
     return p.o;
@@ -551,9 +548,9 @@ std::variant<SensitivityOptions, ExitNow> finishSensitivity(SensitivityParse& p)
     auto refuse = [](const std::string& why) {
         return ExitNow{kExitUsage, "marrowick-sim sensitivity: " + why + "\n"};
     };
-    auto metric = analysis::parseMetric(p.metric);
+    auto metric = analysis::parseMetricStatistic(p.metric);
     if (const auto* why = std::get_if<std::string>(&metric)) return refuse(*why);
-    p.o.metric = std::get<analysis::Goal>(metric);
+    p.o.metric = std::get<analysis::MetricStatistic>(metric);
     for (const std::string& name : p.only) {
         if (name.find('=') != std::string::npos)
             return refuse("--only \"" + name +

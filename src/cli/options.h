@@ -132,7 +132,7 @@ struct TuneOptions {
 
 // Which settings move a metric most.
 struct SensitivityOptions {
-    analysis::Goal metric;
+    analysis::MetricStatistic metric;
     PanelValues settings = kDefaultPanelValues;  // the base point
     std::vector<int> entries;                    // screened; every setting by default
     int runs = 16;

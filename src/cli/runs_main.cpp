@@ -43,24 +43,9 @@ std::variant<Source, std::string> loadSource(const RunsOptions& o) {
 }
 
 std::variant<analysis::RunFigure, std::string> figureOf(const RunsOptions& o, long long steps) {
-    if (auto metric = analysis::parsePointMetric(o.by)) {
-        if (o.step) return std::string("--step goes with a trajectory's figure, not ") + o.by;
-        return *metric;
-    }
-    for (int m = 0; m < analysis::kMetricCount; ++m) {
-        if (analysis::kMetricNames[m] != o.by) continue;
-        const long long step = o.step.value_or(steps);
-        if (step > steps) {
-            return "--step " + std::to_string(step) + " lies past the runs' " +
-                   std::to_string(steps) + " steps";
-        }
-        return analysis::SampleAt{static_cast<analysis::Metric>(m), step};
-    }
-    std::string trajectories;
-    for (std::string_view name : analysis::kMetricNames)
-        trajectories += (trajectories.empty() ? "" : ", ") + std::string(name);
-    return "--by \"" + o.by + "\" is not a figure; one of " + analysis::pointMetricKeys() +
-           ", or a trajectory's (" + trajectories + ") with --step";
+    auto figure = analysis::parseRunFigure(o.by, o.step, steps);
+    if (const auto* why = std::get_if<std::string>(&figure)) return "--by: " + *why;
+    return figure;
 }
 
 std::string valueText(const std::optional<double>& value) {

@@ -31,7 +31,7 @@ std::string intervalOf(double low, double high) {
 
 // What the numbers cannot say: settings that cannot be told apart, a metric undefined over
 // much of a setting's range, a metric pinned at its limit.
-std::string notes(const analysis::Goal& metric, const analysis::Sensitivity& s) {
+std::string notes(const analysis::MetricStatistic& metric, const analysis::Sensitivity& s) {
     std::string t;
     if (s.pinned()) {
         t += std::string("the metric stood at ") +
@@ -60,7 +60,7 @@ std::string notes(const analysis::Goal& metric, const analysis::Sensitivity& s) 
 }
 
 std::string table(const SensitivityOptions& o, const analysis::Sensitivity& s) {
-    const std::string metric = o.metric.metricText();
+    const std::string metric = o.metric.text();
     std::string t = "what moves " + metric + ": " + std::to_string(o.trajectories) +
                     " trajectories, " + std::to_string(s.points) + " points of " +
                     std::to_string(o.runs) + " runs x " + std::to_string(o.steps) +

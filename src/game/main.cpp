@@ -211,7 +211,8 @@ struct CommandLine {
                             QStringLiteral("WIDTHxHEIGHT"), QStringLiteral("1200x800")};
     QCommandLineOption metric{
         QStringLiteral("metric"),
-        QStringLiteral("What sweep and heatmap draw (default battles_to_level_10): %1.")
+        QStringLiteral("What sweep and heatmap draw (default battles_to_level_10): %1; heatmap "
+                       "also colours by a statistic of it, p95(battles_to_level_10).")
             .arg(QString::fromStdString(marrowick::analysis::pointMetricKeys())),
         QStringLiteral("METRIC")};
     QCommandLineOption level{

@@ -19,7 +19,7 @@ namespace {
 // around inn 40", or "... around the default settings".
 std::string screenedText(const analysis::SensitivitySpec& spec) {
     const std::string base = analysis::gridText(analysis::Grid::single(spec.base), nullptr);
-    return spec.metric.metricText() + " around " + (base.empty() ? "the default settings" : base);
+    return spec.metric.text() + " around " + (base.empty() ? "the default settings" : base);
 }
 
 }  // namespace

@@ -74,16 +74,16 @@ std::variant<std::size_t, QString> chosenPoint(const LabResult& result, const QS
     return QStringLiteral("the result has no point %1").arg(wanted.join(QStringLiteral(", ")));
 }
 
-std::variant<SweepMetric, QString> chosenMetric(const ChartRequest& r) {
+std::variant<analysis::MetricStatistic, QString> chosenMetric(const ChartRequest& r) {
     bool number = true;
     const int level = r.level.isEmpty() ? 10 : r.level.toInt(&number);
     const QString name = r.metric.isEmpty() ? QStringLiteral("battles_to_level") : r.metric;
-    const auto metric = analysis::parsePointMetric(name.toStdString(), number ? level : -1);
-    if (!metric)
-        return QStringLiteral("no metric \"%1\"%2; one of: %3")
-            .arg(name, r.level.isEmpty() ? QString() : QStringLiteral(" at level %1").arg(r.level),
-                 QString::fromStdString(analysis::pointMetricKeys()));
-    return *metric;
+    const auto metric = analysis::parseMetricStatistic(name.toStdString(), number ? level : -1);
+    if (const auto* why = std::get_if<std::string>(&metric))
+        return QStringLiteral("--metric%1: %2")
+            .arg(r.level.isEmpty() ? QString() : QStringLiteral(" at --level %1").arg(r.level),
+                 QString::fromStdString(*why));
+    return std::get<analysis::MetricStatistic>(metric);
 }
 
 std::variant<QSize, QString> sizeOf(const QString& size) {
@@ -114,6 +114,10 @@ QString whyNot(const Kind& kind, const LabResult& result, const ChartRequest& r)
                                   "the result varies %1 settings: a sweep chart draws "
                                   "one (heatmap draws two)")
                                   .arg(varying);
+    if (kind.shape == Shape::Sweep && r.metric.contains(QLatin1Char('(')))
+        return QStringLiteral(
+            "a sweep chart draws each point's median in its p25–p75 and p5–p95 bands: a "
+            "statistic of its own is for heatmap, which colours the cells by it");
     if (kind.shape == Shape::Heat && varying != 2)
         return QStringLiteral("a heat map needs a sweep over two settings; the result varies %1")
             .arg(varying);
@@ -165,12 +169,16 @@ int drawChartCommand(const ChartRequest& r) {
 
     const QPalette palette = QApplication::palette();
     const std::vector<Drawn> drawn{{result.get(), QString(), point}};
-    const SweepMetric m = std::get<SweepMetric>(metric);
+    const analysis::MetricStatistic measure = std::get<analysis::MetricStatistic>(metric);
+    const SweepMetric m = measure.metric;
     std::unique_ptr<QWidget> view;
     switch (kind->shape) {
-        case Shape::Heat:
-            view = std::make_unique<HeatMap>(result, m);
+        case Shape::Heat: {
+            HeatOptions options;
+            options.statistic = measure.statistic;
+            view = std::make_unique<HeatMap>(result, m, options);
             break;
+        }
         case Shape::Sweep:
             view = std::make_unique<HoverView>(sweepChart(drawn, m, palette));
             break;

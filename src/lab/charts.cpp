@@ -281,22 +281,10 @@ QString trajectoryMetricName(TrajectoryMetric m) {
 }
 
 QString metricName(SweepMetric m, const QString& levelText) {
-    const QString level = levelText.isEmpty() ? QString::number(m.level) : levelText;
-    switch (m.kind) {
-        case SweepMetric::BattlesToLevel:
-            return QObject::tr("battles to レベル %1").arg(level);
-        case SweepMetric::DeathsToLevel:
-            return QObject::tr("deaths before レベル %1").arg(level);
-        case SweepMetric::DeathsPer1000ToLevel:
-            return QObject::tr("deaths per 1000 battles before レベル %1").arg(level);
-        case SweepMetric::FinalLevel:
-            return QObject::tr("final レベル");
-        case SweepMetric::FinalMoney:
-            return QObject::tr("final 金");
-        case SweepMetric::DeathsPer1000:
-            return QObject::tr("deaths per 1000 battles");
-    }
-    return {};
+    const analysis::MetricInfo& info = analysis::infoOf(m);
+    const QString words = QCoreApplication::translate("marrowick::Metric", info.words);
+    if (!info.perLevel) return words;
+    return words.arg(levelText.isEmpty() ? QString::number(m.level) : levelText);
 }
 
 QChart* trajectoryChart(const std::vector<Drawn>& drawn, TrajectoryMetric metric,
@@ -447,8 +435,8 @@ QValueAxis* addValueAxis(QChart* chart, const QString& title, Qt::Alignment side
 
 void drawMilestoneGoals(QChart* chart, const std::vector<analysis::Goal>& goals, const QPalette&) {
     for (const analysis::Goal& g : goals) {
-        if (g.metric == analysis::Goal::Metric::BattlesToLevel)
-            addGoalBand(chart, g, g.level - 0.35, g.level + 0.35);
+        if (g.metric.kind == analysis::PointMetric::BattlesToLevel)
+            addGoalBand(chart, g, g.metric.level - 0.35, g.metric.level + 0.35);
     }
 }
 
@@ -457,7 +445,7 @@ void drawSweepGoals(QChart* chart, const std::vector<analysis::Goal>& goals, Swe
     auto* x = qobject_cast<QValueAxis*>(chart->axes(Qt::Horizontal).value(0));
     if (x == nullptr) return;
     for (const analysis::Goal& g : goals) {
-        if (g.metricKey() == analysis::metricKey(metric)) addGoalBand(chart, g, x->min(), x->max());
+        if (g.metric == metric) addGoalBand(chart, g, x->min(), x->max());
     }
 }
 
@@ -470,6 +458,7 @@ class HeatMap::View final : public QChartView {
                      parent),
           result_(std::move(result)),
           metric_(metric),
+          statistic_(static_cast<std::size_t>(options.statistic)),
           scale_(analysis::ColourScale::Linear, {}) {
         const std::vector<int> varying = result_->header.grid.varying();
         xEntry_ = varying.size() > 0 ? varying[0] : kEntryEnemyPower;
@@ -477,8 +466,14 @@ class HeatMap::View final : public QChartView {
         const auto& xs = xs_();
         const auto& ys = ys_();
         QChart* c = chart();
+        const QString what =
+            statistic_ == analysis::kMedianStatistic
+                ? metricName(metric)
+                : QObject::tr("%1 of %2")
+                      .arg(QString::fromUtf8(analysis::kStatisticNames[statistic_].data()),
+                           metricName(metric));
         c->setTitle(QObject::tr("%1 over %2 and %3")
-                        .arg(metricName(metric), settingCaption(xEntry_), settingCaption(yEntry_)));
+                        .arg(what, settingCaption(xEntry_), settingCaption(yEntry_)));
         auto* x = categoryAxis(c, settingCaption(xEntry_), xs, Qt::AlignBottom);
         xAxis_ = x;
         auto* y = categoryAxis(c, settingCaption(yEntry_), ys, Qt::AlignLeft);
@@ -497,7 +492,7 @@ class HeatMap::View final : public QChartView {
             const std::size_t at =
                 indexOf(ys, p.settings[yEntry_]) * xs.size() + indexOf(xs, p.settings[xEntry_]);
             if (at < cells_.size()) cells_[at] = &p;
-            medians.push_back(analysis::valueOf(p, metric).median);
+            medians.push_back(analysis::valueOf(p, metric).values()[statistic_]);
         }
         scale_ = analysis::ColourScale(options.scale, medians, options.low, options.high);
         if (!options.goals.empty()) {
@@ -637,7 +632,8 @@ class HeatMap::View final : public QChartView {
         for (std::size_t yi = 0; yi < ys.size(); ++yi) {
             for (std::size_t xi = 0; xi < xs.size(); ++xi) {
                 const PointResult* p = cells_[yi * xs.size() + xi];
-                const double v = p ? analysis::valueOf(*p, metric_).median : analysis::kUnknown;
+                const double v =
+                    p ? analysis::valueOf(*p, metric_).values()[statistic_] : analysis::kUnknown;
                 // Rows run upwards, as the y axis does.
                 cells.setPixelColor(static_cast<int>(xi), static_cast<int>(ys.size() - 1 - yi),
                                     colourAt(scale_.position(v)));
@@ -688,6 +684,7 @@ class HeatMap::View final : public QChartView {
 
     ResultPtr result_;
     SweepMetric metric_;
+    std::size_t statistic_;  // the one in kStatisticNames that colours the cells
     analysis::ColourScale scale_;
     std::vector<bool> meets_;  // as cells_; empty without goals
     int xEntry_, yEntry_;

@@ -65,6 +65,7 @@ void drawSweepGoals(QChart* chart, const std::vector<analysis::Goal>& goals, Swe
 struct HeatOptions {
     analysis::ColourScale::Kind scale = analysis::ColourScale::Linear;
     std::optional<double> low, high;
+    int statistic = analysis::kMedianStatistic;  // what colours a cell, of the metric's runs
     // The cells of points that meet every one of these are outlined.
     std::vector<analysis::Goal> goals = {};
 };

@@ -330,7 +330,7 @@ void TunePanel::setGoals(const std::vector<analysis::Goal>& goals) {
     rows_.clear();
     for (const analysis::Goal& g : goals) {
         GoalRow& row = addGoal();
-        row.choice.choose(g);
+        row.choice.choose(g.measure());
         const int op =
             static_cast<int>(std::find_if(std::begin(kOps), std::end(kOps),
                                           [&](const OpName& o) { return o.op == g.op; }) -

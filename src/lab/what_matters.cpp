@@ -107,7 +107,7 @@ WhatMatters::~WhatMatters() {
 
 analysis::SensitivitySpec WhatMatters::spec() const {
     analysis::SensitivitySpec s;
-    s.metric = std::get<analysis::Goal>(analysis::parseMetric(choice_.text().toStdString()));
+    s.metric = choice_.measure();
     const Base base = source_ ? source_() : base_;
     s.base = base.settings;
     for (int i = 0; i < kPanelEntryCount; ++i)
@@ -257,7 +257,7 @@ QString WhatMatters::exportData(const QString& path) {
 
 QString WhatMatters::defaultFileName(const QString& what, const QString& suffix) const {
     return QStringLiteral("marrowick-what-matters-%1-%2%3")
-        .arg(QString::fromStdString(shown_.metric.metricKey()), what, suffix);
+        .arg(QString::fromStdString(shown_.metric.key()), what, suffix);
 }
 
 void WhatMatters::exportAs(Chart chart, const QString& filter, const QString& suffix) {

@@ -530,34 +530,12 @@ std::optional<std::string> whyNotSearchable(const TuneSpec& spec) {
 }
 
 double runGoalValue(const Goal& goal, const analysis::RunRecord& run) {
-    const int m = goal.level > 0 ? analysis::milestoneIndex(goal.level) : -1;
-    const auto& hit = m >= 0 ? run.milestones[m] : std::nullopt;
-    const RunResult& r = run.result;
-    switch (goal.metric) {
-        case Goal::Metric::BattlesToLevel:
-            return hit ? static_cast<double>(hit->battles) : analysis::kNeverReached;
-        case Goal::Metric::StepsToLevel:
-            return hit ? static_cast<double>(hit->step) : analysis::kNeverReached;
-        case Goal::Metric::DeathsToLevel:
-            return hit ? static_cast<double>(hit->deaths) : analysis::kNeverReached;
-        case Goal::Metric::ReachedLevel:
-            return hit ? 1.0 : 0.0;
-        case Goal::Metric::FinalLevel:
-            return r.hero.level;
-        case Goal::Metric::FinalMoney:
-            return r.hero.money;
-        case Goal::Metric::FinalHpMax:
-            return r.hero.hpMax;
-        case Goal::Metric::FinalBattles:
-            return static_cast<double>(r.battles);
-        case Goal::Metric::DeathsPer1000:
-            return deathsPer1000(r);
-    }
-    return analysis::kUnknown;
+    // A level never reached counts as such in the distribution, as a point's summary has it.
+    return analysis::runValue(run, goal.metric).value_or(analysis::kNeverReached);
 }
 
 double statisticOf(const Goal& goal, std::vector<double> values) {
-    if (goal.metric == Goal::Metric::ReachedLevel) {
+    if (analysis::infoOf(goal.metric).share) {
         if (values.empty()) return analysis::kUnknown;
         return std::accumulate(values.begin(), values.end(), 0.0) /
                static_cast<double>(values.size());

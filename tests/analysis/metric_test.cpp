@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numeric>
 
 #include "analysis/colour_scale.h"
+#include "analysis/goals.h"
+#include "analysis/runs.h"
 #include "analysis/sweep.h"
 
 namespace marrowick::analysis {
@@ -41,23 +44,75 @@ TEST(ColourScale, LinearLogAndRankPositions) {
     EXPECT_TRUE(std::isnan(none.position(1)));
 }
 
-TEST(PointMetric, KeysReadBackAndBadOnesAreRefused) {
-    for (auto m :
-         {PointMetric{PointMetric::BattlesToLevel, 20}, PointMetric{PointMetric::DeathsToLevel, 10},
-          PointMetric{PointMetric::FinalLevel}, PointMetric{PointMetric::FinalMoney},
-          PointMetric{PointMetric::DeathsPer1000}}) {
-        const auto back = parsePointMetric(metricKey(m));
-        ASSERT_TRUE(back) << metricKey(m);
-        EXPECT_EQ(back->kind, m.kind);
-        if (m.toLevel()) {
-            EXPECT_EQ(back->level, m.level);
+// Every metric of the catalogue, at a low and a high level where it takes one and at every
+// statistic it takes: its text reads back the same through each consumer's grammar (a goal,
+// a screening's --metric, a chart's --metric, runs --by), and its value at a point is the
+// statistic of the values its runs give one by one, as the tuner reckons them.
+TEST(MetricCatalogue, EveryMetricReadsBackAndAgreesRunByRun) {
+    const RunSpec spec{kDefaultPanelValues, 4000};
+    std::vector<RunRecord> runs;
+    for (int run = 0; run < 5; ++run)
+        runs.push_back(recordRun(spec, run, 40 + run, 0, nullptr, nullptr));
+    const PointResult point = aggregate(0, kDefaultPanelValues, runs, spec.steps);
+    for (const MetricInfo& info : kMetricCatalogue) {
+        for (int level : info.perLevel ? std::vector<int>{2, 24} : std::vector<int>{10}) {
+            const PointMetric metric{info.kind, level};
+            const std::string key = metricKey(metric);
+            ASSERT_EQ(std::get<PointMetric>(parsePointMetric(key)), metric) << key;
+            std::vector<double> values;
+            for (const RunRecord& r : runs)
+                values.push_back(runValue(r, metric).value_or(kNeverReached));
+            for (int statistic = 0; statistic < Distribution::kCount; ++statistic) {
+                const MetricStatistic measure{metric, statistic};
+                const auto parsed = parseMetricStatistic(measure.text());
+                if (info.share && statistic != kMedianStatistic) {
+                    EXPECT_TRUE(std::holds_alternative<std::string>(parsed)) << measure.text();
+                    continue;
+                }
+                ASSERT_EQ(std::get<MetricStatistic>(parsed), measure) << measure.text();
+                const auto goal = parseGoal(measure.text() + " >= 1");
+                EXPECT_EQ(std::get<Goal>(goal).measure(), measure) << measure.text();
+                const double expected = info.share
+                                            ? std::accumulate(values.begin(), values.end(), 0.0) / 5
+                                            : distributionOf(values).values()[statistic];
+                const double got = statisticOf(point, measure);
+                EXPECT_TRUE(got == expected || (std::isnan(got) && std::isnan(expected)))
+                    << measure.text() << ": " << got << " from the point, " << expected
+                    << " run by run";
+            }
+            const auto figure = parseRunFigure(key, std::nullopt, spec.steps);
+            EXPECT_EQ(std::get<PointMetric>(std::get<RunFigure>(figure)), metric) << key;
+            const auto atStep = parseRunFigure(key, 100, spec.steps);
+            if (info.trajectory == kMetricCount) {
+                EXPECT_TRUE(std::holds_alternative<std::string>(atStep)) << key;
+            } else {
+                EXPECT_EQ(std::get<SampleAt>(std::get<RunFigure>(atStep)).metric, info.trajectory);
+            }
         }
     }
-    EXPECT_EQ(parsePointMetric("battles_to_level", 24)->level, 24);
-    for (const char* bad : {"battles_to_level_11", "battles_to_level_", "battles_to_level_1x",
-                            "battles_to_level_100000", "final_hp", "", "deaths_per_100"})
-        EXPECT_FALSE(parsePointMetric(bad)) << bad;
-    EXPECT_FALSE(parsePointMetric("battles_to_level", 11));
+}
+
+// Bad keys, levels and statistics are refused in one line naming what is allowed.
+TEST(MetricCatalogue, BadMetricsAreRefusedSayingWhatIsAllowed) {
+    EXPECT_EQ(std::get<PointMetric>(parsePointMetric("battles_to_level", 24)).level, 24);
+    for (const char* bad :
+         {"battles_to_level_11", "battles_to_level_", "battles_to_level_1x", "battles_to_level",
+          "battles_to_level_100000", "final_hp", "", "deaths_per_100", "p95(final_level",
+          "p99(final_level)", "p95(reached_level_10)", "deaths_per_1000_before_level"}) {
+        const auto parsed = parseMetricStatistic(bad);
+        ASSERT_TRUE(std::holds_alternative<std::string>(parsed)) << bad;
+        EXPECT_EQ(std::get<std::string>(parsed).find('\n'), std::string::npos);
+    }
+    const std::string why = std::get<std::string>(parseMetricStatistic("final_hp"));
+    EXPECT_NE(why.find("final_hp_max"), std::string::npos) << why;
+    EXPECT_NE(why.find("reached_level_N"), std::string::npos) << why;
+    // Runs are ranked by each one's own value: no statistic; and only at a step that is run.
+    EXPECT_TRUE(std::holds_alternative<std::string>(
+        parseRunFigure("p95(battles_to_level_10)", std::nullopt, 100)));
+    EXPECT_TRUE(std::holds_alternative<std::string>(parseRunFigure("deaths", 101, 100)));
+    EXPECT_EQ(
+        std::get<SampleAt>(std::get<RunFigure>(parseRunFigure("inns", std::nullopt, 100))).step,
+        100);
 }
 
 // A heat map's export: the sweep named in its first line, then each point's settings and

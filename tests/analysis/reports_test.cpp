@@ -149,7 +149,7 @@ TEST(Reports, TheBestSoFarMissesLeastAndCameFirst) {
 
 TEST(Reports, AScreeningReadsBackAsWritten) {
     SensitivitySpec spec;
-    spec.metric = std::get<Goal>(parseMetric("p95(battles_to_level_10)"));
+    spec.metric = std::get<MetricStatistic>(parseMetricStatistic("p95(battles_to_level_10)"));
     spec.base[1] = 20;
     spec.runs = 4;
     spec.steps = 300;

@@ -11,7 +11,7 @@ namespace {
 
 SensitivitySpec spec() {
     SensitivitySpec s;
-    s.metric = std::get<Goal>(parseMetric("final_level"));
+    s.metric = std::get<MetricStatistic>(parseMetricStatistic("final_level"));
     s.entries = {kEntrySpeed, kEntryExpRate};
     // At 100 % the experience needed never grows, and the level has no cap short of 32767:
     // at the default pace most of exp rate's range ends at level 24 within these steps.
@@ -46,7 +46,7 @@ TEST(Sensitivity, ThePaceMovesNothingAndExperienceMovesTheLevels) {
 // order rather than ranked.
 TEST(Sensitivity, AMetricPinnedAtItsLimitIsNotRanked) {
     SensitivitySpec sp = spec();
-    sp.metric = std::get<Goal>(parseMetric("final_money"));
+    sp.metric = std::get<MetricStatistic>(parseMetricStatistic("final_money"));
     sp.base = kDefaultPanelValues;
     sp.entries = {kEntrySpeed, kEntryMoneyRate};
     sp.steps = 100000;
@@ -63,7 +63,7 @@ TEST(Sensitivity, AMetricPinnedAtItsLimitIsNotRanked) {
 // 32767: where most points stand there, it is pinned too.
 TEST(Sensitivity, AFinalLevelAtItsPacesCapIsPinned) {
     SensitivitySpec sp = spec();
-    sp.metric = std::get<Goal>(parseMetric("final_level"));
+    sp.metric = std::get<MetricStatistic>(parseMetricStatistic("final_level"));
     sp.base[kEntryLvUpSpeed] = 300;
     sp.entries = {kEntrySpeed, kEntryExpRate};
     sp.runs = 2;
@@ -81,7 +81,7 @@ double metricAt(const SensitivitySpec& sp, int entry, int value) {
     one.grid.axes[entry] = {value};
     one.runs = sp.runs;
     one.steps = sp.steps;
-    return goalValue(sp.metric, runSweep(one, 2).points.front());
+    return statisticOf(runSweep(one, 2).points.front(), sp.metric);
 }
 
 TEST(Sensitivity, TheEndsAroundTheBaseAreTheMetricThere) {

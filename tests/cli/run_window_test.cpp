@@ -227,11 +227,17 @@ TEST(RunsOfAPoint, AStoredSweepLeadsToTheSameRunsAsItsFile) {
         run({"runs", "--id", "1", "--db", db, "--point", "1", "--by", "final_money"});
     ASSERT_EQ(stored.status, 0) << stored.err;
     EXPECT_EQ(stored.out, fromFile.out);
+    // A final metric at a step is the trajectory it follows, read there, as the lab ranks runs.
+    const auto atStep = run({"runs", result, "--by", "deaths_per_1000", "--step", "2000"});
+    EXPECT_EQ(atStep.status, 0) << atStep.err;
+    EXPECT_EQ(run({"runs", result, "--by", "final_level", "--step", "2000"}).out,
+              run({"runs", result, "--by", "level", "--step", "2000"}).out);
     for (const auto& [args, says] : std::vector<std::pair<std::vector<std::string>, std::string>>{
              {{"runs", "--id", "9", "--db", db}, "no stored sweep has the number 9"},
              {{"runs", result, "--point", "2"}, "the sweep has no point 2"},
              {{"runs", result, "--by", "deaths", "--step", "3001"}, "lies past the runs' 3000"},
-             {{"runs", result, "--by", "final_level", "--step", "5"}, "--step goes with"},
+             {{"runs", result, "--by", "battles_to_level_10", "--step", "5"}, "--step goes with"},
+             {{"runs", result, "--by", "p95(final_level)"}, "takes no statistic"},
          }) {
         const auto r = run(args);
         EXPECT_EQ(r.status, 2) << says;

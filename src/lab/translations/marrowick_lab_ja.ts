@@ -28,22 +28,6 @@
         <translation>既定の設定</translation>
     </message>
     <message>
-        <source>battles to レベル %1</source>
-        <translation>レベル%1までの戦闘回数</translation>
-    </message>
-    <message>
-        <source>deaths before レベル %1</source>
-        <translation>レベル%1までの死亡回数</translation>
-    </message>
-    <message>
-        <source>final レベル</source>
-        <translation>最終レベル</translation>
-    </message>
-    <message>
-        <source>final 金</source>
-        <translation>最終の金</translation>
-    </message>
-    <message>
         <source>steps</source>
         <translation>ステップ</translation>
     </message>
@@ -138,10 +122,6 @@ not reached</source>
         <translation>%1 上限</translation>
     </message>
     <message>
-        <source>deaths per 1000 battles before レベル %1</source>
-        <translation>レベル%1までの戦闘1000回あたりの死亡回数</translation>
-    </message>
-    <message>
         <source>run %1</source>
         <translation>実行 %1</translation>
     </message>
@@ -174,6 +154,81 @@ meets every goal</source>
     <message>
         <source>outlined: meets every goal</source>
         <translation>枠: すべての目標を満たす</translation>
+    </message>
+    <message>
+        <source>%1 of %2</source>
+        <translation>%2の%1</translation>
+    </message>
+</context>
+<context>
+    <name>marrowick::Metric</name>
+    <message>
+        <source>battles to レベル %1</source>
+        <translation>レベル%1までの戦闘回数</translation>
+    </message>
+    <message>
+        <source>battles</source>
+        <translation>戦闘回数</translation>
+    </message>
+    <message>
+        <source>steps to レベル %1</source>
+        <translation>レベル%1までのステップ数</translation>
+    </message>
+    <message>
+        <source>turn steps</source>
+        <translation>ターンのステップ数</translation>
+    </message>
+    <message>
+        <source>deaths before レベル %1</source>
+        <translation>レベル%1までの死亡回数</translation>
+    </message>
+    <message>
+        <source>deaths</source>
+        <translation>死亡回数</translation>
+    </message>
+    <message>
+        <source>deaths per 1000 battles before レベル %1</source>
+        <translation>レベル%1までの戦闘1000回あたりの死亡回数</translation>
+    </message>
+    <message>
+        <source>deaths per 1000 battles</source>
+        <translation>戦闘1000回あたりの死亡回数</translation>
+    </message>
+    <message>
+        <source>share of the runs reaching レベル %1</source>
+        <translation>レベル%1に達した実行の割合</translation>
+    </message>
+    <message>
+        <source>share of the runs</source>
+        <translation>実行の割合</translation>
+    </message>
+    <message>
+        <source>final レベル</source>
+        <translation>最終レベル</translation>
+    </message>
+    <message>
+        <source>レベル</source>
+        <translation>レベル</translation>
+    </message>
+    <message>
+        <source>final 金</source>
+        <translation>最終の金</translation>
+    </message>
+    <message>
+        <source>金</source>
+        <translation>金</translation>
+    </message>
+    <message>
+        <source>final HP (maximum)</source>
+        <translation>最終のHP（最大）</translation>
+    </message>
+    <message>
+        <source>HP</source>
+        <translation>HP</translation>
+    </message>
+    <message>
+        <source>battles in the run</source>
+        <translation>実行の戦闘回数</translation>
     </message>
 </context>
 <context>
@@ -819,42 +874,6 @@ meets every goal</source>
     <message>
         <source>Statistic</source>
         <translation>統計量</translation>
-    </message>
-    <message>
-        <source>battles to レベル N</source>
-        <translation>レベルNまでの戦闘回数</translation>
-    </message>
-    <message>
-        <source>deaths before レベル N</source>
-        <translation>レベルNまでの死亡回数</translation>
-    </message>
-    <message>
-        <source>steps to レベル N</source>
-        <translation>レベルNまでのステップ数</translation>
-    </message>
-    <message>
-        <source>share of the runs reaching レベル N</source>
-        <translation>レベルNに達した実行の割合</translation>
-    </message>
-    <message>
-        <source>final レベル</source>
-        <translation>最終レベル</translation>
-    </message>
-    <message>
-        <source>final 金</source>
-        <translation>最終の金</translation>
-    </message>
-    <message>
-        <source>final HP (maximum)</source>
-        <translation>最終のHP（最大）</translation>
-    </message>
-    <message>
-        <source>battles in the run</source>
-        <translation>実行の戦闘回数</translation>
-    </message>
-    <message>
-        <source>deaths per 1000 battles</source>
-        <translation>戦闘1000回あたりの死亡回数</translation>
     </message>
 </context>
 <context>
