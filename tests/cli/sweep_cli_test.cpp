@@ -17,6 +17,7 @@
 #include <sstream>
 #include <thread>
 
+#include "analysis/metric.h"
 #include "analysis/result_json.h"
 #include "cli/output.h"
 #include "cli/run_in_process.h"
@@ -610,6 +611,32 @@ TEST(Sweep, TheSlurmJobTakesEverythingFromTheArray) {
           "shards=${MARROWICK_SHARDS:-$SLURM_ARRAY_TASK_COUNT}", "--resume \"$shard.part\""})
         EXPECT_NE(r.out.find(part), std::string::npos) << part;
     EXPECT_EQ(r.out.find("cpus-per-task=1"), std::string::npos);
+}
+
+// Every metric of the catalogue is taken alike by each command that names one: a sweep's
+// goal, the screening's --metric and runs --by, at a low and a high level where it takes one.
+TEST(MetricCatalogue, EveryCommandTakesEveryMetric) {
+    TempDir dir;
+    const std::string result = (dir / "r.jsonl").string();
+    ASSERT_EQ(run({"sweep", "--enemy-power", "10,20", "--runs", "2", "--steps", "300", "--json",
+                   result, "--quiet"})
+                  .status,
+              0);
+    for (const analysis::MetricInfo& info : analysis::kMetricCatalogue) {
+        for (int level : info.perLevel ? std::vector<int>{2, 24} : std::vector<int>{10}) {
+            const std::string key = analysis::metricKey({info.kind, level});
+            const auto goal = run({"sweep", "--enemy-power", "10", "--runs", "1", "--steps", "50",
+                                   "--goal", key + " >= 0", "--quiet"});
+            EXPECT_EQ(goal.status, 0) << key << ": " << goal.err;
+            const auto screened =
+                run({"sensitivity", "--metric", key, "--only", "speed", "--trajectories", "2",
+                     "--runs", "1", "--steps", "50", "--quiet"});
+            EXPECT_EQ(screened.status, 0) << key << ": " << screened.err;
+            const auto ranked = run({"runs", result, "--by", key, "--limit", "1"});
+            EXPECT_EQ(ranked.status, 0) << key << ": " << ranked.err;
+            EXPECT_NE(ranked.out.find(key), std::string::npos) << ranked.out;
+        }
+    }
 }
 
 }  // namespace

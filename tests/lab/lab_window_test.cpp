@@ -439,6 +439,8 @@ class LabWindowTest : public QObject {
             {"heatmap", {}, {}, {}, 0},
             {"heatmap", QStringLiteral("deaths_before_level_20"), {}, {}, 0},
             {"heatmap", QStringLiteral("battles_to_level"), QStringLiteral("24"), {}, 0},
+            {"heatmap", QStringLiteral("p95(battles_to_level)"), QStringLiteral("5"), {}, 0},
+            {"heatmap", QStringLiteral("p99(final_level)"), {}, {}, 2},
             {"level", {}, {}, aPoint, 0},
             {"milestones", {}, {}, aPoint, 0},
             // A grid is no one-setting sweep, and a sweep's points are not one trajectory.
@@ -470,6 +472,13 @@ class LabWindowTest : public QObject {
         }
         QCOMPARE(drawChartCommand(request("level", dir.filePath("missing"), dir.filePath("x.svg"))),
                  2);
+        // Every metric of the catalogue, as goals and the other commands take it.
+        for (const analysis::MetricInfo& info : analysis::kMetricCatalogue) {
+            ChartRequest r = request("heatmap", input, dir.filePath(QStringLiteral("m.png")));
+            r.size = QStringLiteral("400x300");
+            r.metric = QString::fromStdString(analysis::metricKey({info.kind, 24}));
+            QVERIFY2(drawChartCommand(r) == 0, qPrintable(r.metric));
+        }
         // A plain run has no sweep to draw, and its one point needs no --point.
         const QString plain = dir.filePath(QStringLiteral("plain.jsonl"));
         {
