@@ -79,8 +79,7 @@ std::variant<RunFigure, std::string> parseRunFigure(std::string_view text,
     }
     auto parsed = parseMetricStatistic(text);
     if (const auto* why = std::get_if<std::string>(&parsed))
-        return *why + "; or a trajectory's (" + trajectoryNames() +
-               "), read at --step or the end";
+        return *why + "; or a trajectory's (" + trajectoryNames() + "), read at --step or the end";
     const MetricStatistic& measure = std::get<MetricStatistic>(parsed);
     if (text.find('(') != std::string_view::npos)
         return "\"" + std::string(text) +
