@@ -1,5 +1,7 @@
 #include "analysis/result_json.h"
 
+#include "analysis/grid.h"
+
 #include <cmath>
 #include <sstream>
 
@@ -140,9 +142,46 @@ SweepSpec SweepHeader::spec() const {
     return {grid, runs, steps, seed.value_or(0), sampleEvery, shardIndex, shardCount, true};
 }
 
+// What makes `h` another sweep than `first`, as "its steps: 3000 against 5000"; "" when
+// nothing does.
+std::string whatDiffers(const SweepHeader& h, const SweepHeader& first) {
+    auto against = [](const std::string& what, const std::string& a, const std::string& b) {
+        return what + ": " + a + " against " + b;
+    };
+    auto seed = [](const SweepHeader& x) {
+        return x.seed ? std::to_string(*x.seed) : std::string("the fixed start");
+    };
+    if (h.grid.axes != first.grid.axes)
+        return against("its grid", gridText(h.grid), gridText(first.grid));
+    if (h.runs != first.runs)
+        return against("its runs", std::to_string(h.runs), std::to_string(first.runs));
+    if (h.steps != first.steps)
+        return against("its steps", std::to_string(h.steps), std::to_string(first.steps));
+    if (h.seed != first.seed) return against("its seed", seed(h), seed(first));
+    if (h.sampleEvery != first.sampleEvery)
+        return against("its sample interval", std::to_string(h.sampleEvery),
+                       std::to_string(first.sampleEvery));
+    if (h.program != first.program) return against("its program", h.program, first.program);
+    return {};
+}
+
 bool SweepHeader::sameSweep(const SweepHeader& o) const {
     return grid.axes == o.grid.axes && runs == o.runs && steps == o.steps && seed == o.seed &&
            sampleEvery == o.sampleEvery && program == o.program;
+}
+
+std::string sweepFingerprint(const SweepHeader& h) {
+    SweepHeader whole = h;
+    whole.shardIndex = 0;
+    whole.shardCount = 1;
+    std::uint64_t hash = 0xcbf29ce484222325ULL;
+    for (const char c : headerLine(whole)) {
+        hash ^= static_cast<unsigned char>(c);
+        hash *= 0x100000001b3ULL;
+    }
+    char text[17];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
+    return std::string(text, 8);
 }
 
 std::string headerLine(const SweepHeader& h) {
@@ -304,13 +343,38 @@ std::variant<OpenedResult, std::string> openResult(const std::string& path) {
 }  // namespace
 
 std::variant<ReadResult, std::string> readSweepFile(const std::string& path) {
+    auto opened = SweepReader::open(path);
+    if (auto* why = std::get_if<std::string>(&opened)) return *why;
+    auto& reader = std::get<SweepReader>(opened);
+    ReadResult r{reader.header(), {}};
+    while (auto point = reader.next())
+        r.points.push_back(std::move(*point));
+    if (!reader.why().empty()) return "\"" + path + "\" " + reader.why();
+    return r;
+}
+
+std::variant<SweepReader, std::string> SweepReader::open(const std::string& path) {
     auto opened = openResult(path);
     if (auto* why = std::get_if<std::string>(&opened)) return *why;
     auto& [in, first] = std::get<OpenedResult>(opened);
     auto header = parseHeader(first);
     if (auto* why = std::get_if<std::string>(&header))
         return "\"" + path + "\" is not a sweep result: " + *why;
-    return sweepLines(in, std::move(std::get<SweepHeader>(header)), path);
+    return SweepReader(std::move(in), std::move(std::get<SweepHeader>(header)));
+}
+
+std::optional<PointResult> SweepReader::next() {
+    if (!why_.empty() || !in_.next(line_)) {
+        if (why_.empty() && !in_.why().empty()) why_ = in_.why();
+        return std::nullopt;
+    }
+    auto point = parsePoint(line_);
+    if (auto* why = std::get_if<std::string>(&point)) {
+        why_ = "line " + std::to_string(in_.lineNumber()) + ": " + *why;
+        return std::nullopt;
+    }
+    ++read_;
+    return std::move(std::get<PointResult>(point));
 }
 
 std::variant<ReadResult, std::string> readResultFile(const std::string& path) {

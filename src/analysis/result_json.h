@@ -12,6 +12,7 @@
 
 #include "analysis/result.h"
 #include "analysis/sweep.h"
+#include "common/file_read.h"
 
 namespace marrowick::analysis {
 
@@ -30,8 +31,15 @@ struct SweepHeader {
     bool sameSweep(const SweepHeader& other) const;
 };
 
+// What makes `h` another sweep than `first`, as "its steps: 3000 against 5000"; "" when
+// they are the same sweep, whatever their shards.
+std::string whatDiffers(const SweepHeader& h, const SweepHeader& first);
+
 // The header line, with "shard" only when shardCount > 1. No newline.
 std::string headerLine(const SweepHeader& header);
+// Eight hex digits that tell a sweep from another, whatever its shards: a hash (64-bit
+// FNV-1a) of its header as one machine writes it. Shards of one sweep share it.
+std::string sweepFingerprint(const SweepHeader& header);
 // A point's settings as one JSON object keyed by the entries' keys ({"speed":5,...}).
 std::string settingsObject(const PanelValues& settings);
 // One point's line. No newline.
@@ -52,6 +60,29 @@ struct ReadResult {
 // A sweep's JSON Lines (sweep --json, merge --output): its header, then its points. On
 // failure, why, naming the file and the first bad line.
 std::variant<ReadResult, std::string> readSweepFile(const std::string& path);
+
+// The same read a point at a time, holding one line: its header at once, each point when
+// asked for. A merge reads its shards so, whatever their size.
+class SweepReader {
+  public:
+    // The file opened and its header read; on failure, why, naming the file.
+    static std::variant<SweepReader, std::string> open(const std::string& path);
+    const SweepHeader& header() const { return header_; }
+    // The next point; nullopt at the end of the file, or on a failure that why() then names
+    // with its line ("line 91: ...").
+    std::optional<PointResult> next();
+    const std::string& why() const { return why_; }
+    // How many points next() has given.
+    long long read() const { return read_; }
+
+  private:
+    SweepReader(LineReader in, SweepHeader header)
+        : in_(std::move(in)), header_(std::move(header)) {}
+    LineReader in_;
+    SweepHeader header_;
+    std::string line_, why_;
+    long long read_ = 0;
+};
 // A result file as marrowick-sim writes it: a sweep's JSON Lines, or the --json summary of
 // plain runs (its "point"). On failure, why in a few words.
 std::variant<ReadResult, std::string> readResultFile(const std::string& path);

@@ -66,6 +66,11 @@ bool storeSweep(history::Store& store, const analysis::SweepHeader& header, cons
                 std::ostream& err, std::string_view program, const std::string& jsonFile,
                 const std::vector<analysis::Goal>& goals = {});
 
+// What storing gave: "stored as N in ..." on `err` and true; or false, with why and how to
+// store it later from `jsonFile`.
+bool reportStored(const std::variant<long long, history::Error>& saved, const history::Store& store,
+                  std::ostream& err, std::string_view program, const std::string& jsonFile);
+
 // Where a report command (tune, sensitivity) puts its result: its --json file and its --db
 // history, both checked before any work, and when it started.
 struct ReportOutputs {
@@ -99,6 +104,21 @@ namespace marrowick::cli {
 std::optional<std::vector<std::unique_ptr<OutputFile>>> prepareOutputs(
     const std::vector<NamedOutput>& named, Console console, std::string_view program,
     const std::vector<NamedOutput>& inputs = {});
+
+// A result's outputs in prepareOutputs' order: --json (or `jsonOption`), --summary,
+// --milestones, --series; "" for one not asked for, "-" standard output.
+std::vector<NamedOutput> resultOutputs(const std::string& json, const std::string& summary,
+                                       const std::string& milestones, const std::string& series,
+                                       const char* jsonOption = "--json");
+
+// A result written to the outputs prepared a point at a time, as writeOutputs writes it
+// whole: each file's head, then each point in point order, measured against `goals`.
+void writeResultHeads(const analysis::SweepHeader& header,
+                      std::vector<std::unique_ptr<OutputFile>>& out,
+                      const std::vector<analysis::Goal>& goals);
+void writeResultPoint(const analysis::PointResult& point,
+                      std::vector<std::unique_ptr<OutputFile>>& out,
+                      const std::vector<analysis::Goal>& goals);
 
 // Writes a finished result to the outputs prepared, each point measured against `goals`,
 // and puts them in place; the exit status.

@@ -254,12 +254,11 @@ CLI::App* addMerge(CLI::App& app, MergeOptions& o, std::string& db, CLI::Option*
         "Joins the --json results of a sweep's shards into the one result one machine "
         "would have written.");
     merge->add_option("files", o.inputs, "the shards' results")->required()->option_text("FILE...");
-    merge->add_option("-o,--output", o.output, "the merged result")
-        ->required()
+    merge->add_option("-o,--output", o.output, "the merged result (JSON Lines)")
         ->option_text("FILE");
-    merge->add_option("--summary", o.summary, "also the summary CSV")->option_text("FILE");
-    merge->add_option("--milestones", o.milestones, "also the milestones CSV")->option_text("FILE");
-    merge->add_option("--series", o.series, "also the series CSV")->option_text("FILE");
+    merge->add_option("--summary", o.summary, "the summary CSV")->option_text("FILE");
+    merge->add_option("--milestones", o.milestones, "the milestones CSV")->option_text("FILE");
+    merge->add_option("--series", o.series, "the series CSV")->option_text("FILE");
     dbOption = addDb(*merge, db);
     merge->add_option("--name", o.name, "the name to store it under")->option_text("TEXT");
     return merge;

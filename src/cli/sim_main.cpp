@@ -438,8 +438,10 @@ void storeFailed(const history::Error& why, const history::Store& store, std::os
     }
 }
 
-bool stored(const std::variant<long long, history::Error>& saved, const history::Store& store,
-            std::ostream& err, std::string_view program, const std::string& jsonFile) {
+}  // namespace
+
+bool reportStored(const std::variant<long long, history::Error>& saved, const history::Store& store,
+                  std::ostream& err, std::string_view program, const std::string& jsonFile) {
     if (const auto* why = std::get_if<history::Error>(&saved)) {
         storeFailed(*why, store, err, program, jsonFile);
         return false;
@@ -448,8 +450,6 @@ bool stored(const std::variant<long long, history::Error>& saved, const history:
         << "\"\n";
     return true;
 }
-
-}  // namespace
 
 bool storeSweep(history::Store& store, const analysis::SweepHeader& header, const std::string& name,
                 const std::string& started, const std::vector<analysis::PointResult>& points,
@@ -461,7 +461,7 @@ bool storeSweep(history::Store& store, const analysis::SweepHeader& header, cons
         err << program << ": " << std::get<history::Error>(saved) << "\n";
         return false;
     }
-    return stored(saved, store, err, program, jsonFile);
+    return reportStored(saved, store, err, program, jsonFile);
 }
 
 std::optional<ReportOutputs> prepareReport(const std::string& json,
@@ -488,7 +488,7 @@ int finishReport(ReportOutputs& out, const std::string& json, const std::string&
 bool storeReport(history::Store& store, const history::StoredSweep& entry,
                  const std::string& document, std::ostream& err, std::string_view program,
                  const std::string& jsonFile) {
-    return stored(store.saveReport(entry, document), store, err, program, jsonFile);
+    return reportStored(store.saveReport(entry, document), store, err, program, jsonFile);
 }
 
 // marrowick-tune, beside this program, given the command line as it came; it returns only

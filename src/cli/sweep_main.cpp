@@ -1,5 +1,4 @@
-// marrowick-sim sweep and merge: seeded runs over a grid of settings, and the joining of a
-// sweep's shards.
+// marrowick-sim sweep: seeded runs over a grid of settings, a shard of them or all.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -12,6 +11,7 @@
 #include <thread>
 
 #include "analysis/result_csv.h"
+#include "analysis/result_json.h"
 #include "analysis/sweep.h"
 #include "cli/commands.h"
 #include "cli/interrupt.h"
@@ -214,15 +214,6 @@ class PointsInOrder {
     const bool keepSeries_;
 };
 
-std::vector<NamedOutput> namedOutputs(const std::string& json, const std::string& summary,
-                                      const std::string& milestones, const std::string& series,
-                                      const char* jsonOption = "--json") {
-    return {{jsonOption, json},
-            {"--summary", summary},
-            {"--milestones", milestones},
-            {"--series", series}};
-}
-
 // The name a sweep's --json result has while it is written.
 std::string partialName(const std::string& json) {
     return json + ".part";
@@ -268,7 +259,8 @@ std::string ownPath() {
 // The job: `program` by its full path, `sweep` the sweep's options (each on a line of its
 // own, continued). Nothing in it is written twice: the shard and the shard count come from
 // the array, the CPUs from the task, the folder from one variable.
-std::string slurmJob(const std::string& program, const std::string& sweep) {
+std::string slurmJob(const std::string& program, const std::string& sweep,
+                     const std::string& folder, const std::string& goals) {
     const std::string p = shellWord(program);
     return "#!/bin/bash\n"
            "# A Slurm array job: one marrowick-sim sweep played in shards, one per array task.\n"
@@ -276,19 +268,27 @@ std::string slurmJob(const std::string& program, const std::string& sweep) {
            "# Any array size: the shard count is the array's. When a few shards are run again,\n"
            "# MARROWICK_SHARDS keeps the count:\n"
            "#   sbatch --array=3,5 --export=ALL,MARROWICK_SHARDS=8 this-file\n"
-           "# Each task uses the CPUs Slurm gives it and writes into MARROWICK_OUT (default:\n"
-           "# marrowick-sweep/ in the folder sbatch ran in); requeued after preemption, it goes\n"
-           "# on from the points it had finished. Once all have finished:\n"
+           "# Each task uses the CPUs Slurm gives it and writes into MARROWICK_OUT (default: this\n"
+           "# sweep's own folder, " +
+           folder +
+           "/, where sbatch ran); requeued after\n"
+           "# preemption, it goes on from the points it had finished. Once all have finished:\n"
            "#   " +
-           p +
-           " merge marrowick-sweep/shard-*.jsonl -o sweep.jsonl --db\n"
-           "#SBATCH --job-name=marrowick-sweep\n"
+           p + " merge " + folder + "/shard-*.jsonl -o sweep.jsonl" + goals +
+           " --db\n"
+           "#SBATCH --job-name=" +
+           folder +
+           "\n"
            "#SBATCH --requeue\n"
-           "#SBATCH --output=marrowick-sweep-%A_%a.log\n"
+           "#SBATCH --output=" +
+           folder +
+           "-%A_%a.log\n"
            "set -eu\n"
            ": \"${SLURM_ARRAY_TASK_ID:?submit this with sbatch --array=0-N}\"\n"
            "shards=${MARROWICK_SHARDS:-$SLURM_ARRAY_TASK_COUNT}\n"
-           "out=${MARROWICK_OUT:-${SLURM_SUBMIT_DIR:-.}/marrowick-sweep}\n"
+           "out=${MARROWICK_OUT:-${SLURM_SUBMIT_DIR:-.}/" +
+           folder +
+           "}\n"
            "mkdir -p \"$out\"\n"
            "shard=$out/shard-$SLURM_ARRAY_TASK_ID.jsonl\n"
            "exec " +
@@ -301,7 +301,7 @@ std::string slurmJob(const std::string& program, const std::string& sweep) {
 
 // A Slurm array job that plays this sweep, a shard per array task (the text of the job
 // template installed under share/marrowick/slurm, with the sweep filled in).
-int emitSlurm(const SweepOptions& o, Console console) {
+int emitSlurm(const SweepOptions& o, const analysis::SweepHeader& header, Console console) {
     std::string sweep;
     for (int i = 0; i < kPanelEntryCount; ++i) {
         if (o.axes[i].empty()) continue;
@@ -312,7 +312,13 @@ int emitSlurm(const SweepOptions& o, Console console) {
     sweep += " \\\n    --runs " + std::to_string(o.runs) + " --steps " + std::to_string(o.steps) +
              " --seed " + std::to_string(o.seed);
     if (o.sampleEvery > 0) sweep += " --sample-every " + std::to_string(o.sampleEvery);
-    console.out << slurmJob(ownPath(), sweep);
+    std::string goals;
+    for (const analysis::Goal& g : o.goals)
+        goals += " --goal " + shellWord(g.text());
+    if (!goals.empty()) sweep += " \\\n   " + goals;
+    if (o.yes) sweep += " --yes";
+    console.out << slurmJob(ownPath(), sweep,
+                            "marrowick-sweep-" + analysis::sweepFingerprint(header), goals);
     return flushed(console.out, console.err) ? 0 : kExitFailed;
 }
 
@@ -350,6 +356,25 @@ std::variant<std::vector<analysis::PointResult>, std::string> readPartial(
 }
 
 }  // namespace
+
+std::vector<NamedOutput> resultOutputs(const std::string& json, const std::string& summary,
+                                       const std::string& milestones, const std::string& series,
+                                       const char* jsonOption) {
+    return {{jsonOption, json},
+            {"--summary", summary},
+            {"--milestones", milestones},
+            {"--series", series}};
+}
+
+void writeResultHeads(const analysis::SweepHeader& header, Outputs& out,
+                      const std::vector<analysis::Goal>& goals) {
+    writeHeads(header, out, goals);
+}
+
+void writeResultPoint(const analysis::PointResult& point, Outputs& out,
+                      const std::vector<analysis::Goal>& goals) {
+    writePoint(point, out, goals);
+}
 
 std::optional<std::vector<std::unique_ptr<OutputFile>>> prepareOutputs(
     const std::vector<NamedOutput>& named, Console console, std::string_view program,
@@ -408,6 +433,35 @@ std::optional<std::vector<analysis::PointResult>> resumeFrom(const SweepOptions&
 
 }  // namespace
 
+namespace {
+
+// Why `json` may not be written over: it holds a shard of another sweep, or another shard of
+// this one (sweeps sharing a folder would otherwise lose each other's work); nullopt when it
+// holds none, or this very shard.
+std::optional<std::string> whyNotReplaced(const std::string& json,
+                                          const analysis::SweepHeader& header) {
+    std::error_code ec;
+    if (json.empty() || json == "-" || !fs::is_regular_file(json, ec)) return std::nullopt;
+    auto opened = analysis::SweepReader::open(json);
+    if (std::holds_alternative<std::string>(opened)) return std::nullopt;
+    const analysis::SweepHeader& there = std::get<analysis::SweepReader>(opened).header();
+    const std::string shard = there.shardCount > 1 ? "shard " + std::to_string(there.shardIndex) +
+                                                         "/" + std::to_string(there.shardCount)
+                                                   : std::string("the whole");
+    if (const std::string differs = analysis::whatDiffers(header, there); !differs.empty())
+        return "\"" + json + "\" holds " + shard + " of another sweep (" + differs +
+               "): remove it, or give another --json";
+    if (there.shardIndex != header.shardIndex || there.shardCount != header.shardCount)
+        return "\"" + json + "\" holds " + shard + " of this sweep, not " +
+               (header.shardCount > 1 ? "shard " + std::to_string(header.shardIndex) + "/" +
+                                            std::to_string(header.shardCount)
+                                      : std::string("the whole")) +
+               ": remove it, or give another --json";
+    return std::nullopt;
+}
+
+}  // namespace
+
 int sweepMain(const SweepOptions& o, Console console) {
     const char* program = "marrowick-sim sweep";
     analysis::SweepSpec spec;
@@ -421,15 +475,21 @@ int sweepMain(const SweepOptions& o, Console console) {
     // Only a file that holds them, or the history, needs the trajectories.
     spec.keepSeries = !o.json.empty() || !o.series.empty() || o.db.has_value();
     const analysis::SweepHeader header = analysis::SweepHeader::of(spec, programName());
-    if (o.emitSlurm) return emitSlurm(o, console);
+    if (o.emitSlurm) return emitSlurm(o, header, console);
+    if (auto why = whyNotReplaced(o.json, header)) {
+        console.err << program << ": " << *why << "\n";
+        return kExitUsage;
+    }
     auto resumed = resumeFrom(o, header, spec, console.err, program);
     if (!resumed) return kExitUsage;
     const std::vector<analysis::PointResult> kept = std::move(*resumed);
     spec.skipFirst = static_cast<long long>(kept.size());
-    const long long points = spec.grid.size();
+    // The points this process plays: a shard's own, not the whole grid's.
+    const long long points = spec.shardPointCount();
     if (points > kMaxPointsUnasked && !o.yes) {
-        console.err << program << ": " << points << " points is more than " << kMaxPointsUnasked
-                    << "; give --yes to run them all\n";
+        console.err << program << ": " << points
+                    << (spec.shardCount > 1 ? " points in this shard" : " points")
+                    << " is more than " << kMaxPointsUnasked << "; give --yes to run them all\n";
         return kExitUsage;
     }
     const std::optional<long long> total = spec.totalSteps();
@@ -457,7 +517,7 @@ int sweepMain(const SweepOptions& o, Console console) {
         console.err << program << ": " << *why << "\n";
         return kExitUsage;
     }
-    const std::vector<NamedOutput> named = namedOutputs(o.json, o.summary, o.milestones, o.series);
+    const std::vector<NamedOutput> named = resultOutputs(o.json, o.summary, o.milestones, o.series);
     std::vector<NamedOutput> inputs = historyInput(o.db);
     inputs.push_back({"--resume", o.resume});
     auto out = prepareOutputs(named, console, program, inputs);
@@ -494,9 +554,19 @@ int sweepMain(const SweepOptions& o, Console console) {
     noteThreads(console.err, outcome.threads, asked);
 
     int status = commitAll(*out, console.err, program) ? 0 : kExitFailed;
+    // A quiet shard is a cluster job's: its log holds one line, not the table of its points.
+    const bool shardLog = o.quiet && spec.shardCount > 1;
     std::ostream& table = takesStandardOutput(named) ? console.err : console.out;
-    table << sweepTable(outcome.points, spec.grid, o.goals);
+    if (!shardLog) table << sweepTable(outcome.points, spec.grid, o.goals);
     if (!flushed(table, console.err)) status = kExitFailed;
+    if (shardLog) {
+        char line[160];
+        std::snprintf(line, sizeof line,
+                      "shard %d/%d: %lld points x %d runs x %lld steps in %.2f s", spec.shardIndex,
+                      spec.shardCount, spec.shardPointCount(), spec.runs, spec.steps, seconds);
+        console.err << line << (o.json.empty() ? std::string() : " into \"" + o.json + "\"")
+                    << "\n";
+    }
     if (!o.quiet) {
         char line[128];
         std::snprintf(line, sizeof line, "%lld points x %d runs x %lld steps in %.2f s\n",
@@ -506,207 +576,6 @@ int sweepMain(const SweepOptions& o, Console console) {
     }
     if (*history && !storeSweep(**history, header, o.name, started, outcome.points, console.err,
                                 program, o.json, o.goals)) {
-        status = kExitFailed;
-    }
-    return status;
-}
-
-namespace {
-
-struct Shard {
-    std::string file;
-    analysis::SweepHeader header;
-    std::vector<analysis::PointResult> points;
-};
-
-// One shard's result read whole; on failure, why.
-std::variant<Shard, std::string> readShard(const std::string& file) {
-    auto read = analysis::readSweepFile(file);
-    if (auto* why = std::get_if<std::string>(&read)) return *why;
-    auto& result = std::get<analysis::ReadResult>(read);
-    return Shard{file, std::move(result.header), std::move(result.points)};
-}
-
-// The header of a result file, read alone; on failure, why.
-std::variant<analysis::SweepHeader, std::string> headerOf(const std::string& file) {
-    if (!fs::is_regular_file(file)) return "not a file";
-    constexpr std::size_t kLongestHeader = 1 << 20;  // a header names its grid: far less
-    std::ifstream in(file, std::ios::binary);
-    std::string line;
-    for (char c; line.size() < kLongestHeader && in.get(c) && c != '\n';)
-        line += c;
-    return analysis::parseHeader(line);
-}
-
-// Why a point line is not one of the sweep its header describes; nullopt when it is.
-std::optional<std::string> whyNotOfSweep(const analysis::PointResult& p,
-                                         const analysis::SweepHeader& h) {
-    if (p.settings != h.grid.at(p.point)) return "its settings are not the grid's at that point";
-    if (p.runs != h.runs)
-        return std::to_string(p.runs) + " runs where the sweep has " + std::to_string(h.runs);
-    if (p.steps != h.steps)
-        return std::to_string(p.steps) + " steps where the sweep has " + std::to_string(h.steps);
-    for (const analysis::MilestoneSummary& m : p.milestones) {
-        if (m.runs != h.runs) return "a milestone over another number of runs";
-    }
-    for (std::size_t i = 0; i < p.series.size(); ++i) {
-        if (p.series[i].step != static_cast<long long>(i) * h.sampleEvery &&
-            p.series[i].step != h.steps)
-            return "its samples are not every " + std::to_string(h.sampleEvery) + " steps";
-    }
-    return std::nullopt;
-}
-
-// A shard that could not be read whole: its index (from its header) and why.
-struct Damaged {
-    std::string file;
-    analysis::SweepHeader header;
-    std::string why;
-};
-
-// Every shard missing, damaged (unreadable past its header), or cut short (fewer points than
-// its shard has, as a file cut at a line boundary), in one line with the array of shards to
-// run again; nullopt when none is.
-std::optional<std::string> whatIsMissing(int count, const std::vector<Shard>& shards,
-                                         const std::map<int, std::string>& given,
-                                         const std::vector<Damaged>& damaged) {
-    const std::string of = "/" + std::to_string(count);
-    std::vector<std::string> missing, problems;
-    std::vector<int> again;
-    for (int i = 0; i < count; ++i) {
-        if (given.contains(i)) continue;
-        missing.push_back(std::to_string(i) + of);
-        again.push_back(i);
-    }
-    for (const Damaged& d : damaged) {
-        problems.push_back("shard " + std::to_string(d.header.shardIndex) + of + " (\"" + d.file +
-                           "\") is damaged: " + d.why);
-        again.push_back(d.header.shardIndex);
-    }
-    for (const Shard& s : shards) {
-        const long long has = s.header.spec().shardPointCount();
-        if (static_cast<long long>(s.points.size()) >= has) continue;
-        problems.push_back("shard " + std::to_string(s.header.shardIndex) + of + " (\"" + s.file +
-                           "\") holds " + std::to_string(s.points.size()) + " of its " +
-                           std::to_string(has) + " points");
-        again.push_back(s.header.shardIndex);
-    }
-    if (again.empty()) return std::nullopt;
-    std::string line;
-    if (!missing.empty()) {
-        line = (missing.size() == 1 ? "shard " : "shards ");
-        for (std::size_t i = 0; i < missing.size(); ++i)
-            line += (i == 0 ? "" : i + 1 == missing.size() ? " and " : ", ") + missing[i];
-        line += missing.size() == 1 ? " is missing" : " are missing";
-    }
-    for (const std::string& p : problems)
-        line += (line.empty() ? "" : "; ") + p;
-    std::sort(again.begin(), again.end());
-    line += "; run them again with --array=";
-    for (std::size_t i = 0; i < again.size(); ++i)
-        line += (i == 0 ? "" : ",") + std::to_string(again[i]);
-    return line;
-}
-
-// The shards' points in point order, when they are the whole of one sweep exactly once.
-std::variant<std::vector<analysis::PointResult>, std::string> joinShards(
-    const std::vector<Shard>& shards, const std::vector<Damaged>& damaged) {
-    const analysis::SweepHeader& first =
-        (shards.empty() ? damaged.front().header : shards.front().header);
-    const std::string& firstFile = shards.empty() ? damaged.front().file : shards.front().file;
-    std::map<int, std::string> shardFiles;
-    for (const Damaged& d : damaged) {
-        if (!d.header.sameSweep(first) || d.header.shardCount != first.shardCount)
-            return "\"" + d.file + "\" is of another sweep than \"" + firstFile + "\"";
-        shardFiles.emplace(d.header.shardIndex, d.file);
-    }
-    for (const Shard& s : shards) {
-        if (!s.header.sameSweep(first) || s.header.shardCount != first.shardCount)
-            return "\"" + s.file + "\" is of another sweep than \"" + firstFile + "\"";
-        auto [at, added] = shardFiles.emplace(s.header.shardIndex, s.file);
-        if (!added) {
-            return "shard " + std::to_string(s.header.shardIndex) + "/" +
-                   std::to_string(first.shardCount) + " is given twice (\"" + at->second +
-                   "\" and \"" + s.file + "\")";
-        }
-    }
-    if (auto why = whatIsMissing(first.shardCount, shards, shardFiles, damaged)) return *why;
-    // The points the headers claim are checked against those the files hold before any
-    // room is made for them.
-    long long held = 0;
-    for (const Shard& s : shards)
-        held += static_cast<long long>(s.points.size());
-    if (held != first.grid.size()) {
-        return "the shards hold " + std::to_string(held) + " points where their sweep has " +
-               std::to_string(first.grid.size());
-    }
-    std::vector<std::optional<analysis::PointResult>> byIndex(
-        static_cast<std::size_t>(first.grid.size()));
-    for (const Shard& s : shards) {
-        for (const analysis::PointResult& p : s.points) {
-            if (p.point < 0 || p.point >= first.grid.size() ||
-                p.point % first.shardCount != s.header.shardIndex || byIndex[p.point])
-                return "\"" + s.file + "\" holds point " + std::to_string(p.point) +
-                       ", which is not its shard's or comes twice";
-            if (auto why = whyNotOfSweep(p, s.header))
-                return "\"" + s.file + "\" point " + std::to_string(p.point) + ": " + *why;
-            byIndex[p.point] = p;
-        }
-    }
-    std::vector<analysis::PointResult> points;
-    for (std::size_t i = 0; i < byIndex.size(); ++i) {
-        if (!byIndex[i]) return "point " + std::to_string(i) + " is missing from its shard";
-        points.push_back(std::move(*byIndex[i]));
-    }
-    return points;
-}
-
-}  // namespace
-
-int mergeMain(const MergeOptions& o, Console console) {
-    const char* program = "marrowick-sim merge";
-    const std::vector<NamedOutput> named =
-        namedOutputs(o.output, o.summary, o.milestones, o.series, "--output");
-    std::vector<NamedOutput> inputs = historyInput(o.db);
-    for (const std::string& shard : o.inputs)
-        inputs.push_back({"a shard", shard});
-    if (auto why = whyNotWritable(named, inputs)) {
-        console.err << program << ": " << *why << "\n";
-        return kExitUsage;
-    }
-    std::vector<Shard> shards;
-    std::vector<Damaged> damaged;
-    for (const std::string& file : o.inputs) {
-        auto shard = readShard(file);
-        if (auto* why = std::get_if<std::string>(&shard)) {
-            // A shard whose header still reads is named as damaged with the others.
-            auto header = headerOf(file);
-            if (auto* h = std::get_if<analysis::SweepHeader>(&header)) {
-                damaged.push_back({file, std::move(*h), *why});
-                continue;
-            }
-            console.err << program << ": " << *why << "\n";
-            return kExitUsage;
-        }
-        shards.push_back(std::move(std::get<Shard>(shard)));
-    }
-    auto joined = joinShards(shards, damaged);
-    if (auto* why = std::get_if<std::string>(&joined)) {
-        console.err << program << ": " << *why << "\n";
-        return kExitUsage;
-    }
-    analysis::SweepHeader header = shards.front().header;
-    header.shardIndex = 0;
-    header.shardCount = 1;
-    auto out = prepareOutputs(named, console, program, inputs);
-    if (!out) return kExitUsage;
-    auto history = openHistory(o.db, console.err, program);
-    if (!history) return kExitUsage;
-    const std::string started = history::utcNow();
-    const auto& points = std::get<std::vector<analysis::PointResult>>(joined);
-    int status = writeOutputs(header, points, *out, console.err, program, o.goals);
-    if (*history && !storeSweep(**history, header, o.name, started, points, console.err, program,
-                                o.output, o.goals)) {
         status = kExitFailed;
     }
     return status;

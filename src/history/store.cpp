@@ -465,8 +465,8 @@ StoredSweep StoredSweep::of(const analysis::SweepHeader& header, std::string nam
     return s;
 }
 
-Error Store::discardUnfinished(long long id) {
-    Error e = failure(db_, path_, "write");
+Error Store::discardUnfinished(long long id, std::optional<Error> why) {
+    Error e = why ? *why : failure(db_, path_, "write");
     exec(db_, "ROLLBACK");
     if (id != kNoSweep) {
         Statement drop(db_, "DELETE FROM sweeps WHERE id = ?");
@@ -478,23 +478,36 @@ Error Store::discardUnfinished(long long id) {
 std::variant<long long, Error> Store::save(const StoredSweep& sweep,
                                            const std::vector<analysis::PointResult>& points,
                                            const std::function<void(std::size_t)>& afterPoint) {
-    if (points.empty()) {
+    std::size_t at = 0;
+    return save(
+        sweep, static_cast<long long>(points.size()),
+        [&]() -> const analysis::PointResult* { return &points[at++]; }, afterPoint);
+}
+
+std::variant<long long, Error> Store::save(const StoredSweep& sweep, long long count,
+                                           const NextPoint& next,
+                                           const std::function<void(std::size_t)>& afterPoint) {
+    if (count <= 0) {
         return "nothing to store in the history \"" + path_ +
                "\": the result has no points (a shard with no point of the grid?)";
     }
-    const long long id = insertEntry(sweep, static_cast<long long>(points.size()), writerTag());
+    const long long id = insertEntry(sweep, count, writerTag());
     if (id == kNoSweep) return discardUnfinished(kNoSweep);
 
     Statement insert(db_, "INSERT INTO points(sweep, point, settings, result) VALUES(?,?,?,?)");
-    for (std::size_t i = 0; i < points.size(); ++i) {
+    const auto points = static_cast<std::size_t>(count);
+    for (std::size_t i = 0; i < points; ++i) {
         if (i % kBatchPoints == 0 && !exec(db_, "BEGIN IMMEDIATE")) return discardUnfinished(id);
+        const analysis::PointResult* p = next();
+        if (p == nullptr)
+            return discardUnfinished(id, "the result was not whole: nothing was stored");
         insert.reset();
-        insert.bind(1, id).bind(2, points[i].point);
-        insert.bind(3, analysis::settingsObject(points[i].settings));
-        insert.bindBlob(4, encodePoint(points[i]));
+        insert.bind(1, id).bind(2, p->point);
+        insert.bind(3, analysis::settingsObject(p->settings));
+        insert.bindBlob(4, encodePoint(*p));
         if (insert.step() != SQLITE_DONE) return discardUnfinished(id);
         if (afterPoint) afterPoint(i);
-        const bool batchEnds = (i + 1) % kBatchPoints == 0 || i + 1 == points.size();
+        const bool batchEnds = (i + 1) % kBatchPoints == 0 || i + 1 == points;
         if (batchEnds && !exec(db_, "COMMIT")) return discardUnfinished(id);
     }
     Statement finish(db_, "UPDATE sweeps SET writer = '' WHERE id = ?");

@@ -76,6 +76,13 @@ class Store {
     std::variant<long long, Error> save(const StoredSweep& sweep,
                                         const std::vector<analysis::PointResult>& points,
                                         const std::function<void(std::size_t)>& afterPoint = {});
+    // The same, for `count` points taken one at a time from `next`, none held here: a merge
+    // stores a sweep larger than memory. `next` gives nullptr where it cannot give the next
+    // point (it says why itself): nothing is kept then.
+    using NextPoint = std::function<const analysis::PointResult*()>;
+    std::variant<long long, Error> save(const StoredSweep& sweep, long long count,
+                                        const NextPoint& next,
+                                        const std::function<void(std::size_t)>& afterPoint = {});
     // Writes a report (`entry.kind` "tune" or "sensitivity") and its document, as its
     // command's --json writes it, in one transaction; gives its id.
     std::variant<long long, Error> saveReport(const StoredSweep& entry, std::string_view document);
@@ -99,9 +106,9 @@ class Store {
   private:
     Store(sqlite3* db, std::string path, int version)
         : db_(db), path_(std::move(path)), version_(version) {}
-    // Why writing failed, once the open transaction is rolled back and sweep `id` (if any)
-    // removed.
-    Error discardUnfinished(long long id);
+    // Why writing failed (SQLite's error, or `why`), once the open transaction is rolled
+    // back and sweep `id` (if any) removed.
+    Error discardUnfinished(long long id, std::optional<Error> why = std::nullopt);
     // The finished entry `id` as listed; nullopt when there is none.
     std::variant<std::optional<StoredSweep>, Error> entryOf(long long id);
     // The entry's row, as `writer` writes it ("" once whole); -1 when it failed.

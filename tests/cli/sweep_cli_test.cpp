@@ -83,11 +83,10 @@ TEST(Sweep, ThreeShardsMergeIntoWhatOneMachineWrites) {
     EXPECT_NE(overlap.err.find("shard 0/3 is given twice"), std::string::npos) << overlap.err;
     const Ran missing = run({"merge", merge[1], merge[3], "-o", dir / "x"});
     EXPECT_EQ(missing.status, 2);
-    EXPECT_NE(missing.err.find("shard 1/3 is missing; run them again with --array=1"),
+    EXPECT_NE(missing.err.find("shard 1/3 is missing; run them again with sbatch --array=1 "
+                               "--export=ALL,MARROWICK_SHARDS=3 --cpus-per-task=N sweep.sbatch"),
               std::string::npos)
         << missing.err;
-    const Ran other = run({"merge", merge[1], dir / "whole", "-o", dir / "x"});
-    EXPECT_EQ(other.status, 2);
     const Ran device = run({"merge", "/dev/zero", "-o", dir / "x"});  // never read
     EXPECT_EQ(device.status, 2);
     EXPECT_NE(device.err.find("\"/dev/zero\" is a device"), std::string::npos) << device.err;
@@ -527,7 +526,8 @@ TEST(Interrupt, APartialResultGoesWithAnException) {
     }
 }
 
-// Every shard missing or cut short is named in one line, with the array to run again.
+// Every faulty shard is named in one line, whatever else is wrong, with the whole command
+// that plays again the shards to run again.
 TEST(Sweep, MergeNamesEveryShardToRunAgain) {
     TempDir dir;
     std::vector<std::string> files;
@@ -537,13 +537,47 @@ TEST(Sweep, MergeNamesEveryShardToRunAgain) {
             run(with(kSweep, {"--shard", std::to_string(i) + "/4", "--json", files[i]})).status, 0);
     }
     const std::string text = readFile(files[2]);
-    std::ofstream(dir / "cut") << text.substr(0, text.find('\n') + 1);  // its header alone
-    const Ran r = run({"merge", files[0], dir / "cut", "-o", dir / "x"});
-    EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.err, "marrowick-sim merge: shards 1/4 and 3/4 are missing; shard 2/4 (\"" +
-                         (dir / "cut").string() +
-                         "\") holds 0 of its 1 points; run them again with --array=1,2,3\n");
-    EXPECT_FALSE(fs::exists(dir / "x"));
+    const std::string cut = dir / "cut", damaged = dir / "damaged", empty = dir / "empty";
+    std::ofstream(cut) << text.substr(0, text.find('\n') + 1);  // its header alone
+    std::ofstream(damaged) << text.substr(0, text.find('\n') + 20) << "\n";
+    std::ofstream(empty) << "";
+    const std::string whole = dir / "whole", one = dir / "one";
+    ASSERT_EQ(run(with(kSweep, {"--json", whole})).status, 0);
+    ASSERT_EQ(run({"sweep", "--enemy-power", "5,15,25", "--escape", "20,40", "--runs", "3",
+                   "--steps", "800", "--shard", "1/4", "--json", one})
+                  .status,
+              0);
+    const std::string again = "; run them again with sbatch --array=";
+    struct Case {
+        std::vector<std::string> shards;
+        std::string says;
+    };
+    for (const Case& c : std::vector<Case>{
+             {{files[0], cut},
+              "shards 1/4 and 3/4 are missing; shard 2/4 (\"" + cut +
+                  "\") holds 0 of its 1 points" + again + "1,2,3 --export=ALL,MARROWICK_SHARDS=4"},
+             {{files[0], files[1], files[3], damaged},
+              "shard 2/4 (\"" + damaged + "\") is damaged at its line 2: "},
+             {{files[0], files[0], files[1], cut, files[3]},
+              "shard 0/4 is given twice (\"" + files[0] + "\" and \"" + files[0] +
+                  "\"); shard 2/4 (\"" + cut + "\") holds 0"},
+             {{files[0], files[1], files[2], files[3], whole},
+              "shard 0/1 (\"" + whole + "\") is among shards of 4"},
+             {{files[0], one, files[2], files[3]},
+              "\"" + one + "\" is of another sweep than \"" + files[0] +
+                  "\": its steps: 800 against 3000"},
+             {{files[0], files[1], empty, files[3]},
+              "shard 2/4 is missing (likely \"" + empty + "\", unreadable)" + again + "2 "},
+         }) {
+        std::vector<std::string> args{"merge"};
+        args.insert(args.end(), c.shards.begin(), c.shards.end());
+        args.insert(args.end(), {"-o", dir / "x"});
+        const Ran r = run(args);
+        EXPECT_EQ(r.status, 2) << c.says;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+        EXPECT_FALSE(fs::exists(dir / "x"));
+    }
 }
 
 // A merged sweep goes to the history like any other; a shard stored alone is listed as one.
@@ -611,6 +645,75 @@ TEST(Sweep, TheSlurmJobTakesEverythingFromTheArray) {
           "shards=${MARROWICK_SHARDS:-$SLURM_ARRAY_TASK_COUNT}", "--resume \"$shard.part\""})
         EXPECT_NE(r.out.find(part), std::string::npos) << part;
     EXPECT_EQ(r.out.find("cpus-per-task=1"), std::string::npos);
+
+    // Every option given goes into the job, --yes and the goals too, and the merge line it
+    // names carries the goals. Each sweep writes into a folder of its own.
+    const Ran asked =
+        run({"sweep", "--emit-slurm", "--enemy-power", "1..30", "--exp-rate", "1..301:10", "--runs",
+             "64", "--steps", "100000", "--yes", "--goal", "final_level >= 5"});
+    ASSERT_EQ(asked.status, 0) << asked.err;
+    EXPECT_NE(asked.out.find("--goal 'final_level >= 5' --yes"), std::string::npos) << asked.out;
+    const auto folderOf = [](const std::string& job) {
+        const auto at = job.find("/marrowick-sweep-");
+        return job.substr(at + 1, job.find('}', at) - at - 1);
+    };
+    const std::string folder = folderOf(asked.out);
+    EXPECT_EQ(folder.size(), std::string("marrowick-sweep-").size() + 8) << folder;
+    EXPECT_NE(asked.out.find(" merge " + folder +
+                             "/shard-*.jsonl -o sweep.jsonl --goal "
+                             "'final_level >= 5' --db"),
+              std::string::npos)
+        << asked.out;
+    EXPECT_EQ(folderOf(r.out), folder);  // the goals and --yes do not change the sweep
+    const Ran other = run({"sweep", "--emit-slurm", "--enemy-power", "1..30", "--exp-rate",
+                           "1..301:10", "--runs", "64", "--steps", "99999"});
+    EXPECT_NE(folderOf(other.out), folder);
+}
+
+// A shard asks for --yes by its own points, not the grid's; a sweep's --json never replaces
+// another sweep's shard, or another shard of its own.
+TEST(Sweep, AShardIsCappedByItsOwnPointsAndNeverReplacesAnothersWork) {
+    TempDir dir;
+    const std::vector<std::string> big{"sweep", "--enemy-power", "1..30",  "--money-rate",
+                                       "1..35", "--escape",      "20..29", "--runs",
+                                       "1",     "--steps",       "10",     "--sample-every",
+                                       "10",    "--quiet"};  // 10 500 points
+    EXPECT_EQ(run(big).status, 2);
+    EXPECT_EQ(run(with(big, {"--shard", "0/2", "--summary", dir / "half.csv"})).status, 0);
+    const std::string shard = dir / "shard-0.jsonl";
+    ASSERT_EQ(run(with(kSweep, {"--shard", "0/2", "--json", shard})).status, 0);
+    const std::string first = readFile(shard);
+    for (const auto& [args, says] : std::vector<std::pair<std::vector<std::string>, std::string>>{
+             {{"sweep", "--enemy-power", "5,15", "--runs", "2", "--steps", "300", "--shard", "0/2"},
+              "holds shard 0/2 of another sweep (its grid: "},
+             {with(kSweep, {"--shard", "1/2"}), "holds shard 0/2 of this sweep, not shard 1/2"},
+         }) {
+        const Ran r = run(with(args, {"--json", shard}));
+        EXPECT_EQ(r.status, 2);
+        EXPECT_NE(r.err.find(says), std::string::npos) << r.err;
+        EXPECT_EQ(readFile(shard), first);
+    }
+    EXPECT_EQ(run(with(kSweep, {"--shard", "0/2", "--json", shard})).status, 0);  // itself again
+    EXPECT_EQ(readFile(shard), first);
+}
+
+// Each output of a merge may be asked for alone, and is what one machine writes.
+TEST(Sweep, AMergeWritesAnyOutputAlone) {
+    TempDir dir;
+    ASSERT_EQ(run(with(kSweep, {"--summary", dir / "whole.csv"})).status, 0);
+    std::vector<std::string> merge{"merge"};
+    for (int i = 0; i < 2; ++i) {
+        merge.push_back(dir / ("shard" + std::to_string(i)));
+        ASSERT_EQ(
+            run(with(kSweep, {"--shard", std::to_string(i) + "/2", "--json", merge.back()})).status,
+            0);
+    }
+    const Ran merged = run(with(merge, {"--summary", dir / "merged.csv"}));
+    ASSERT_EQ(merged.status, 0) << merged.err;
+    EXPECT_EQ(readFile(dir / "merged.csv"), readFile(dir / "whole.csv"));
+    const Ran none = run(merge);
+    EXPECT_EQ(none.status, 2);
+    EXPECT_NE(none.err.find("nothing to write"), std::string::npos) << none.err;
 }
 
 // Every metric of the catalogue is taken alike by each command that names one: a sweep's

@@ -69,11 +69,19 @@ fail() { echo "slurm_sweep: $*" >&2; tail -5 "$dir"/work/*.log >&2 2>/dev/null; 
 cd "$dir/work" || exit 1
 # $MARROWICK_CLUSTER_SWEEP and $MARROWICK_CLUSTER_CPUS give another sweep and the CPUs of each
 # shard, for timing (bench/cluster_time.sh); the elapsed times go to standard error.
-read -ra sweep <<<"${MARROWICK_CLUSTER_SWEEP:---enemy-power 1..30 --exp-rate 1..301:50 --runs 8 --steps 20000}"
+# The default is past the 10 000 points a sweep plays without --yes, with a goal: the job
+# must carry both.
+read -ra sweep <<<"${MARROWICK_CLUSTER_SWEEP:---enemy-power 1..30 --money-rate 1..35 --escape 20..29 --runs 1 --steps 200 --sample-every 200 --yes}"
+sweep+=(--goal 'final_level >= 3')
 cpus=${MARROWICK_CLUSTER_CPUS:-2}
 now() { date +%s.%N; }
 took() { awk -v what="$1" -v from="$2" -v to="$(now)" 'BEGIN { printf "%s: %.1f s\n", what, to - from }' >&2; }
 "$sim" sweep "${sweep[@]}" --emit-slurm >sweep.sbatch || fail "--emit-slurm failed"
+# The job writes into the sweep's own folder, named in it; another sweep's is another.
+folder=$(sed -n 's|^out=.*/\(marrowick-sweep-[0-9a-f]*\)}$|\1|p' sweep.sbatch)
+[ -n "$folder" ] || fail "the job names no folder of its own: $(grep '^out=' sweep.sbatch)"
+"$sim" sweep "${sweep[@]}" --seed 1 --emit-slurm | grep -q "/$folder}" &&
+  fail "two sweeps share the folder $folder"
 start=$(now)
 "$sim" sweep "${sweep[@]}" --quiet --json one.jsonl >/dev/null || fail "the one-machine sweep failed"
 took "one machine, all its cores" "$start"
@@ -81,16 +89,23 @@ sbatch --test-only --array=0-3 --cpus-per-task=$cpus sweep.sbatch >/dev/null 2>&
   fail "sbatch --test-only refuses the job: $(sbatch --test-only --array=0-3 sweep.sbatch 2>&1)"
 start=$(now)
 wait_for sbatch --wait --array=0-3 --cpus-per-task=$cpus sweep.sbatch >/dev/null || fail "the array job failed"
-"$sim" merge marrowick-sweep/shard-*.jsonl -o merged.jsonl || fail "merge failed"
+"$sim" merge "$folder"/shard-*.jsonl -o merged.jsonl --goal 'final_level >= 3' || fail "merge failed"
 took "Slurm array of 4 shards x $cpus CPUs, and the merge" "$start"
 cmp -s merged.jsonl one.jsonl || fail "the merged shards differ from one machine's sweep"
+# Each shard's log is its one line, not the table of its points.
+for log in "$folder"-*.log; do
+  { [ "$(wc -l <"$log")" -eq 1 ] && grep -q "^shard [0-3]/4: " "$log"; } ||
+    fail "$log is not one line: $(head -c 300 "$log")"
+done
 
 # A shard lost: merge names it and the array to run again, which brings it back the same.
-rm marrowick-sweep/shard-2.jsonl
-said=$("$sim" merge marrowick-sweep/shard-*.jsonl -o again.jsonl 2>&1)
-[[ $said == *"shard 2/4 is missing; run them again with --array=2"* ]] || fail "merge said: $said"
+rm "$folder"/shard-2.jsonl
+said=$("$sim" merge "$folder"/shard-*.jsonl -o again.jsonl 2>&1)
+hint="shard 2/4 is missing; run them again with sbatch --array=2 --export=ALL,MARROWICK_SHARDS=4"
+[[ $said == *"$hint"* ]] || fail "merge said: $said"
 wait_for sbatch --wait --array=2 --export=ALL,MARROWICK_SHARDS=4 --cpus-per-task=$cpus sweep.sbatch \
   >/dev/null || fail "the shard run again failed"
-"$sim" merge marrowick-sweep/shard-*.jsonl -o again.jsonl || fail "the second merge failed"
+"$sim" merge "$folder"/shard-*.jsonl -o again.jsonl --goal 'final_level >= 3' ||
+  fail "the second merge failed"
 cmp -s again.jsonl one.jsonl || fail "the shard run again differs"
 echo "slurm_sweep: the array's shards merge into one machine's sweep, and a lost one comes back"

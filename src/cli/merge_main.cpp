@@ -1,0 +1,290 @@
+// marrowick-sim merge: a sweep's shards joined into the result one machine would have
+// written, read a point at a time. Point p is shard p mod N's, and each shard holds its points
+// in order, so the merge takes the next line of one shard after another: it holds one point
+// per shard, whatever the sweep's size.
+#include <algorithm>
+#include <filesystem>
+#include <map>
+
+#include "analysis/grid.h"
+#include "analysis/result_json.h"
+#include "cli/commands.h"
+#include "cli/output.h"
+
+namespace marrowick::cli {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct OpenShard {
+    std::string file;
+    analysis::SweepReader reader;
+    std::optional<std::string> fault;  // why it cannot be merged, once found
+};
+
+// "shard 3/8 (\"shard-3.jsonl\")".
+std::string shardName(const analysis::SweepHeader& h, const std::string& file) {
+    return "shard " + std::to_string(h.shardIndex) + "/" + std::to_string(h.shardCount) + " (\"" +
+           file + "\")";
+}
+
+// Why a point is not point `index` of the sweep `h` describes; nullopt when it is.
+std::optional<std::string> whyNotOfSweep(const analysis::PointResult& p, long long index,
+                                         const analysis::SweepHeader& h) {
+    if (p.point != index)
+        return "point " + std::to_string(p.point) + " where its shard's next is " +
+               std::to_string(index);
+    if (p.settings != h.grid.at(p.point)) return "its settings are not the grid's at that point";
+    if (p.runs != h.runs)
+        return std::to_string(p.runs) + " runs where the sweep has " + std::to_string(h.runs);
+    if (p.steps != h.steps)
+        return std::to_string(p.steps) + " steps where the sweep has " + std::to_string(h.steps);
+    for (const analysis::MilestoneSummary& m : p.milestones) {
+        if (m.runs != h.runs) return "a milestone over another number of runs";
+    }
+    for (std::size_t i = 0; i < p.series.size(); ++i) {
+        if (p.series[i].step != static_cast<long long>(i) * h.sampleEvery &&
+            p.series[i].step != h.steps)
+            return "its samples are not every " + std::to_string(h.sampleEvery) + " steps";
+    }
+    return std::nullopt;
+}
+
+// The shards given, checked against each other before a point is read: every fault found,
+// and the indices to play again.
+struct Checked {
+    std::vector<OpenShard> shards;  // by shard index, where each was given once and is whole
+    analysis::SweepHeader header;   // the sweep's, shard 0/1
+    std::vector<std::string> faults;
+    std::vector<int> again;
+    int count = 0;  // the shards of the sweep, 0 where no header read
+};
+
+// "sbatch --array=0,3 --export=ALL,MARROWICK_SHARDS=8 --cpus-per-task=N sweep.sbatch".
+std::string againCommand(std::vector<int> again, int count) {
+    std::sort(again.begin(), again.end());
+    again.erase(std::unique(again.begin(), again.end()), again.end());
+    std::string array;
+    for (int i : again)
+        array += (array.empty() ? "" : ",") + std::to_string(i);
+    return "sbatch --array=" + array + " --export=ALL,MARROWICK_SHARDS=" + std::to_string(count) +
+           " --cpus-per-task=N sweep.sbatch (N at most a node's CPUs)";
+}
+
+// Each file opened and its header read; the first that reads names the sweep.
+Checked openShards(const std::vector<std::string>& files) {
+    Checked c;
+    std::vector<std::string> unread;  // files whose header does not read
+    std::optional<analysis::SweepHeader> first;
+    std::string firstFile;
+    std::map<int, OpenShard> byIndex;
+    for (const std::string& file : files) {
+        auto opened = analysis::SweepReader::open(file);
+        if (auto* why = std::get_if<std::string>(&opened)) {
+            c.faults.push_back(*why);
+            unread.push_back(file);
+            continue;
+        }
+        auto& reader = std::get<analysis::SweepReader>(opened);
+        const analysis::SweepHeader h = reader.header();
+        if (!first) {
+            first = h;
+            firstFile = file;
+        }
+        if (const std::string differs = analysis::whatDiffers(h, *first); !differs.empty()) {
+            c.faults.push_back("\"" + file + "\" is of another sweep than \"" + firstFile +
+                               "\": " + differs);
+            continue;
+        }
+        if (h.shardCount != first->shardCount) {
+            c.faults.push_back(shardName(h, file) + " is among shards of " +
+                               std::to_string(first->shardCount) + " (\"" + firstFile + "\")");
+            continue;
+        }
+        if (auto at = byIndex.find(h.shardIndex); at != byIndex.end()) {
+            c.faults.push_back("shard " + std::to_string(h.shardIndex) + "/" +
+                               std::to_string(h.shardCount) + " is given twice (\"" +
+                               at->second.file + "\" and \"" + file + "\")");
+            continue;
+        }
+        byIndex.emplace(h.shardIndex, OpenShard{file, std::move(reader), std::nullopt});
+    }
+    if (!first) return c;
+    c.header = *first;
+    c.header.shardIndex = 0;
+    c.header.shardCount = 1;
+    const int count = c.count = first->shardCount;
+    std::vector<std::string> missing;
+    for (int i = 0; i < count; ++i) {
+        if (byIndex.contains(i)) continue;
+        missing.push_back(std::to_string(i) + "/" + std::to_string(count));
+        c.again.push_back(i);
+    }
+    if (!missing.empty()) {
+        std::string line = missing.size() == 1 ? "shard " : "shards ";
+        for (std::size_t i = 0; i < missing.size(); ++i)
+            line += (i == 0 ? "" : i + 1 == missing.size() ? " and " : ", ") + missing[i];
+        line += missing.size() == 1 ? " is missing" : " are missing";
+        // A file without a header is the likeliest of them.
+        if (!unread.empty() && unread.size() == missing.size())
+            line += unread.size() == 1 ? " (likely \"" + unread.front() + "\", unreadable)"
+                                       : " (likely the unreadable files)";
+        c.faults.push_back(line);
+    }
+    for (auto& [index, shard] : byIndex)
+        c.shards.push_back(std::move(shard));
+    return c;
+}
+
+// Shard `s`'s next point, which must be point `index` of `sweep`, into `point`; or what is
+// wrong with the shard.
+std::optional<std::string> takePoint(OpenShard& s, long long index,
+                                     const analysis::SweepHeader& sweep,
+                                     analysis::PointResult& point) {
+    auto read = s.reader.next();
+    if (!read && !s.reader.why().empty()) return "is damaged at its " + s.reader.why();
+    if (!read)
+        return "holds " + std::to_string(s.reader.read()) + " of its " +
+               std::to_string(s.reader.header().spec().shardPointCount()) + " points";
+    if (auto why = whyNotOfSweep(*read, index, sweep))
+        return "is damaged at its point " + std::to_string(index) + ": " + *why;
+    point = std::move(*read);
+    return std::nullopt;
+}
+
+// What is wrong with a shard whose points have all been taken: more of them, or a bad line.
+std::optional<std::string> leftOver(OpenShard& s) {
+    if (s.reader.next()) return "holds more points than its shard has";
+    if (!s.reader.why().empty()) return "is damaged at its " + s.reader.why();
+    return std::nullopt;
+}
+
+// A shard read through alone, where the merge cannot be made: why it is faulty, if it is.
+std::optional<std::string> scanAlone(OpenShard& s, const analysis::SweepHeader& sweep) {
+    const analysis::SweepHeader& h = s.reader.header();
+    analysis::PointResult point;
+    for (long long index = h.shardIndex; index < sweep.grid.size(); index += h.shardCount) {
+        if (auto why = takePoint(s, index, sweep, point)) return why;
+    }
+    return leftOver(s);
+}
+
+// The merge's points in point order, each taken from its shard when asked for; a fault stops
+// the points given but not the reading, so that every faulty shard is named.
+class PointStream {
+  public:
+    explicit PointStream(Checked& checked)
+        : shards_(checked.shards), header_(checked.header), total_(header_.grid.size()) {}
+
+    // The next point, or nullptr at the end or once a shard has a fault.
+    const analysis::PointResult* next() {
+        while (at_ < total_) {
+            const long long index = at_++;
+            OpenShard& s = shards_[static_cast<std::size_t>(index % shards_.size())];
+            if (s.fault) continue;
+            s.fault = takePoint(s, index, header_, point_);
+            faulty_ = faulty_ || s.fault.has_value();
+            if (!faulty_) return &point_;
+        }
+        return nullptr;
+    }
+
+    // Reads what is left, then names every faulty shard; empty when the merge is whole.
+    std::vector<std::string> faults(std::vector<int>& again) {
+        while (next() != nullptr) {
+        }
+        std::vector<std::string> faults;
+        for (OpenShard& s : shards_) {
+            if (!s.fault) s.fault = leftOver(s);
+            if (!s.fault) continue;
+            faults.push_back(shardName(s.reader.header(), s.file) + " " + *s.fault);
+            again.push_back(s.reader.header().shardIndex);
+        }
+        return faults;
+    }
+
+  private:
+    std::vector<OpenShard>& shards_;
+    const analysis::SweepHeader& header_;
+    const long long total_;
+    long long at_ = 0;
+    bool faulty_ = false;
+    analysis::PointResult point_;
+};
+
+void refuse(std::ostream& err, const char* program, const std::vector<std::string>& faults,
+            const std::vector<int>& again, int count) {
+    err << program << ": ";
+    for (std::size_t i = 0; i < faults.size(); ++i)
+        err << (i == 0 ? "" : "; ") << faults[i];
+    if (!again.empty()) err << "; run them again with " << againCommand(again, count);
+    err << "\n";
+}
+
+}  // namespace
+
+int mergeMain(const MergeOptions& o, Console console) {
+    const char* program = "marrowick-sim merge";
+    if (o.output.empty() && o.summary.empty() && o.milestones.empty() && o.series.empty() &&
+        !o.db) {
+        console.err << program
+                    << ": nothing to write: give -o FILE, --summary, --milestones, --series or "
+                       "--db (any of them alone)\n";
+        return kExitUsage;
+    }
+    const std::vector<NamedOutput> named =
+        resultOutputs(o.output, o.summary, o.milestones, o.series, "--output");
+    std::vector<NamedOutput> inputs = historyInput(o.db);
+    for (const std::string& shard : o.inputs)
+        inputs.push_back({"a shard", shard});
+    if (auto why = whyNotWritable(named, inputs)) {
+        console.err << program << ": " << *why << "\n";
+        return kExitUsage;
+    }
+    Checked checked = openShards(o.inputs);
+    if (!checked.faults.empty()) {
+        // Every faulty shard is named, whatever else is wrong.
+        for (OpenShard& shard : checked.shards) {
+            if (auto why = scanAlone(shard, checked.header)) {
+                checked.faults.push_back(shardName(shard.reader.header(), shard.file) + " " + *why);
+                checked.again.push_back(shard.reader.header().shardIndex);
+            }
+        }
+        refuse(console.err, program, checked.faults, checked.again, checked.count);
+        return kExitUsage;
+    }
+    auto out = prepareOutputs(named, console, program, inputs);
+    if (!out) return kExitUsage;
+    auto history = openHistory(o.db, console.err, program);
+    if (!history) return kExitUsage;
+    const std::string started = history::utcNow();
+
+    writeResultHeads(checked.header, *out, o.goals);
+    PointStream stream(checked);
+    auto next = [&]() -> const analysis::PointResult* {
+        const analysis::PointResult* p = stream.next();
+        if (p != nullptr) writeResultPoint(*p, *out, o.goals);
+        return p;
+    };
+    std::optional<std::variant<long long, history::Error>> saved;
+    if (*history) {
+        saved = (*history)->save(
+            history::StoredSweep::of(checked.header, o.name, started, analysis::goalsText(o.goals)),
+            checked.header.grid.size(), next);
+    }
+    // Without a history, or past one that failed, the files still get every point.
+    while (next() != nullptr) {
+    }
+    std::vector<int> again;
+    if (const auto faults = stream.faults(again); !faults.empty()) {
+        refuse(console.err, program, faults, again, checked.count);
+        return kExitUsage;  // nothing written: the outputs are not put in place
+    }
+    int status = commitAll(*out, console.err, program) ? 0 : kExitFailed;
+    if (saved && !reportStored(*saved, **history, console.err, program, o.output))
+        status = kExitFailed;
+    return status;
+}
+
+}  // namespace marrowick::cli
