@@ -49,7 +49,12 @@ std::variant<T, std::string> parsed(std::string_view line, Read read) {
     try {
         j = json::parse(line);
     } catch (const std::exception& e) {
-        return whyOf(e);
+        // The text is one line of a file that its caller numbers: nlohmann's own "line 1"
+        // would read as another line.
+        std::string why = whyOf(e);
+        if (const auto at = why.find("at line 1, column "); at != std::string::npos)
+            why.replace(at, 18, "at column ");
+        return why;
     }
     return readFrom<T>(j, read);
 }

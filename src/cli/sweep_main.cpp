@@ -3,8 +3,10 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <sstream>
@@ -183,11 +185,8 @@ class PointsInOrder {
         writeHeads(header, out_, goals_);
     }
 
-    // The points a resumed sweep had already written, before any new one.
-    void writeKept(const std::vector<analysis::PointResult>& kept) {
-        for (const analysis::PointResult& p : kept)
-            writePoint(p, out_, goals_);
-    }
+    // A point a resumed sweep had already written, before any new one.
+    void writeKept(const analysis::PointResult& kept) { writePoint(kept, out_, goals_); }
 
     void done(analysis::PointResult& p) {
         std::lock_guard lock(mutex_);
@@ -322,37 +321,81 @@ int emitSlurm(const SweepOptions& o, const analysis::SweepHeader& header, Consol
     return flushed(console.out, console.err) ? 0 : kExitFailed;
 }
 
-// The points a run cut short wrote whole into `path`, when it is a partial result of the
-// very sweep and shard `header` describes: its first points, in order. An unfinished last
-// line is left out. A file that is not there holds none. On failure, why.
-std::variant<std::vector<analysis::PointResult>, std::string> readPartial(
-    const std::string& path, const analysis::SweepHeader& header, const analysis::SweepSpec& spec) {
-    std::vector<analysis::PointResult> kept;
+// Each point a run cut short wrote whole into `path`, in order, given to `each` one at a time
+// (none held here), when the file is a partial result of the very sweep and shard `header`
+// describes; an unfinished last line is left out. A file that is not there holds none. The
+// points given; on failure, why.
+std::variant<long long, std::string> forEachKept(
+    const std::string& path, const analysis::SweepHeader& header, const analysis::SweepSpec& spec,
+    const std::function<void(analysis::PointResult&)>& each) {
     std::error_code ec;
     const fs::file_status status = fs::status(path, ec);
-    if (!fs::exists(status)) return kept;
+    if (!fs::exists(status)) return 0LL;
     if (!fs::is_regular_file(status)) return "\"" + path + "\" is not a regular file";
     std::ifstream in(path, std::ios::binary);
-    std::stringstream whole;
-    whole << in.rdbuf();
-    if (!in && !in.eof()) return "cannot read \"" + path + "\"";
-    const std::string text = whole.str();
-    const std::size_t headEnd = text.find('\n');
-    if (headEnd == std::string::npos || text.compare(0, headEnd, analysis::headerLine(header)) != 0)
+    std::string line;
+    if (!std::getline(in, line) || in.eof() || line != analysis::headerLine(header))
         return "\"" + path + "\" is not a partial result of this sweep and shard";
-    long long next = spec.shardIndex;
-    for (std::size_t at = headEnd + 1, end; (end = text.find('\n', at)) != std::string::npos;
-         at = end + 1) {
-        auto point = analysis::parsePoint(std::string_view(text).substr(at, end - at));
-        const std::string where = "\"" + path + "\" line " + std::to_string(kept.size() + 2);
+    long long kept = 0, next = spec.shardIndex;
+    // A line that ends the file without its newline is one cut short: getline marks it so.
+    while (std::getline(in, line) && !in.eof()) {
+        auto point = analysis::parsePoint(line);
+        const std::string where = "\"" + path + "\" line " + std::to_string(kept + 2);
         if (auto* why = std::get_if<std::string>(&point)) return where + ": " + *why;
         auto& p = std::get<analysis::PointResult>(point);
         if (p.point != next || p.settings != spec.grid.at(p.point))
             return where + ": point " + std::to_string(p.point) + " is not the shard's next";
-        kept.push_back(std::move(p));
+        each(p);
+        ++kept;
         next += spec.shardCount;
     }
+    if (in.bad()) return "cannot read \"" + path + "\"";
     return kept;
+}
+
+// How many whole points a run cut short left in `path`, found without reading them: its
+// header checked, its whole lines counted (a last line without its newline is one cut
+// short), and the last of them checked to be the shard's point at that place. 0 for a file
+// that is not there; on failure, why.
+std::variant<long long, std::string> inspectPartial(const std::string& path,
+                                                    const analysis::SweepHeader& header,
+                                                    const analysis::SweepSpec& spec) {
+    std::error_code ec;
+    const fs::file_status status = fs::status(path, ec);
+    if (!fs::exists(status)) return 0LL;
+    if (!fs::is_regular_file(status)) return "\"" + path + "\" is not a regular file";
+    std::ifstream in(path, std::ios::binary);
+    std::string head;
+    if (!std::getline(in, head) || in.eof() || head != analysis::headerLine(header))
+        return "\"" + path + "\" is not a partial result of this sweep and shard";
+    // Where each whole line starts, the last two only.
+    long long lines = 0;
+    std::streamoff lastStart = in.tellg(), start = lastStart;
+    std::vector<char> chunk(1 << 20);
+    for (std::streamoff at = start; in.read(chunk.data(), chunk.size()) || in.gcount() > 0;) {
+        const char* end = chunk.data() + in.gcount();
+        for (const char* nl = chunk.data();
+             (nl = static_cast<const char*>(std::memchr(nl, '\n', end - nl))) != nullptr; ++nl) {
+            ++lines;
+            lastStart = start;
+            start = at + (nl - chunk.data()) + 1;
+        }
+        at += in.gcount();
+    }
+    if (in.bad()) return "cannot read \"" + path + "\"";
+    if (lines == 0) return 0LL;
+    in.clear();
+    in.seekg(lastStart);
+    std::string last;
+    std::getline(in, last);
+    const std::string where = "\"" + path + "\" line " + std::to_string(lines + 1);
+    auto point = analysis::parsePoint(last);
+    if (auto* why = std::get_if<std::string>(&point)) return where + ": " + *why;
+    const long long expected = spec.shardIndex + (lines - 1) * spec.shardCount;
+    if (std::get<analysis::PointResult>(point).point != expected)
+        return where + ": point " + std::to_string(std::get<analysis::PointResult>(point).point) +
+               " where the shard's point " + std::to_string(expected) + " belongs";
+    return lines;
 }
 
 }  // namespace
@@ -405,11 +448,9 @@ namespace {
 
 // What a resumed sweep keeps: none without --resume; nullopt (the reason said) when the
 // partial result cannot be gone on from, or one is in the way of a sweep not resumed.
-std::optional<std::vector<analysis::PointResult>> resumeFrom(const SweepOptions& o,
-                                                             const analysis::SweepHeader& header,
-                                                             const analysis::SweepSpec& spec,
-                                                             std::ostream& err,
-                                                             std::string_view program) {
+std::optional<long long> resumeFrom(const SweepOptions& o, const analysis::SweepHeader& header,
+                                    const analysis::SweepSpec& spec, std::ostream& err,
+                                    std::string_view program) {
     if (!o.resume.empty() && (o.json.empty() || o.json == "-")) {
         err << program << ": --resume needs --json FILE, the result it goes on writing\n";
         return std::nullopt;
@@ -422,13 +463,13 @@ std::optional<std::vector<analysis::PointResult>> resumeFrom(const SweepOptions&
             << partialName(o.json) << ", or remove it\n";
         return std::nullopt;
     }
-    if (o.resume.empty()) return std::vector<analysis::PointResult>{};
-    auto kept = readPartial(o.resume, header, spec);
+    if (o.resume.empty()) return 0;
+    auto kept = inspectPartial(o.resume, header, spec);
     if (auto* why = std::get_if<std::string>(&kept)) {
         err << program << ": cannot resume: " << *why << "\n";
         return std::nullopt;
     }
-    return std::move(std::get<std::vector<analysis::PointResult>>(kept));
+    return std::get<long long>(kept);
 }
 
 }  // namespace
@@ -482,8 +523,7 @@ int sweepMain(const SweepOptions& o, Console console) {
     }
     auto resumed = resumeFrom(o, header, spec, console.err, program);
     if (!resumed) return kExitUsage;
-    const std::vector<analysis::PointResult> kept = std::move(*resumed);
-    spec.skipFirst = static_cast<long long>(kept.size());
+    spec.skipFirst = *resumed;
     // The points this process plays: a shard's own, not the whole grid's.
     const long long points = spec.shardPointCount();
     if (points > kMaxPointsUnasked && !o.yes) {
@@ -531,7 +571,22 @@ int sweepMain(const SweepOptions& o, Console console) {
     const std::string started = history::utcNow();
     const auto start = Clock::now();
     PointsInOrder inOrder(spec, header, *out, o.db.has_value(), o.goals);
-    inOrder.writeKept(kept);
+    // The kept points, read one at a time and written on, each let go of its trajectory
+    // unless the history needs it: a resumed shard holds no more than a fresh one.
+    std::vector<analysis::PointResult> kept;
+    if (spec.skipFirst > 0) {
+        auto read = forEachKept(o.resume, header, spec, [&](analysis::PointResult& p) {
+            inOrder.writeKept(p);
+            if (!o.db) std::vector<analysis::SeriesPoint>().swap(p.series);
+            kept.push_back(std::move(p));
+        });
+        if (auto* why = std::get_if<std::string>(&read);
+            why || std::get<long long>(read) != spec.skipFirst) {
+            console.err << program << ": cannot resume: "
+                        << (why ? *why : "\"" + o.resume + "\" changed while it was read") << "\n";
+            return kExitUsage;
+        }
+    }
     // Standard output, a FIFO or a device is written in place: it keeps no partial result.
     const bool partial = (*out)[kJson] && (*out)[kJson]->keepPartialAs(partialName(o.json));
     analysis::SweepOutcome outcome =

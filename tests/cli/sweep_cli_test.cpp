@@ -622,6 +622,23 @@ TEST(Sweep, AResumedSweepEndsAsOneUncutRun) {
                            "--quiet", "--json", dir / "cut", "--resume", part});
     EXPECT_EQ(other.status, 2);
     EXPECT_NE(other.err.find("not a partial result of this sweep"), std::string::npos) << other.err;
+    // A point damaged before the last is found as the kept points are read on, and the part
+    // file is left as it was; so is one whose last point is not the shard's at its place.
+    const std::size_t second = whole.find('\n', whole.find('\n') + 1);  // after point 0
+    const std::size_t third = whole.find('\n', second + 1), fourth = whole.find('\n', third + 1);
+    for (const std::string& bad :
+         {whole.substr(0, second + 1) + "{\"bad\n" + whole.substr(third + 1, fourth - third),
+          whole.substr(0, whole.find('\n') + 1) + whole.substr(second + 1, cutAt - second)}) {
+        const std::string damaged = (dir / "damaged.part").string();
+        std::ofstream(damaged) << bad;
+        const Ran r = run(with(kSweep, {"--json", dir / "d", "--resume", damaged}));
+        EXPECT_EQ(r.status, 2);
+        EXPECT_NE(r.err.find("cannot resume: \"" + damaged + "\" line "), std::string::npos)
+            << r.err;
+        EXPECT_EQ(r.err.find("line 1,"), std::string::npos) << r.err;
+        EXPECT_EQ(readFile(damaged), bad);
+        fs::remove(damaged);
+    }
     EXPECT_EQ(dir.names(), (std::vector<std::string>{"cut.part", "whole", "whole.csv"}));
     const Ran resumed =
         run(with(kSweep, {"--json", dir / "cut", "--summary", dir / "cut.csv", "--resume", part}));
