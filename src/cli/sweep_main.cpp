@@ -620,6 +620,9 @@ int sweepMain(const SweepOptions& o, Console console) {
                       "shard %d/%d: %lld points x %d runs x %lld steps in %.2f s", spec.shardIndex,
                       spec.shardCount, spec.shardPointCount(), spec.runs, spec.steps, seconds);
         console.err << line << (o.json.empty() ? std::string() : " into \"" + o.json + "\"")
+                    << (spec.skipFirst > 0 ? ", " + std::to_string(spec.skipFirst) +
+                                                 " of them kept from \"" + o.resume + "\""
+                                           : std::string())
                     << "\n";
     }
     if (!o.quiet) {

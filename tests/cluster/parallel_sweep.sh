@@ -53,11 +53,16 @@ start=$(now)
 "$sim" sweep "${sweep[@]}" --quiet --json one.jsonl >/dev/null || fail "the one-machine sweep failed"
 took "one machine, all its cores" "$start"
 # The recipe: the program by its full path, a scratch folder per job (--workdir ...), so that
-# --cleanup removes that folder alone, and a job log for --resume-failed.
+# --cleanup removes that folder alone, and a job log for --resume-failed. Each shard is played
+# in a folder of the sweep's own outside the scratch ($parts, ~/marrowick-parts/NAME in the
+# README), where its .part outlives a lost job and the job run again resumes it.
+parts=$dir/parts
 recipe() {
   parallel --will-cite --ssh "ssh -F $dir/ssh_config" -S 1/localhost --workdir ... \
     --return shard-{}.jsonl --cleanup --joblog shards.log "$@" \
-    "$sim" sweep "${sweep[@]}" --jobs "$cpus" --quiet --shard {}/4 --json shard-{}.jsonl ::: 0 1 2 3
+    "mkdir -p $parts && $sim sweep ${sweep[*]} --jobs $cpus --quiet --shard {}/4" \
+    "--json $parts/shard-{}.jsonl --resume $parts/shard-{}.jsonl.part" \
+    "&& mv $parts/shard-{}.jsonl ." ::: 0 1 2 3
 }
 scratch() { find "$HOME/.parallel/tmp" -mindepth 1 -maxdepth 1 ! -name sshlogin 2>/dev/null; }
 before=$(scratch)
@@ -68,11 +73,15 @@ took "GNU parallel over ssh, 4 shards one at a time x $cpus threads, and the mer
 cmp -s merged.jsonl one.jsonl || fail "the merged shards differ from one machine's sweep"
 [ "$(scratch)" = "$before" ] || fail "a scratch folder is left on the remote: $(scratch)"
 
-# A shard the job log records as failed (as a host lost mid-run leaves it) is run again alone.
+# A shard the job log records as failed, its host lost mid-run with two points done, is run
+# again alone, and goes on from them.
+head -n 3 shard-1.jsonl >"$parts/shard-1.jsonl.part"
 rm shard-1.jsonl
 awk -F'\t' 'NR > 1 && $NF ~ /shard 1\/4/ { $7 = 1 } 1' OFS='\t' shards.log >log && mv log shards.log
-recipe --resume-failed >>tables.txt 2>&1 || fail "--resume-failed failed: $(cat tables.txt)"
+recipe --resume-failed >again.txt 2>&1 || fail "--resume-failed failed: $(cat again.txt)"
 [ "$(grep -c 'sweep' shards.log)" -eq 5 ] || fail "--resume-failed ran more than the failed shard"
+grep -q "shard 1/4: .*, 2 of them kept from" again.txt || fail "the shard did not resume: $(cat again.txt)"
+[ ! -e "$parts/shard-1.jsonl.part" ] || fail "the part file outlived its shard"
 "$sim" merge shard-*.jsonl -o again.jsonl && cmp -s again.jsonl one.jsonl ||
   fail "the shard run again differs"
 echo "parallel_sweep: the recipe's shards merge into one machine's sweep, and a failed one comes back"
