@@ -129,9 +129,7 @@ std::vector<RunRank> worstFirst(const std::vector<RunRecord>& records, const Run
 }
 
 std::string settingOption(int entry) {
-    std::string name = "--" + std::string(kPanelEntries.at(entry).key);
-    std::replace(name.begin(), name.end(), '_', '-');
-    return name;
+    return "--" + settingName(entry);
 }
 
 std::string replayCommand(const PointRuns& point, int run) {

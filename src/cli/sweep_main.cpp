@@ -304,9 +304,7 @@ int emitSlurm(const SweepOptions& o, const analysis::SweepHeader& header, Consol
     std::string sweep;
     for (int i = 0; i < kPanelEntryCount; ++i) {
         if (o.axes[i].empty()) continue;
-        std::string option(kPanelEntries[i].key);
-        std::replace(option.begin(), option.end(), '_', '-');
-        sweep += " \\\n    --" + option + " " + shellWord(o.axes[i]);
+        sweep += " \\\n    --" + settingName(i) + " " + shellWord(o.axes[i]);
     }
     sweep += " \\\n    --runs " + std::to_string(o.runs) + " --steps " + std::to_string(o.steps) +
              " --seed " + std::to_string(o.seed);

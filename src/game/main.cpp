@@ -298,21 +298,13 @@ std::optional<SimulatorStart> simulatorStart(const QCommandLineParser& parser,
     }
     std::vector<bool> named(marrowick::kPanelEntryCount, false);
     for (const QString& given : parser.values(options.set)) {
-        const QStringList parts = given.split('=');
-        const int entry = marrowick::panelEntryNamed(parts.value(0).toStdString());
-        if (parts.size() != 2 || entry < 0)
-            refuse(QStringLiteral("--set takes SETTING=VALUE (enemy-power=28), not \"%1\"")
-                       .arg(given));
+        const auto parsed = marrowick::parseSettingValue(given.toStdString());
+        if (const auto* why = std::get_if<std::string>(&parsed))
+            refuse(QStringLiteral("--set ") + QString::fromStdString(*why));
+        const auto [entry, value] = std::get<marrowick::SettingValue>(parsed);
         if (named[entry]) refuse(QStringLiteral("--set %1: the setting is given twice").arg(given));
         named[entry] = true;
-        const auto& e = marrowick::kPanelEntries[entry];
-        const auto value = wholeIn(parts[1], e.minimum, e.maximum);
-        if (!value)
-            refuse(QStringLiteral("--set %1: must be a whole number from %2 to %3")
-                       .arg(given)
-                       .arg(e.minimum)
-                       .arg(e.maximum));
-        start.settings[entry] = static_cast<int>(*value);
+        start.settings[entry] = value;
     }
     return start;
 }

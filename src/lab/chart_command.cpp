@@ -51,13 +51,11 @@ std::variant<std::size_t, QString> chosenPoint(const LabResult& result, const QS
     PanelValues values = result.points.front().settings;
     std::vector<bool> named(kPanelEntryCount, false);
     for (const QString& w : wanted) {
-        const auto parts = w.split('=');
-        const int entry = parts.size() == 2 ? panelEntryNamed(parts[0].toStdString()) : -1;
-        bool number = false;
-        const int value = parts.value(1).toInt(&number);
-        if (entry < 0 || !number)
-            return QStringLiteral("--point takes SETTING=VALUE (enemy-power=30), not \"%1\"")
-                .arg(w);
+        // Any whole number: a result may hold points outside today's ranges.
+        const auto parsed = parseSettingValue(w.toStdString(), true);
+        if (const auto* why = std::get_if<std::string>(&parsed))
+            return QStringLiteral("--point ") + QString::fromStdString(*why);
+        const auto [entry, value] = std::get<SettingValue>(parsed);
         values[entry] = value;
         named[entry] = true;
     }

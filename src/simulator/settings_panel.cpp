@@ -1,5 +1,7 @@
 #include "simulator/settings_panel.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 
 #include "common/decimal.h"
@@ -40,6 +42,40 @@ int panelEntryNamed(std::string_view name) {
         if (same) return e;
     }
     return -1;
+}
+
+std::string settingName(int entry) {
+    std::string name(kPanelEntries.at(entry).key);
+    std::replace(name.begin(), name.end(), '_', '-');
+    return name;
+}
+
+std::string settingNames() {
+    std::string names;
+    for (int e = 0; e < kPanelEntryCount; ++e)
+        names += (names.empty() ? "" : ", ") + settingName(e);
+    return names;
+}
+
+std::variant<SettingValue, std::string> parseSettingValue(std::string_view text, bool anyValue) {
+    const auto eq = text.find('=');
+    if (eq == std::string_view::npos || text.find('=', eq + 1) != std::string_view::npos)
+        return "takes SETTING=VALUE (enemy-power=28), not \"" + std::string(text) + "\"";
+    const std::string_view name = text.substr(0, eq), digits = text.substr(eq + 1);
+    SettingValue s;
+    s.entry = panelEntryNamed(name);
+    if (s.entry < 0)
+        return "no setting is called \"" + std::string(name) + "\"; one of " + settingNames();
+    const PanelEntry& e = kPanelEntries[s.entry];
+    const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), s.value);
+    const bool whole = !digits.empty() && ec == std::errc{} && end == digits.data() + digits.size();
+    if (!whole || (!anyValue && (s.value < e.minimum || s.value > e.maximum))) {
+        return "\"" + std::string(text) + "\": the value must be a whole number" +
+               (anyValue
+                    ? std::string()
+                    : " from " + std::to_string(e.minimum) + " to " + std::to_string(e.maximum));
+    }
+    return s;
 }
 
 int paceIntervalMs(double speed) {

@@ -6,6 +6,7 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <variant>
 
 #include "battle/world.h"
 #include "toolkit/views.h"
@@ -86,11 +87,27 @@ inline constexpr std::array<PanelEntry, kPanelEntryCount> kPanelEntries{{
 // A value for each of the seven entries, by index.
 using PanelValues = std::array<int, kPanelEntryCount>;
 
-// The values the panel starts with.
 // The entry a command line or a file names by its key, written with "_" or "-"
 // ("enemy_power", "enemy-power"); -1 for none.
 int panelEntryNamed(std::string_view name);
 
+// One setting given a value on a command line, "enemy-power=28" (or enemy_power=28).
+struct SettingValue {
+    int entry = 0;
+    int value = 0;
+};
+// `text` read as SETTING=VALUE, the value a whole number within the setting's range unless
+// `anyValue` (a result may hold a point outside today's ranges); on failure one line without
+// the option's name: `takes SETTING=VALUE (enemy-power=28), not "x"`, `no setting is called
+// "x"; one of ...`, `"enemy-power=x": the value must be a whole number from 1 to 30`.
+std::variant<SettingValue, std::string> parseSettingValue(std::string_view text,
+                                                          bool anyValue = false);
+// "enemy-power": entry `entry`'s name on a command line; settingNames() all of them, "speed,
+// enemy-power, ...".
+std::string settingName(int entry);
+std::string settingNames();
+
+// The values the panel starts with.
 inline constexpr PanelValues kDefaultPanelValues = [] {
     PanelValues values{};
     for (int i = 0; i < kPanelEntryCount; ++i)

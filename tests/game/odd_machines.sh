@@ -224,6 +224,9 @@ while IFS='|' read -r args says; do
   fi
 done <<'CASES'
 --simulator --set inn=40 --set inn=45|the setting is given twice
+--simulator --set inn|--set takes SETTING=VALUE (enemy-power=28), not "inn"
+--simulator --set bogus=3|--set no setting is called "bogus"; one of speed, enemy-power
+--simulator --set inn=100|--set "inn=100": the value must be a whole number from 2 to 99
 --at-step 5|go with --simulator
 --lab --at-step 5|do not go with --lab
 --lab --seed 3|do not go with --lab
