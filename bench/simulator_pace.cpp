@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "simulator/window/frm_simulator.h"
+#include "simulator_window/frm_simulator.h"
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");

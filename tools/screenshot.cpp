@@ -19,7 +19,7 @@
 #include "game/frm_main.h"
 #include "lab/lab_window.h"
 #include "lab/run_windows.h"
-#include "simulator/window/frm_simulator.h"
+#include "simulator_window/frm_simulator.h"
 #include "widgets/fonts.h"
 #include "widgets/translations.h"
 

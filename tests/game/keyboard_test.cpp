@@ -13,7 +13,7 @@
 #include "battle/hero.h"
 #include "game/frm_main.h"
 #include "music/fake_sequencer.h"
-#include "simulator/window/frm_simulator.h"
+#include "simulator_window/frm_simulator.h"
 #include "support/focus_ring_check.h"
 #include "support/qt_fakes.h"
 #include "support/tab_stops.h"

@@ -5,7 +5,7 @@
 
 #include "game/frm_main.h"
 #include "music/fake_sequencer.h"
-#include "simulator/window/frm_simulator.h"
+#include "simulator_window/frm_simulator.h"
 #include "widgets/fonts.h"
 
 namespace marrowick {

@@ -32,7 +32,7 @@
 
 #include "lab/chart_command.h"
 #include "lab/run_windows.h"
-#include "simulator/window/frm_simulator.h"
+#include "simulator_window/frm_simulator.h"
 #include "support/focus_ring_check.h"
 #include "support/tab_stops.h"
 #include "widgets/accessibility.h"

@@ -1,4 +1,4 @@
-#include "simulator/window/frm_simulator.h"
+#include "simulator_window/frm_simulator.h"
 
 #include <QApplication>
 #include <QPixmap>

@@ -1,4 +1,4 @@
-#include "simulator/window/frm_simulator.h"
+#include "simulator_window/frm_simulator.h"
 
 #include <QAccessible>
 #include <QAccessibleEvent>
@@ -10,7 +10,7 @@
 #include <QtTest>
 
 #include "run/run.h"
-#include "simulator/window/seek_progress.h"
+#include "simulator_window/seek_progress.h"
 #include "support/qt_fakes.h"
 #include "widgets/accessibility.h"
 #include "widgets/fit_check.h"

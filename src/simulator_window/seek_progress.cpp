@@ -1,4 +1,4 @@
-#include "simulator/window/seek_progress.h"
+#include "simulator_window/seek_progress.h"
 
 #include <pthread.h>
 
