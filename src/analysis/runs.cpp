@@ -128,19 +128,4 @@ std::vector<RunRank> worstFirst(const std::vector<RunRecord>& records, const Run
     return ranks;
 }
 
-std::string settingOption(int entry) {
-    return "--" + settingName(entry);
-}
-
-std::string replayCommand(const PointRuns& point, int run) {
-    std::string command = "marrowick-sim";
-    for (int i = 0; i < kPanelEntryCount; ++i) {
-        if (point.spec.settings[i] == kPanelEntries[i].initial) continue;
-        command += " " + settingOption(i) + " " + std::to_string(point.spec.settings[i]);
-    }
-    command += " --steps " + std::to_string(point.spec.steps);
-    if (const auto seed = point.seedOf(run)) command += " --seed " + std::to_string(*seed);
-    return command;
-}
-
 }  // namespace marrowick::analysis

@@ -77,11 +77,4 @@ struct RunRank {
 // The runs' figures, worst first; ties in run order.
 std::vector<RunRank> worstFirst(const std::vector<RunRecord>& records, const RunFigure& figure);
 
-// The command that plays run `run` of the point again, alone:
-// "marrowick-sim --enemy-power 28 --steps 100000 --seed 1234" (settings at their defaults are
-// left out, and the seed when the run starts from the fixed start).
-std::string replayCommand(const PointRuns& point, int run);
-// "--enemy-power": the option of settings panel entry `entry`.
-std::string settingOption(int entry);
-
 }  // namespace marrowick::analysis

@@ -1,4 +1,5 @@
 #include "cli/options.h"
+#include "cli/command_line.h"
 
 #include <CLI/CLI.hpp>
 
@@ -686,7 +687,7 @@ long long SimOptions::sampleInterval() const {
 }
 
 std::string optionName(int entry) {
-    return analysis::settingOption(entry);
+    return settingOption(entry);
 }
 
 Command parseCommand(const std::vector<std::string>& args) {

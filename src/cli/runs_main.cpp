@@ -6,6 +6,7 @@
 
 #include "analysis/result.h"
 #include "analysis/runs.h"
+#include "cli/command_line.h"
 #include "cli/commands.h"
 #include "cli/interrupt.h"
 #include "cli/progress.h"
@@ -144,7 +145,7 @@ int runsMain(const RunsOptions& o, Console console) {
         const auto seed = point.seedOf(ranks[i].run);
         const RunLine line{static_cast<int>(i + 1), records[ranks[i].run], ranks[i].value,
                            seed ? std::to_string(*seed) : "fixed start",
-                           analysis::replayCommand(point, ranks[i].run)};
+                           replayCommand(point, ranks[i].run)};
         if (o.limit == 0 || static_cast<int>(i) < o.limit) table += tableRow(line, width);
         if (!o.csv.empty()) csv += csvRow(line);
     }

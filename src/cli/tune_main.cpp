@@ -9,6 +9,7 @@
 #include "analysis/result_json.h"
 #include "analysis/runs.h"
 #include "analysis/sweep.h"
+#include "cli/command_line.h"
 #include "cli/commands.h"
 #include "cli/interrupt.h"
 #include "cli/progress.h"
@@ -56,7 +57,7 @@ std::string settingsText(const tuner::TuneSpec& spec, const PanelValues& v) {
 
 std::string replay(const tuner::TuneSpec& spec, const PanelValues& v) {
     const analysis::PointRuns point{{v, spec.steps}, spec.seed, spec.runs, 0};
-    std::string command = analysis::replayCommand(point, 0);
+    std::string command = replayCommand(point, 0);
     return command + " --runs " + std::to_string(spec.runs);
 }
 

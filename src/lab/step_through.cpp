@@ -192,7 +192,7 @@ QStringList StepThrough::simulatorArguments() const {
     const PanelValues& settings = cursor_.spec().settings;
     for (int i = 0; i < kPanelEntryCount; ++i) {
         // "enemy-power=28": the option's name without its "--".
-        const QString key = QString::fromStdString(analysis::settingOption(i).substr(2));
+        const QString key = QString::fromStdString(settingName(i));
         args << QStringLiteral("--set") << key + QLatin1Char('=') + QString::number(settings[i]);
     }
     return args;

@@ -475,7 +475,7 @@ QStringList TunePanel::arguments() const {
     QStringList vary, args{QStringLiteral("tune")};
     for (const analysis::TuneRange& r : ranges()) {
         vary << QStringLiteral("%1=%2..%3")
-                    .arg(QString::fromStdString(analysis::settingOption(r.entry)).mid(2))
+                    .arg(QString::fromStdString(settingName(r.entry)))
                     .arg(r.low)
                     .arg(r.high);
     }
@@ -484,7 +484,7 @@ QStringList TunePanel::arguments() const {
         args << QStringLiteral("--goal") << r.text();
     for (int i = 0; i < kPanelEntryCount; ++i) {
         if (!vary_[i].check->isChecked())
-            args << QString::fromStdString(analysis::settingOption(i))
+            args << QStringLiteral("--") + QString::fromStdString(settingName(i))
                  << QString::number(form_->setting(i)->value());
     }
     args << QStringLiteral("--runs") << QString::number(runs_->value()) << QStringLiteral("--steps")
