@@ -1,5 +1,7 @@
 #include "cli/command_line.h"
 
+#include "cli/commands.h"
+
 namespace marrowick::cli {
 
 std::string settingOption(int entry) {
@@ -7,7 +9,7 @@ std::string settingOption(int entry) {
 }
 
 std::string replayCommand(const analysis::PointRuns& point, int run) {
-    std::string command = "marrowick-sim";
+    std::string command(kSimName);
     for (int i = 0; i < kPanelEntryCount; ++i) {
         if (point.spec.settings[i] == kPanelEntries[i].initial) continue;
         command += " " + settingOption(i) + " " + std::to_string(point.spec.settings[i]);

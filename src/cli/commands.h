@@ -32,6 +32,12 @@ std::string failureLine(std::string_view what);
 
 // "marrowick-sim 0.1.0"
 std::string programName();
+// The batch simulator's name, as its messages start and its commands are written.
+inline constexpr std::string_view kSimName = "marrowick-sim";
+// "marrowick-sim sweep": how a subcommand's messages start.
+inline std::string commandName(std::string_view subcommand) {
+    return std::string(kSimName) + " " + std::string(subcommand);
+}
 
 // Flushes `out`; false, with one line on `err`, when writing to it failed.
 bool flushed(std::ostream& out, std::ostream& err);

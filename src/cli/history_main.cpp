@@ -9,6 +9,8 @@ namespace marrowick::cli {
 
 namespace {
 
+const std::string kProgram = commandName("history");
+
 std::string axesText(const analysis::Grid& grid) {
     const std::string text = analysis::gridText(grid);
     return text.empty() ? "the default settings" : text;
@@ -39,14 +41,14 @@ std::string listing(const std::vector<history::StoredSweep>& sweeps) {
 template <typename T>
 bool failed(const std::variant<T, history::Error>& answer, std::ostream& err) {
     if (const auto* why = std::get_if<history::Error>(&answer)) {
-        err << "marrowick-sim history: " << *why << "\n";
+        err << kProgram << ": " << *why << "\n";
         return true;
     }
     return false;
 }
 
 int noSuchSweep(long long id, std::ostream& err) {
-    err << "marrowick-sim history: there is no stored sweep " << id << "\n";
+    err << kProgram << ": there is no stored sweep " << id << "\n";
     return kExitUsage;
 }
 
@@ -55,11 +57,10 @@ int importReport(history::Store& store, const HistoryOptions& o, const std::stri
                  std::ostream& err) {
     auto entry = history::reportEntry(document, o.name, history::utcNow(), programName());
     if (const auto* why = std::get_if<std::string>(&entry)) {
-        err << "marrowick-sim history: cannot import \"" << o.file << "\": " << *why << "\n";
+        err << kProgram << ": cannot import \"" << o.file << "\": " << *why << "\n";
         return kExitUsage;
     }
-    return storeReport(store, std::get<history::StoredSweep>(entry), document, err,
-                       "marrowick-sim history", "")
+    return storeReport(store, std::get<history::StoredSweep>(entry), document, err, kProgram, "")
                ? 0
                : kExitFailed;
 }
@@ -68,35 +69,35 @@ int importReport(history::Store& store, const HistoryOptions& o, const std::stri
 int importFile(history::Store& store, const HistoryOptions& o, std::ostream& err) {
     if (auto report = analysis::readReportFile(o.file)) {
         if (const auto* why = std::get_if<std::string>(&*report)) {
-            err << "marrowick-sim history: cannot import \"" << o.file << "\": " << *why << "\n";
+            err << kProgram << ": cannot import \"" << o.file << "\": " << *why << "\n";
             return kExitUsage;
         }
         return importReport(store, o, std::get<analysis::ReportDocument>(*report).text, err);
     }
     auto read = analysis::readResultFile(o.file);
     if (const auto* why = std::get_if<std::string>(&read)) {
-        err << "marrowick-sim history: cannot import: " << *why << "\n";
+        err << kProgram << ": cannot import: " << *why << "\n";
         return kExitUsage;
     }
     const auto& result = std::get<analysis::ReadResult>(read);
     const auto stored = storeSweep(store, result.header, o.name, history::utcNow(), result.points,
-                                   err, "marrowick-sim history", "");
+                                   err, kProgram, "");
     return stored ? 0 : kExitFailed;
 }
 
 // A stored report's document, written to --json (standard output by default).
 int showReport(const std::string& document, const HistoryOptions& o, Console console) {
     if (!o.summary.empty() || !o.milestones.empty() || !o.series.empty() || !o.goals.empty()) {
-        console.err << "marrowick-sim history: " << o.id
+        console.err << kProgram << ": " << o.id
                     << " is a report, not a sweep: it has no points; show it with --json only\n";
         return kExitUsage;
     }
     const std::string file = o.json.empty() ? "-" : o.json;
     const std::vector<NamedOutput> named{{"--json", file}};
-    auto out = prepareOutputs(named, console, "marrowick-sim history", historyInput(o.db));
+    auto out = prepareOutputs(named, console, kProgram, historyInput(o.db));
     if (!out) return kExitUsage;
     (*out)[0]->stream() << document;
-    return commitAll(*out, console.err, "marrowick-sim history") ? 0 : kExitFailed;
+    return commitAll(*out, console.err, kProgram) ? 0 : kExitFailed;
 }
 
 history::Store::Mode modeOf(HistoryOptions::Action action) {
@@ -139,10 +140,10 @@ int historyMain(const HistoryOptions& o, Console console) {
                                                  {"--summary", o.summary},
                                                  {"--milestones", o.milestones},
                                                  {"--series", o.series}};
-            auto out = prepareOutputs(named, console, "marrowick-sim history", historyInput(o.db));
+            auto out = prepareOutputs(named, console, kProgram, historyInput(o.db));
             if (!out) return kExitUsage;
-            return writeOutputs(found->first.header, found->second, *out, console.err,
-                                "marrowick-sim history", o.goals);
+            return writeOutputs(found->first.header, found->second, *out, console.err, kProgram,
+                                o.goals);
         }
         case A::Rename:
         case A::Delete: {

@@ -3,6 +3,7 @@
 
 #include <iostream>
 
+#include "cli/commands.h"
 #include "cli/interrupt.h"
 #include "cli/sim_main.h"
 
@@ -16,10 +17,11 @@ int main(int argc, char** argv) {
         return marrowick::cli::simMain(
             args, {std::cout, std::cerr, isatty(STDERR_FILENO) == 1, std::chrono::seconds(1)});
     } catch (const std::bad_alloc&) {
-        std::cerr << "marrowick-sim: out of memory; nothing written (ask for fewer runs, "
+        std::cerr << marrowick::cli::kSimName
+                  << ": out of memory; nothing written (ask for fewer runs, "
                      "steps, points or samples, or allow more memory)\n";
     } catch (const std::exception& e) {
-        std::cerr << "marrowick-sim: stopped: " << e.what() << "; nothing written\n";
+        std::cerr << marrowick::cli::kSimName << ": stopped: " << e.what() << "; nothing written\n";
     }
     return 1;
 }

@@ -213,7 +213,7 @@ class PointStream {
     analysis::PointResult point_;
 };
 
-void refuse(std::ostream& err, const char* program, const std::vector<std::string>& faults,
+void refuse(std::ostream& err, std::string_view program, const std::vector<std::string>& faults,
             const std::vector<int>& again, int count) {
     err << program << ": ";
     for (std::size_t i = 0; i < faults.size(); ++i)
@@ -225,7 +225,7 @@ void refuse(std::ostream& err, const char* program, const std::vector<std::strin
 }  // namespace
 
 int mergeMain(const MergeOptions& o, Console console) {
-    const char* program = "marrowick-sim merge";
+    const std::string program = commandName("merge");
     if (o.output.empty() && o.summary.empty() && o.milestones.empty() && o.series.empty() &&
         !o.db) {
         console.err << program

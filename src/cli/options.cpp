@@ -1,5 +1,4 @@
 #include "cli/options.h"
-#include "cli/command_line.h"
 
 #include <CLI/CLI.hpp>
 
@@ -13,6 +12,8 @@
 #include "analysis/grid.h"
 #include "analysis/runs.h"
 #include "analysis/trajectory.h"
+#include "cli/command_line.h"
+#include "cli/commands.h"
 #include "simulator/settings_panel.h"
 
 namespace marrowick::cli {
@@ -76,7 +77,7 @@ int hardwareThreads() {
 std::string oneLine(const CLI::Error& e) {
     std::string text = e.what();
     if (auto nl = text.find('\n'); nl != std::string::npos) text.resize(nl);
-    return "marrowick-sim: " + text + "\n";
+    return std::string(kSimName) + ": " + text + "\n";
 }
 
 void addRunOptions(CLI::App& app, SimOptions& o, long long& seed, CLI::Option*& seedOption,
@@ -361,12 +362,12 @@ std::variant<RunsOptions, ExitNow> finishRuns(RunsParse& p) {
     const bool stored = p.idOption->count() > 0;
     if (stored == !p.o.file.empty()) {
         return ExitNow{kExitUsage,
-                       "marrowick-sim runs: name either a result file or a stored sweep's "
-                       "--id, not " +
+                       commandName("runs") +
+                           ": name either a result file or a stored sweep's --id, not " +
                            std::string(stored ? "both" : "neither") + "\n"};
     }
     if (!stored && p.dbOption->count() > 0)
-        return ExitNow{kExitUsage, "marrowick-sim runs: --db goes with --id\n"};
+        return ExitNow{kExitUsage, commandName("runs") + ": --db goes with --id\n"};
     if (stored) p.o.db = p.db;
     if (p.stepOption->count() > 0) p.o.step = p.step;
     return p.o;
@@ -466,7 +467,7 @@ std::variant<std::pair<int, std::pair<int, int>>, std::string> parseVary(const s
 
 std::variant<TuneOptions, ExitNow> finishTune(TuneParse& p) {
     auto refuse = [](const std::string& why) {
-        return ExitNow{kExitUsage, "marrowick-sim tune: " + why + "\n"};
+        return ExitNow{kExitUsage, commandName("tune") + ": " + why + "\n"};
     };
     std::vector<bool> named(kPanelEntryCount, false);
     for (const std::string& v : p.o.vary) {
@@ -546,7 +547,7 @@ CLI::App* addSensitivity(CLI::App& app, SensitivityParse& p) {
 
 std::variant<SensitivityOptions, ExitNow> finishSensitivity(SensitivityParse& p) {
     auto refuse = [](const std::string& why) {
-        return ExitNow{kExitUsage, "marrowick-sim sensitivity: " + why + "\n"};
+        return ExitNow{kExitUsage, commandName("sensitivity") + ": " + why + "\n"};
     };
     auto metric = analysis::parseMetricStatistic(p.metric);
     if (const auto* why = std::get_if<std::string>(&metric)) return refuse(*why);
@@ -590,7 +591,7 @@ std::variant<std::pair<int, int>, std::string> parseShard(const std::string& tex
 // The sweep's options checked beyond what CLI11 checks: the axes and the shard.
 std::variant<SweepOptions, ExitNow> finishSweep(SweepParse& p) {
     auto refuse = [](const std::string& why) {
-        return ExitNow{kExitUsage, "marrowick-sim sweep: " + why + "\n"};
+        return ExitNow{kExitUsage, commandName("sweep") + ": " + why + "\n"};
     };
     for (int i = 0; i < kPanelEntryCount; ++i) {
         if (p.axes[i]->count() == 0) {
@@ -696,8 +697,8 @@ Command parseCommand(const std::vector<std::string>& args) {
     CLI::App app(
         "Plays Marrowick's simulator headless at full machine speed: the same rules, policy "
         "and fixed random start as the simulator window.",
-        "marrowick-sim");
-    app.set_version_flag("--version", std::string("marrowick-sim ") + MARROWICK_VERSION);
+        std::string(kSimName));
+    app.set_version_flag("--version", programName());
     long long seed = 0;
     CLI::Option *seedOption = nullptr, *runsOption = nullptr, *stepsOption = nullptr;
     addRunOptions(app, o, seed, seedOption, runsOption, stepsOption);
@@ -751,17 +752,19 @@ Command parseCommand(const std::vector<std::string>& args) {
     } catch (const CLI::CallForAllHelp&) {
         return ExitNow{0, app.help("", CLI::AppFormatMode::All)};
     } catch (const CLI::CallForVersion&) {
-        return ExitNow{0, std::string("marrowick-sim ") + MARROWICK_VERSION + "\n"};
+        return ExitNow{0, programName() + "\n"};
     } catch (const CLI::ParseError& e) {
         return ExitNow{kExitUsage, oneLine(e)};
     }
-    if (auto why = misuse(app)) return ExitNow{kExitUsage, "marrowick-sim: " + *why + "\n"};
+    if (auto why = misuse(app))
+        return ExitNow{kExitUsage, std::string(kSimName) + ": " + *why + "\n"};
     const bool subcommand = std::any_of(commands.begin(), commands.end(),
                                         [](const CLI::App* c) { return c->parsed(); });
     if (subcommand && runOptionsGiven(app)) {
         return ExitNow{kExitUsage,
-                       "marrowick-sim: options of a plain run come after no subcommand; put "
-                       "them after the subcommand's name\n"};
+                       std::string(kSimName) +
+                           ": options of a plain run come after no subcommand; put them after "
+                           "the subcommand's name\n"};
     }
     if (sweep->parsed()) {
         auto finished = finishSweep(sweepParse);
@@ -786,7 +789,7 @@ Command parseCommand(const std::vector<std::string>& args) {
     if (mergeCommand->parsed()) {
         merge.o.db = dbPath(merge.dbOption, merge.db);
         if (auto why = parseGoals(merge.goals, merge.o.goals))
-            return ExitNow{kExitUsage, "marrowick-sim merge: " + *why + "\n"};
+            return ExitNow{kExitUsage, commandName("merge") + ": " + *why + "\n"};
         return merge.o;
     }
     if (historyCommand->parsed()) {
@@ -797,7 +800,7 @@ Command parseCommand(const std::vector<std::string>& args) {
                            : history.import->parsed() ? A::Import
                                                       : A::List;
         if (auto why = parseGoals(history.goals, history.o.goals))
-            return ExitNow{kExitUsage, "marrowick-sim history show: " + *why + "\n"};
+            return ExitNow{kExitUsage, commandName("history show") + ": " + *why + "\n"};
         return history.o;
     }
     if (seedOption->count() > 0) {
@@ -807,7 +810,7 @@ Command parseCommand(const std::vector<std::string>& args) {
     }
     o.db = dbPath(dbOption, db);
     if (auto why = whyNotOneRun(o, *stepsOption))
-        return ExitNow{kExitUsage, "marrowick-sim: " + *why + "\n"};
+        return ExitNow{kExitUsage, std::string(kSimName) + ": " + *why + "\n"};
     return o;
 }
 

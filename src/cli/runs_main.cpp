@@ -15,7 +15,7 @@ namespace marrowick::cli {
 
 namespace {
 
-constexpr std::string_view kProgram = "marrowick-sim runs";
+const std::string kProgram = commandName("runs");
 
 struct Source {
     analysis::SweepHeader header;

@@ -15,7 +15,7 @@ namespace marrowick::cli {
 
 namespace {
 
-constexpr std::string_view kProgram = "marrowick-sim sensitivity";
+const std::string kProgram = commandName("sensitivity");
 
 std::string cellOf(double v) {
     if (std::isnan(v)) return "-";

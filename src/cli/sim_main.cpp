@@ -290,28 +290,28 @@ int runMain(const SimOptions& o, Console console) {
                                          {"--series", o.series},   {"--milestones", o.milestones},
                                          {"--battles", o.battles}, {"--log", o.log}};
     if (auto why = whyNotWritable(named, historyInput(o.db))) {
-        console.err << "marrowick-sim: " << *why << "\n";
+        console.err << kSimName << ": " << *why << "\n";
         return kExitUsage;
     }
     if (auto why = !o.csv.empty() && o.runs > 1 ? whySpillsFail() : std::nullopt) {
-        console.err << "marrowick-sim: --csv: " << *why << "\n";
+        console.err << kSimName << ": --csv: " << *why << "\n";
         return kExitUsage;
     }
     // Every run's samples are held until the last run is done.
     if (auto why =
             o.samples() ? whyTooManySamples(o.runs, o.steps, o.sampleInterval()) : std::nullopt) {
-        console.err << "marrowick-sim: " << *why << "\n";
+        console.err << kSimName << ": " << *why << "\n";
         return kExitUsage;
     }
-    auto history = openHistory(o.db, console.err, "marrowick-sim");
+    auto history = openHistory(o.db, console.err, kSimName);
     if (!history) return kExitUsage;
     auto opened = openOutputs(named, console.out);
     if (auto* why = std::get_if<std::string>(&opened)) {
-        console.err << "marrowick-sim: " << *why << "\n";
+        console.err << kSimName << ": " << *why << "\n";
         return kExitUsage;
     }
     auto& out = std::get<std::vector<std::unique_ptr<OutputFile>>>(opened);
-    printNotes(out, console.err, "marrowick-sim");
+    printNotes(out, console.err, kSimName);
     if (out[kCsv]) out[kCsv]->stream() << CsvWriter::kHeader;
     if (out[kBattles]) out[kBattles]->stream() << analysis::kBattlesHeader;
 
@@ -326,7 +326,7 @@ int runMain(const SimOptions& o, Console console) {
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     watcher.reset();  // stops the bar and waits for it
     if (interruptRequested()) {
-        console.err << "marrowick-sim: interrupted; nothing written\n";
+        console.err << kSimName << ": interrupted; nothing written\n";
         return interruptedStatus();
     }
     noteThreads(console.err, played.threads, std::min(o.jobs, o.runs));
@@ -337,8 +337,8 @@ int runMain(const SimOptions& o, Console console) {
         writeTrajectories(o, played, *point, out);
     }
     if (!played.rowsFailure.empty())
-        console.err << "marrowick-sim: --csv: " << played.rowsFailure << "\n";
-    int status = commitAll(out, console.err, "marrowick-sim") ? 0 : kExitFailed;
+        console.err << kSimName << ": --csv: " << played.rowsFailure << "\n";
+    int status = commitAll(out, console.err, kSimName) ? 0 : kExitFailed;
     // A trace or table on standard output keeps it to itself; the summary moves aside.
     const bool stdoutTaken = takesStandardOutput(named);
     std::ostream& summary = stdoutTaken ? console.err : console.out;
@@ -346,13 +346,13 @@ int runMain(const SimOptions& o, Console console) {
                        : textSummary(played.results, o, seconds, point ? &*point : nullptr));
     if (!flushed(summary, console.err)) status = kExitFailed;
     if (history && *history && point) {
-        if (!storeSweep(**history, headerOf(o), o.name, started, {*point}, console.err,
-                        "marrowick-sim", ""))
+        if (!storeSweep(**history, headerOf(o), o.name, started, {*point}, console.err, kSimName,
+                        ""))
             status = kExitFailed;
     }
     for (const RunResult& r : played.results) {
         if (!r.breach) continue;
-        console.err << "marrowick-sim: run " << r.run << ": invariant broken at " << *r.breach
+        console.err << kSimName << ": run " << r.run << ": invariant broken at " << *r.breach
                     << "\n";
         return kExitInvariant;
     }
@@ -362,14 +362,14 @@ int runMain(const SimOptions& o, Console console) {
 }  // namespace
 
 std::string programName() {
-    return std::string("marrowick-sim ") + MARROWICK_VERSION;
+    return commandName(MARROWICK_VERSION);
 }
 
 bool flushed(std::ostream& out, std::ostream& err) {
     out.flush();
     if (out) return true;
     if (standardOutputReaderGone()) return true;
-    err << "marrowick-sim: writing to standard output failed\n";
+    err << kSimName << ": writing to standard output failed\n";
     return false;
 }
 
@@ -388,7 +388,7 @@ int writeAndShow(std::vector<std::unique_ptr<OutputFile>>& out, const std::strin
 
 void noteThreads(std::ostream& err, int started, int asked) {
     if (started < asked) {
-        err << "marrowick-sim: the system gave " << started << " of the " << asked
+        err << kSimName << ": the system gave " << started << " of the " << asked
             << " threads asked for; the work ran on those\n";
     }
 }
@@ -500,7 +500,7 @@ int runTuner(const std::vector<std::string>& args, Console console) {
     // Handed over once already: "marrowick-tune" is this program again (a link or a copy),
     // which would hand over for ever.
     if (std::getenv("MARROWICK_TUNE_HANDED_OVER") != nullptr) {
-        console.err << "marrowick-sim: \"" << tuner
+        console.err << kSimName << ": \"" << tuner
                     << "\" is not the tuner but marrowick-sim again; reinstall marrowick-tune\n";
         return kExitFailed;
     }
@@ -515,7 +515,7 @@ int runTuner(const std::vector<std::string>& args, Console console) {
     console.err.flush();
     if (!error) execv(tuner.c_str(), argv.data());
     unsetenv("MARROWICK_TUNE_HANDED_OVER");
-    console.err << "marrowick-sim: tune is played by \"" << tuner
+    console.err << kSimName << ": tune is played by \"" << tuner
                 << "\", which cannot start: " << std::strerror(error ? error.value() : errno)
                 << "\n";
     return kExitFailed;

@@ -252,7 +252,7 @@ std::string shellWord(const std::string& word) {
 std::string ownPath() {
     std::error_code ec;
     const fs::path self = fs::read_symlink("/proc/self/exe", ec);
-    return ec ? std::string("marrowick-sim") : self.string();
+    return ec ? std::string(kSimName) : self.string();
 }
 
 // The job: `program` by its full path, `sweep` the sweep's options (each on a line of its
@@ -502,7 +502,7 @@ std::optional<std::string> whyNotReplaced(const std::string& json,
 }  // namespace
 
 int sweepMain(const SweepOptions& o, Console console) {
-    const char* program = "marrowick-sim sweep";
+    const std::string program = commandName("sweep");
     analysis::SweepSpec spec;
     spec.grid = gridOf(o);
     spec.runs = o.runs;

@@ -18,9 +18,10 @@ int main(int argc, char** argv) {
         return marrowick::cli::simMain(args, {std::cout, std::cerr, isatty(STDERR_FILENO) == 1,
                                               std::chrono::seconds(1), marrowick::cli::tuneMain});
     } catch (const std::bad_alloc&) {
-        std::cerr << "marrowick-sim: out of memory; nothing written\n";
+        std::cerr << marrowick::cli::kSimName << ": out of memory; nothing written\n";
     } catch (const std::exception& e) {
-        std::cerr << "marrowick-sim tune: stopped: " << marrowick::cli::failureLine(e.what())
+        std::cerr << marrowick::cli::commandName("tune")
+                  << ": stopped: " << marrowick::cli::failureLine(e.what())
                   << "; nothing written\n";
     }
     return 1;

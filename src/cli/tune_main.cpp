@@ -20,7 +20,7 @@ namespace marrowick::cli {
 
 namespace {
 
-constexpr std::string_view kProgram = "marrowick-sim tune";
+const std::string kProgram = commandName("tune");
 
 tuner::TuneSpec specOf(const TuneOptions& o) {
     tuner::TuneSpec spec;
