@@ -3,7 +3,9 @@
 // the five tallies and the random source. The windows of one process share one World by
 // reference; every headless run makes its own, so parallel runs share nothing.
 
+#include <array>
 #include <cstdint>
+#include <string_view>
 
 #include "common/int16.h"
 #include "common/random.h"
@@ -38,5 +40,38 @@ struct World {
         intDeadCount = intHotelCount = intBattleCount = intWinCount = intEscapeCount = 0;
     }
 };
+
+// The five tallies taken as one value: what a run ends with, what a check compares.
+struct Tallies {
+    Int16 intBattleCount = 0, intHotelCount = 0, intDeadCount = 0, intEscapeCount = 0,
+          intWinCount = 0;
+    bool operator==(const Tallies&) const = default;
+};
+
+// Each tally by its name, in the order every file writes them, where it stands in the World
+// and in Tallies: the writers and checks walk this table.
+struct TallyField {
+    std::string_view name;
+    Int16 World::*inWorld;
+    Int16 Tallies::*inTallies;
+};
+inline constexpr std::array<TallyField, 5> kTallyFields{{
+    {"intBattleCount", &World::intBattleCount, &Tallies::intBattleCount},
+    {"intHotelCount", &World::intHotelCount, &Tallies::intHotelCount},
+    {"intDeadCount", &World::intDeadCount, &Tallies::intDeadCount},
+    {"intEscapeCount", &World::intEscapeCount, &Tallies::intEscapeCount},
+    {"intWinCount", &World::intWinCount, &Tallies::intWinCount},
+}};
+
+inline Tallies talliesOf(const World& w) {
+    Tallies t;
+    for (const TallyField& f : kTallyFields)
+        t.*f.inTallies = w.*f.inWorld;
+    return t;
+}
+inline void setTallies(World& w, const Tallies& t) {
+    for (const TallyField& f : kTallyFields)
+        w.*f.inWorld = t.*f.inTallies;
+}
 
 }  // namespace marrowick

@@ -4,13 +4,6 @@ namespace marrowick::cli {
 
 namespace {
 
-std::array<Int16, 5> talliesOf(const World& w) {
-    return {w.intBattleCount, w.intHotelCount, w.intDeadCount, w.intEscapeCount, w.intWinCount};
-}
-
-constexpr const char* kTallyNames[] = {"intBattleCount", "intHotelCount", "intDeadCount",
-                                       "intEscapeCount", "intWinCount"};
-
 // Hp within 0..HpMax, and a maximum that a present character can have.
 std::optional<std::string> hpOutOfRange(const char* who, const Character& c) {
     if (c.Hp() < 0 || c.Hp() > c.HpMax()) {
@@ -40,11 +33,12 @@ void InvariantCheck::onStep(const StepView& v) {
     if (sim.hero().HpMax() < 1) fail(v.step, "the hero's HpMax fell below 1");
     if (sim.intTurn() != 0 && sim.intTurn() != 1) fail(v.step, "intTurn is neither 0 nor 1");
 
-    const auto now = talliesOf(sim.world());
-    for (std::size_t i = 0; i < now.size(); ++i) {
-        if (now[i] < tallies_[i]) {
-            fail(v.step, std::string(kTallyNames[i]) + " went down from " +
-                             std::to_string(tallies_[i]) + " to " + std::to_string(now[i]));
+    const Tallies now = talliesOf(sim.world());
+    for (const TallyField& f : kTallyFields) {
+        if (now.*f.inTallies < tallies_.*f.inTallies) {
+            fail(v.step, std::string(f.name) + " went down from " +
+                             std::to_string(tallies_.*f.inTallies) + " to " +
+                             std::to_string(now.*f.inTallies));
         }
     }
     tallies_ = now;

@@ -20,7 +20,7 @@ class InvariantCheck final : public RunObserver {
   private:
     void fail(long long step, const std::string& what);
     std::optional<std::string> breach_;
-    std::array<Int16, 5> tallies_{};
+    Tallies tallies_;
 };
 
 }  // namespace marrowick::cli

@@ -4,6 +4,13 @@
 
 namespace marrowick::cli {
 
+std::string CsvWriter::header() {
+    std::string h = "run,battle,step,outcome,level,hp,hpmax,exp,expmax,money";
+    for (const TallyField& f : kTallyFields)
+        h += "," + std::string(f.name);
+    return h + "\n";
+}
+
 namespace {
 
 std::string_view outcomeName(Outcome outcome) {
@@ -35,10 +42,13 @@ void CsvWriter::onStep(const StepView& v) {
         rows_.push_back(',');
     }
     rows_.append(outcomeName(v.result.outcome));
-    for (long long f : {h.level, h.hp, h.hpMax, h.exp, h.expMax, h.money, w.intBattleCount,
-                        w.intHotelCount, w.intDeadCount, w.intEscapeCount, w.intWinCount}) {
+    for (long long f : {h.level, h.hp, h.hpMax, h.exp, h.expMax, h.money}) {
         rows_.push_back(',');
         json::appendNumber(rows_, f);
+    }
+    for (const TallyField& f : kTallyFields) {
+        rows_.push_back(',');
+        json::appendNumber(rows_, w.*f.inWorld);
     }
     rows_.push_back('\n');
     if (rows_.size() >= kFlushBytes) flush();

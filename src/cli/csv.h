@@ -34,9 +34,8 @@ class CsvWriter final : public RunObserver {
     bool keepGoing() const override { return direct_ != nullptr ? direct_->good() : sinkOk_; }
     void flush();
 
-    static constexpr std::string_view kHeader =
-        "run,battle,step,outcome,level,hp,hpmax,exp,expmax,money,intBattleCount,"
-        "intHotelCount,intDeadCount,intEscapeCount,intWinCount\n";
+    // "run,battle,step,outcome,level,hp,hpmax,exp,expmax,money,intBattleCount,...\n".
+    static std::string header();
 
   private:
     int run_;

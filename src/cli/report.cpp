@@ -28,7 +28,8 @@ std::string runBlock(const RunResult& r, const SimOptions& o) {
     const CharacterStats& h = r.hero;
     std::string s = format("run %d (seed %s): %lld steps\n", r.run, seedText(r).c_str(), r.steps);
     s += format("  tallies: battles %d, inn stays %d, deaths %d, escape attempts %d, wins %d\n",
-                r.intBattleCount, r.intHotelCount, r.intDeadCount, r.intEscapeCount, r.intWinCount);
+                r.tallies.intBattleCount, r.tallies.intHotelCount, r.tallies.intDeadCount,
+                r.tallies.intEscapeCount, r.tallies.intWinCount);
     s += format("  enemies defeated %lld, escaped from %lld, defeats %lld\n", r.wins, r.escapes,
                 r.defeats);
     s += format(
@@ -44,8 +45,8 @@ std::string runBlock(const RunResult& r, const SimOptions& o) {
 std::string runRow(const RunResult& r) {
     const CharacterStats& h = r.hero;
     return format("%5d %10s %8d %7d %7d %8lld %6d %7d %9.1f\n", r.run, seedText(r).c_str(),
-                  r.intBattleCount, r.intHotelCount, r.intDeadCount, r.wins, h.level, h.money,
-                  deathsPer1000(r));
+                  r.tallies.intBattleCount, r.tallies.intHotelCount, r.tallies.intDeadCount, r.wins,
+                  h.level, h.money, deathsPer1000(r));
 }
 
 std::string spreadLine(const char* what, const analysis::Distribution& s) {
@@ -74,13 +75,11 @@ void appendRun(std::string& out, const RunResult& r, const SimOptions& o) {
     json::appendKey(out, "seed");
     out += r.seed ? std::to_string(*r.seed) : std::string("null");
     out.push_back(',');
-    json::appendIntFields(out, {{"steps", r.steps},
-                                {"intBattleCount", r.intBattleCount},
-                                {"intHotelCount", r.intHotelCount},
-                                {"intDeadCount", r.intDeadCount},
-                                {"intEscapeCount", r.intEscapeCount},
-                                {"intWinCount", r.intWinCount},
-                                {"enemiesDefeated", r.wins},
+    json::appendIntFields(out, {{"steps", r.steps}});
+    out.push_back(',');
+    appendTallies(out, r.tallies);
+    out.push_back(',');
+    json::appendIntFields(out, {{"enemiesDefeated", r.wins},
                                 {"escapes", r.escapes},
                                 {"defeats", r.defeats},
                                 {"windowMs", r.steps * paceIntervalMs(o.speed())}});

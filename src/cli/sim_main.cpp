@@ -312,7 +312,7 @@ int runMain(const SimOptions& o, Console console) {
     }
     auto& out = std::get<std::vector<std::unique_ptr<OutputFile>>>(opened);
     printNotes(out, console.err, kSimName);
-    if (out[kCsv]) out[kCsv]->stream() << CsvWriter::kHeader;
+    if (out[kCsv]) out[kCsv]->stream() << CsvWriter::header();
     if (out[kBattles]) out[kBattles]->stream() << analysis::kBattlesHeader;
 
     std::atomic<long long> progress{0};

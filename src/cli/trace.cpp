@@ -8,12 +8,12 @@ namespace {
 constexpr std::size_t kFlushBytes = 1 << 20;
 }  // namespace
 
-void appendTallies(std::string& out, const World& w) {
-    json::appendIntFields(out, {{"intBattleCount", w.intBattleCount},
-                                {"intHotelCount", w.intHotelCount},
-                                {"intDeadCount", w.intDeadCount},
-                                {"intEscapeCount", w.intEscapeCount},
-                                {"intWinCount", w.intWinCount}});
+void appendTallies(std::string& out, const Tallies& t) {
+    for (const TallyField& f : kTallyFields) {
+        if (&f != kTallyFields.data()) out.push_back(',');
+        json::appendKey(out, f.name);
+        json::appendNumber(out, t.*f.inTallies);
+    }
 }
 
 std::string_view actionName(Action action) {
@@ -118,7 +118,7 @@ void TraceWriter::onStep(const StepView& v) {
     line_.append("],");
     json::appendKey(line_, "tallies");
     line_.push_back('{');
-    appendTallies(line_, w);
+    appendTallies(line_, talliesOf(w));
     line_.append("}}");
     endLine();
 }

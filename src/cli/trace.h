@@ -40,7 +40,7 @@ void appendCharacter(std::string& out, const Character& c);
 void appendStats(std::string& out, const CharacterStats& v);
 
 // "intBattleCount":..,"intHotelCount":..,... without braces.
-void appendTallies(std::string& out, const World& w);
+void appendTallies(std::string& out, const Tallies& tallies);
 
 std::string_view actionName(Action action);
 

@@ -46,11 +46,7 @@ void countOutcome(RunResult& r, Outcome outcome) {
 }
 
 void takeTallies(RunResult& r, const World& w) {
-    r.intBattleCount = w.intBattleCount;
-    r.intHotelCount = w.intHotelCount;
-    r.intDeadCount = w.intDeadCount;
-    r.intEscapeCount = w.intEscapeCount;
-    r.intWinCount = w.intWinCount;
+    r.tallies = talliesOf(w);
 }
 
 }  // namespace

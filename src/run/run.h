@@ -19,8 +19,7 @@ struct RunResult {
     int run = 0;
     std::optional<std::uint64_t> seed;
     long long steps = 0;
-    Int16 intBattleCount = 0, intHotelCount = 0, intDeadCount = 0, intEscapeCount = 0,
-          intWinCount = 0;
+    Tallies tallies;  // the World's, as the run ended
     // Counted by the runner, without the tallies' 16-bit limit.
     long long battles = 0, wins = 0, escapes = 0, defeats = 0;
     // Set when an invariant check found one broken; the run stopped there.

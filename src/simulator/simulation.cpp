@@ -63,11 +63,7 @@ void Simulation::takeStateOf(const Simulation& other) {
     enemy().restoreStats(other.enemy().stats());
     intTurn_ = other.intTurn_;
     const World& from = other.world_;
-    world_.intDeadCount = from.intDeadCount;
-    world_.intHotelCount = from.intHotelCount;
-    world_.intBattleCount = from.intBattleCount;
-    world_.intWinCount = from.intWinCount;
-    world_.intEscapeCount = from.intEscapeCount;
+    setTallies(world_, talliesOf(from));
     world_.random.moveTo(from.random.position());
     hero().subPrint();
 }

@@ -16,7 +16,7 @@ TEST(Recorder, RecordingDoesNotChangeTheRun) {
     EXPECT_EQ(recorded.result.hero, plain.hero);
     EXPECT_EQ(recorded.result.battles, plain.battles);
     EXPECT_EQ(recorded.result.defeats, plain.defeats);
-    EXPECT_EQ(recorded.result.intEscapeCount, plain.intEscapeCount);
+    EXPECT_EQ(recorded.result.tallies, plain.tallies);
 }
 
 TEST(Recorder, SamplesEveryKStepsFromTheLoadStepAndMilestonesInOrder) {

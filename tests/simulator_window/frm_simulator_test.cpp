@@ -168,10 +168,7 @@ class FrmSimulatorTest : public QObject {
         QString shown = QString::fromStdString(last.txtMes);
         shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
         QCOMPARE(window->form().textBox("txtMes")->toPlainText(), shown);
-        QCOMPARE(world().intBattleCount, headless.intBattleCount);
-        QCOMPARE(world().intHotelCount, headless.intHotelCount);
-        QCOMPARE(world().intDeadCount, headless.intDeadCount);
-        QCOMPARE(world().intEscapeCount, headless.intEscapeCount);
+        QVERIFY(talliesOf(world()) == headless.tallies);
         QCOMPARE(value("lblMoney").toInt(), int{headless.hero.money});
     }
 
