@@ -24,7 +24,7 @@ std::string listing(const std::vector<history::StoredSweep>& sweeps) {
         const std::string kind = w.header.shardCount > 1
                                      ? "shard " + std::to_string(w.header.shardIndex) + "/" +
                                            std::to_string(w.header.shardCount)
-                                     : w.kind;
+                                     : std::string(history::kindName(w.kind));
         char line[192];
         std::snprintf(line, sizeof line, "%5lld  %-20s  %-12s %7lld %5d %10lld  ", w.id,
                       w.finished.c_str(), kind.c_str(), w.points, w.header.runs, w.header.steps);
@@ -32,7 +32,8 @@ std::string listing(const std::vector<history::StoredSweep>& sweeps) {
         if (!w.name.empty()) s += printable(w.name) + ": ";
         s += axesText(w.header.grid);
         if (!w.goals.empty())
-            s += (w.kind == "sensitivity" ? "; what moves " : "; goals ") + printable(w.goals);
+            s += (w.kind == history::EntryKind::Sensitivity ? "; what moves " : "; goals ") +
+                 printable(w.goals);
         s += "\n";
     }
     return s;
@@ -129,7 +130,7 @@ int historyMain(const HistoryOptions& o, Console console) {
             const auto report = store.loadReport(o.id);
             if (failed(report, console.err)) return kExitFailed;
             if (const auto& found = std::get<0>(report))
-                return showReport(found->second, o, console);
+                return showReport(found->document, o, console);
             const auto loaded = store.load(o.id);
             if (failed(loaded, console.err)) return kExitFailed;
             const auto& found = std::get<0>(loaded);

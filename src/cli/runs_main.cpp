@@ -32,7 +32,8 @@ std::variant<Source, std::string> loadSource(const RunsOptions& o) {
         auto& found = std::get<0>(loaded);
         if (!found) return "no stored sweep has the number " + std::to_string(o.id);
         if (found->first.isReport()) {
-            return std::to_string(o.id) + " is a " + found->first.kind +
+            return std::to_string(o.id) + " is a " +
+                   std::string(history::kindName(found->first.kind)) +
                    ", not a sweep: it keeps no runs; play a setting it found with its command";
         }
         return Source{found->first.header, std::move(found->second)};

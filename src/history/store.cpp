@@ -13,6 +13,7 @@
 #include <fstream>
 #include <thread>
 
+#include "common/printable.h"
 #include "history/point_blob.h"
 
 namespace marrowick::history {
@@ -437,7 +438,12 @@ std::variant<StoredSweep, Error> sweepFrom(const Statement& s, const std::string
     StoredSweep w;
     w.id = s.integer(0);
     w.name = s.text(1);
-    w.kind = s.text(2);
+    const auto kind = kindNamed(s.text(2));
+    if (!kind) {
+        return "cannot read the history \"" + path + "\": sweep " + std::to_string(w.id) +
+               " is of a kind this build does not know (\"" + printable(s.text(2)) + "\")";
+    }
+    w.kind = *kind;
     auto header = analysis::parseHeader(s.text(3));
     if (auto* why = std::get_if<std::string>(&header)) {
         return "cannot read the history \"" + path + "\": sweep " + std::to_string(w.id) +
@@ -453,12 +459,35 @@ std::variant<StoredSweep, Error> sweepFrom(const Statement& s, const std::string
 
 }  // namespace
 
+namespace {
+
+constexpr std::array<std::pair<EntryKind, std::string_view>, 4> kKindNames{{
+    {EntryKind::Sweep, "sweep"},
+    {EntryKind::Runs, "runs"},
+    {EntryKind::Tune, "tune"},
+    {EntryKind::Sensitivity, "sensitivity"},
+}};
+
+}  // namespace
+
+std::string_view kindName(EntryKind kind) {
+    for (const auto& [k, name] : kKindNames)
+        if (k == kind) return name;
+    return "sweep";
+}
+
+std::optional<EntryKind> kindNamed(std::string_view name) {
+    for (const auto& [k, n] : kKindNames)
+        if (n == name) return k;
+    return std::nullopt;
+}
+
 StoredSweep StoredSweep::of(const analysis::SweepHeader& header, std::string name,
                             std::string started, std::string goals) {
     StoredSweep s;
     s.name = std::move(name);
     s.goals = std::move(goals);
-    s.kind = header.grid.size() == 1 && header.shardCount == 1 ? "runs" : "sweep";
+    s.kind = header.grid.size() == 1 && header.shardCount == 1 ? EntryKind::Runs : EntryKind::Sweep;
     s.header = header;
     s.started = std::move(started);
     s.finished = utcNow();
@@ -521,7 +550,8 @@ long long Store::insertEntry(const StoredSweep& entry, long long points,
     Statement head(db_,
                    "INSERT INTO sweeps(name, kind, header, runs, steps, seed, points, program,"
                    " started, finished, writer, goals) VALUES(?,?,?,?,?,?,?,?,?,?,?,?)");
-    head.bind(1, entry.name).bind(2, entry.kind).bind(3, analysis::headerLine(h));
+    head.bind(1, entry.name).bind(2, std::string(kindName(entry.kind)));
+    head.bind(3, analysis::headerLine(h));
     head.bind(4, h.runs).bind(5, h.steps).bind(6, static_cast<long long>(h.seed.value_or(0)));
     head.bind(7, points).bind(8, h.program);
     head.bind(9, entry.started).bind(10, entry.finished).bind(11, writer).bind(12, entry.goals);
@@ -539,8 +569,7 @@ std::variant<long long, Error> Store::saveReport(const StoredSweep& entry,
     return id;
 }
 
-std::variant<std::optional<std::pair<StoredSweep, std::string>>, Error> Store::loadReport(
-    long long id) {
+std::variant<std::optional<StoredReport>, Error> Store::loadReport(long long id) {
     if (version_ < 4) return std::nullopt;
     auto entry = entryOf(id);
     if (auto* why = std::get_if<Error>(&entry)) return *why;
@@ -550,7 +579,7 @@ std::variant<std::optional<std::pair<StoredSweep, std::string>>, Error> Store::l
     const int drc = d.step();
     if (drc == SQLITE_DONE) return std::nullopt;  // a sweep, not a report
     if (drc != SQLITE_ROW) return failure(db_, path_, "read");
-    return std::pair{std::move(*std::get<0>(entry)), d.text(0)};
+    return StoredReport{std::move(*std::get<0>(entry)), d.text(0)};
 }
 
 std::variant<std::optional<StoredSweep>, Error> Store::entryOf(long long id) {

@@ -21,12 +21,17 @@ struct sqlite3;
 
 namespace marrowick::history {
 
+// What a history entry holds: a sweep's points, seeded runs at one point (their one point),
+// or a report's document: a search for settings meeting goals, or what moves a metric.
+enum class EntryKind { Sweep, Runs, Tune, Sensitivity };
+// "sweep", "runs", "tune", "sensitivity": as the history stores and lists it.
+std::string_view kindName(EntryKind kind);
+std::optional<EntryKind> kindNamed(std::string_view name);
+
 struct StoredSweep {
     long long id = 0;
     std::string name;  // the user's; empty until named
-    // "sweep", "runs" for seeded runs at one point, or a report's: "tune" (a search for
-    // settings meeting goals) or "sensitivity" (what moves a metric)
-    std::string kind;
+    EntryKind kind = EntryKind::Sweep;
     // The goals it was measured against, as "; " joins their texts: a sweep's --goal, a
     // tune's goals, the metric a screening looked at and the base point around which ("final_level
     // around inn 40"). Empty for none.
@@ -41,7 +46,13 @@ struct StoredSweep {
     // that are not a shard are "runs", anything else a "sweep"), finished now.
     static StoredSweep of(const analysis::SweepHeader& header, std::string name,
                           std::string started, std::string goals = {});
-    bool isReport() const { return kind == "tune" || kind == "sensitivity"; }
+    bool isReport() const { return kind == EntryKind::Tune || kind == EntryKind::Sensitivity; }
+};
+
+// A report as stored: its entry, and its document as its command's --json wrote it.
+struct StoredReport {
+    StoredSweep entry;
+    std::string document;
 };
 
 // What a failure says, in one line for a designer ("the history ... is not a database").
@@ -83,12 +94,11 @@ class Store {
     std::variant<long long, Error> save(const StoredSweep& sweep, long long count,
                                         const NextPoint& next,
                                         const std::function<void(std::size_t)>& afterPoint = {});
-    // Writes a report (`entry.kind` "tune" or "sensitivity") and its document, as its
+    // Writes a report (`entry.kind` Tune or Sensitivity) and its document, as its
     // command's --json writes it, in one transaction; gives its id.
     std::variant<long long, Error> saveReport(const StoredSweep& entry, std::string_view document);
     // A report's entry and document; nullopt when there is no such report.
-    std::variant<std::optional<std::pair<StoredSweep, std::string>>, Error> loadReport(
-        long long id);
+    std::variant<std::optional<StoredReport>, Error> loadReport(long long id);
     // Every stored sweep and report, newest first.
     std::variant<std::vector<StoredSweep>, Error> list();
     // One sweep with its points in point order; nullopt when there is no such id.

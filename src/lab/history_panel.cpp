@@ -216,16 +216,17 @@ void HistoryPanel::refresh() {
         if (s.header.shardCount > 1)
             axes =
                 tr("shard %1/%2: %3").arg(s.header.shardIndex).arg(s.header.shardCount).arg(axes);
-        if (s.kind == "tune") axes = tr("Tune: %1").arg(axes);
-        if (s.kind == "sensitivity") axes = tr("What matters: %1").arg(axes);
+        if (s.kind == history::EntryKind::Tune) axes = tr("Tune: %1").arg(axes);
+        if (s.kind == history::EntryKind::Sensitivity) axes = tr("What matters: %1").arg(axes);
         const QString goals = QString::fromStdString(s.goals);
         auto* settings = new QStandardItem(axes);
         settings->setToolTip(axes);
         name->setToolTip(name->text());
-        model_->appendRow(
-            {name, whenItem(s.finished), settings, numberItem(s.points), numberItem(s.header.runs),
-             numberItem(s.header.steps),
-             new QStandardItem(s.kind == "sensitivity" ? tr("what moves %1").arg(goals) : goals)});
+        model_->appendRow({name, whenItem(s.finished), settings, numberItem(s.points),
+                           numberItem(s.header.runs), numberItem(s.header.steps),
+                           new QStandardItem(s.kind == history::EntryKind::Sensitivity
+                                                 ? tr("what moves %1").arg(goals)
+                                                 : goals)});
     }
     fitColumns();
 }
@@ -319,8 +320,7 @@ void HistoryPanel::openSelected() {
             showProblem(QString::fromStdString(*why));
         } else if (const auto& found = std::get<0>(loaded)) {
             showProblem({});
-            emit reportOpened(QString::fromStdString(s->kind),
-                              QByteArray::fromStdString(found->second));
+            emit reportOpened(s->kind, QByteArray::fromStdString(found->document));
         }
         return;
     }

@@ -59,7 +59,7 @@ class HistoryPanel final : public QWidget {
     void opened(marrowick::lab::ResultPtr result);
     void compared(marrowick::lab::ResultPtr a, marrowick::lab::ResultPtr b);
     // A stored tune or screening ("tune", "sensitivity") was opened: its document.
-    void reportOpened(const QString& kind, const QByteArray& document);
+    void reportOpened(history::EntryKind kind, const QByteArray& document);
     void duplicated(const marrowick::analysis::SweepSpec& spec);
     // Sweeps are being read (`what` names them), or (empty) reading ended.
     void busy(const QString& what);

@@ -136,7 +136,7 @@ LabWindow::LabWindow(const QString& database, QWidget* parent)
     });
     connect(history_, &HistoryPanel::removed, this, &LabWindow::onRemoved);
     connect(history_, &HistoryPanel::reportOpened, this,
-            [this](const QString& kind, const QByteArray& document) {
+            [this](history::EntryKind kind, const QByteArray& document) {
                 showReport(kind, document.toStdString());
             });
     if (!history_->openDatabase(database))
@@ -275,10 +275,8 @@ QWidget* LabWindow::buildTrajectoryControls() {
 
 QWidget* LabWindow::buildSweepControls() {
     sweepMetric_ = comboNamed(QStringLiteral("sweepMetric"), tr("Metric"));
-    for (auto kind : {SweepMetric::BattlesToLevel, SweepMetric::DeathsToLevel,
-                      SweepMetric::DeathsPer1000ToLevel, SweepMetric::DeathsPer1000,
-                      SweepMetric::FinalMoney, SweepMetric::FinalLevel})
-        sweepMetric_->addItem(metricName({kind}, QStringLiteral("N")), static_cast<int>(kind));
+    for (const analysis::MetricInfo& m : analysis::kMetricCatalogue)
+        sweepMetric_->addItem(metricName({m.kind}, QStringLiteral("N")), static_cast<int>(m.kind));
     sweepLevel_ = comboNamed(QStringLiteral("sweepLevel"), tr("Level N"));
     for (int level : analysis::kMilestoneLevels)
         sweepLevel_->addItem(tr("N = %1").arg(level), level);
@@ -780,8 +778,8 @@ void LabWindow::storeReport(const history::StoredSweep& entry, const std::string
     if (!why.isEmpty()) say(tr("Not kept in the history: %1").arg(why));
 }
 
-void LabWindow::showReport(const QString& kind, const std::string& document) {
-    if (kind == QStringLiteral("tune")) {
+void LabWindow::showReport(history::EntryKind kind, const std::string& document) {
+    if (kind == history::EntryKind::Tune) {
         auto report = analysis::parseTuneJson(document);
         if (const auto* why = std::get_if<std::string>(&report)) {
             say(tr("The stored tune cannot be read: %1").arg(QString::fromStdString(*why)));

@@ -84,7 +84,7 @@ class LabWindow final : public QMainWindow {
     WhatMatters* openWhatMatters();
     TunePanel* tune() const { return tune_; }
     // A stored tune or screening, opened from the history.
-    void showReport(const QString& kind, const std::string& document);
+    void showReport(history::EntryKind kind, const std::string& document);
     // The runs whose own lines the trajectory and milestone charts draw over the bands.
     const std::vector<analysis::RunRecord>& chosenRuns() const { return chosenRuns_; }
 

@@ -37,7 +37,7 @@ struct SmallSweep {
         spec.runs = 2;
         spec.steps = 2000;
         points = analysis::runSweep(spec, 2).points;
-        sweep.kind = "sweep";
+        sweep.kind = EntryKind::Sweep;
         sweep.header = analysis::SweepHeader::of(spec, "marrowick-sim test");
         sweep.started = sweep.finished = utcNow();
     }
@@ -295,7 +295,7 @@ TEST(Store, OlderSchemasAreBroughtUpToDate) {
         EXPECT_TRUE(std::get<bool>(store->rename(7, "kept")));
         // Brought up to date, it keeps reports too.
         StoredSweep report = small.sweep;
-        report.kind = "tune";
+        report.kind = EntryKind::Tune;
         EXPECT_TRUE(std::holds_alternative<long long>(store->saveReport(report, "{\"tune\":{}}")));
     }
 }
@@ -308,7 +308,7 @@ TEST(Store, AReportComesBackAsItWentInAndGoesWhole) {
     auto store = opened(dir / "h.sqlite");
     const long long sweep = std::get<long long>(store->save(small.sweep, small.points));
     StoredSweep entry = small.sweep;
-    entry.kind = "tune";
+    entry.kind = EntryKind::Tune;
     entry.goals = "final_level >= 12; deaths_per_1000 <= 5";
     entry.points = 96;
     const std::string document = "{\"tune\":{\"runs\":2}}\n";
@@ -317,13 +317,13 @@ TEST(Store, AReportComesBackAsItWentInAndGoesWhole) {
     const auto listed = std::get<0>(store->list());
     ASSERT_EQ(listed.size(), 2u);
     EXPECT_EQ(listed[0].id, id);
-    EXPECT_EQ(listed[0].kind, "tune");
+    EXPECT_EQ(listed[0].kind, EntryKind::Tune);
     EXPECT_EQ(listed[0].goals, entry.goals);
     EXPECT_EQ(listed[0].points, 96);
     EXPECT_TRUE(listed[0].isReport() && !listed[1].isReport());
     const auto loaded = std::get<0>(store->loadReport(id));
     ASSERT_TRUE(loaded);
-    EXPECT_EQ(loaded->second, document);
+    EXPECT_EQ(loaded->document, document);
     EXPECT_FALSE(std::get<0>(store->loadReport(sweep)));  // a sweep is no report
 
     EXPECT_TRUE(std::get<bool>(store->remove(id)));
@@ -377,7 +377,8 @@ TEST(Store, AHistoryThatCannotBeWrittenIsReadAsItIs) {
     fs::permissions(dir / "kept", fs::perms::owner_all, fs::perm_options::add);
 }
 
-// What cannot be stored is refused whole: an empty result, a full disk, a damaged header.
+// What cannot be stored is refused whole: an empty result, a full disk, points that end
+// early; an entry of an unknown kind or a damaged header is named.
 // A second connection that holds the database for a moment only makes the writer wait.
 TEST(Store, FailuresLeaveNoPartAndABusyFileIsWaitedFor) {
     TempDir dir;
@@ -426,7 +427,22 @@ TEST(Store, FailuresLeaveNoPartAndABusyFileIsWaitedFor) {
     EXPECT_EQ(std::get<0>(store->list()).size(), 1u);
     EXPECT_EQ(rowsOf(path, "points"), 2);
 
-    runSql(path, "UPDATE sweeps SET header = '{\"marrowick\":\"sweep\"}'");
+    // Points given one at a time that end before the count: nothing is kept of them.
+    int given = 0;
+    const auto cut = store->save(small.sweep, 3, [&]() -> const analysis::PointResult* {
+        return given++ == 0 ? &small.points[0] : nullptr;
+    });
+    ASSERT_TRUE(std::holds_alternative<Error>(cut));
+    EXPECT_NE(std::get<Error>(cut).find("not whole"), std::string::npos) << std::get<Error>(cut);
+    EXPECT_EQ(std::get<0>(store->list()).size(), 1u);
+    EXPECT_EQ(rowsOf(path, "points"), 2);
+
+    runSql(path, "UPDATE sweeps SET kind = 'bogus'");
+    const auto unknown = store->list();
+    ASSERT_TRUE(std::holds_alternative<Error>(unknown));
+    EXPECT_NE(std::get<Error>(unknown).find("of a kind this build does not know (\"bogus\")"),
+              std::string::npos);
+    runSql(path, "UPDATE sweeps SET kind = 'sweep', header = '{\"marrowick\":\"sweep\"}'");
     const auto listed = store->list();
     ASSERT_TRUE(std::holds_alternative<Error>(listed));
     EXPECT_NE(std::get<Error>(listed).find("damaged header"), std::string::npos);

@@ -1057,7 +1057,7 @@ class LabWindowTest : public QObject {
         auto store = std::get<0>(history::Store::open(db().toStdString()));
         const auto entries = std::get<0>(store->list());
         for (const history::StoredSweep& e : entries)
-            if (e.kind == "tune") tuneId = e.id;
+            if (e.kind == history::EntryKind::Tune) tuneId = e.id;
         again.history()->select({tuneId});
         again.history()->openSelected();
         QCOMPARE(again.tabs()->currentIndex(), int(LabWindow::kTuneTab));
