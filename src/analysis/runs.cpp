@@ -7,13 +7,12 @@
 namespace marrowick::analysis {
 
 std::vector<std::vector<RunRecord>> playPoints(const std::vector<PanelValues>& settings,
-                                               long long steps, int runs, std::uint64_t seed,
-                                               long long sampleEvery, int jobs,
+                                               const PointPlay& play,
                                                std::atomic<long long>* progress,
                                                const std::atomic<bool>* cancel) {
     std::vector<std::vector<RunRecord>> records(settings.size());
     foldPoints(
-        settings, {steps, runs, seed, sampleEvery, jobs},
+        settings, play,
         [&](std::size_t p, std::vector<RunRecord>& played) { records[p] = std::move(played); },
         progress, cancel);
     return records;
@@ -31,8 +30,13 @@ std::vector<RunRecord> replayPoint(const PointRuns& point, int jobs,
             records.push_back(recordRun(point.spec, run, std::nullopt, every, progress, cancel));
         return records;
     }
-    auto records = playPoints({point.spec.settings}, point.spec.steps, point.runs, *point.seed,
-                              every, jobs, progress, cancel);
+    auto records = playPoints({point.spec.settings},
+                              {.steps = point.spec.steps,
+                               .runs = point.runs,
+                               .seed = *point.seed,
+                               .sampleEvery = every,
+                               .jobs = jobs},
+                              progress, cancel);
     if (cancel != nullptr && cancel->load()) return {};
     return std::move(records.front());
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "analysis/metric.h"
+#include "analysis/sweep.h"
 #include "analysis/trajectory.h"
 
 namespace marrowick::analysis {
@@ -28,12 +29,11 @@ struct PointRuns {
     }
 };
 
-// Runs 0 to runs - 1 of every point of `settings`, run k from seed + k, `steps` steps each,
-// all on one pool: [point][run], each with its milestones and a sample every `sampleEvery`
-// steps (0 none). Once `cancel` holds true no run starts and those under way stop early.
+// Runs 0 to play.runs - 1 of every point of `settings` as `play` asks (run k from seed + k),
+// all on one pool: [point][run], each with its milestones and its samples. Once `cancel`
+// holds true no run starts and those under way stop early.
 std::vector<std::vector<RunRecord>> playPoints(const std::vector<PanelValues>& settings,
-                                               long long steps, int runs, std::uint64_t seed,
-                                               long long sampleEvery, int jobs,
+                                               const PointPlay& play,
                                                std::atomic<long long>* progress = nullptr,
                                                const std::atomic<bool>* cancel = nullptr);
 

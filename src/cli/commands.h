@@ -65,12 +65,19 @@ std::optional<std::unique_ptr<history::Store>> openHistory(const std::optional<s
 // they fit.
 std::optional<std::string> whyTooManySamples(long long runsHeld, long long steps, long long every);
 
-// Stores a finished result; false, with lines on `err`, when that failed: why, and how to
-// store it later from `jsonFile` (the result file written, "" or "-" when none was).
-bool storeSweep(history::Store& store, const analysis::SweepHeader& header, const std::string& name,
-                const std::string& started, const std::vector<analysis::PointResult>& points,
-                std::ostream& err, std::string_view program, const std::string& jsonFile,
-                const std::vector<analysis::Goal>& goals = {});
+// A finished result to store, and what its messages say.
+struct SweepToStore {
+    const analysis::SweepHeader& header;
+    const std::vector<analysis::PointResult>& points;
+    std::string name;     // the user's, "" none
+    std::string started;  // UTC, as history::utcNow() gives it
+    std::vector<analysis::Goal> goals = {};
+    std::string jsonFile = {};  // the result file written, "" or "-" when none was
+};
+// Stores it; false, with lines on `err`, when that failed: why, and how to store it later
+// from its jsonFile.
+bool storeSweep(history::Store& store, const SweepToStore& sweep, std::ostream& err,
+                std::string_view program);
 
 // What storing gave: "stored as N in ..." on `err` and true; or false, with why and how to
 // store it later from `jsonFile`.

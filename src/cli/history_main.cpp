@@ -81,8 +81,12 @@ int importFile(history::Store& store, const HistoryOptions& o, std::ostream& err
         return kExitUsage;
     }
     const auto& result = std::get<analysis::ReadResult>(read);
-    const auto stored = storeSweep(store, result.header, o.name, history::utcNow(), result.points,
-                                   err, kProgram, "");
+    const auto stored = storeSweep(store,
+                                   {.header = result.header,
+                                    .points = result.points,
+                                    .name = o.name,
+                                    .started = history::utcNow()},
+                                   err, kProgram);
     return stored ? 0 : kExitFailed;
 }
 

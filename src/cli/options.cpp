@@ -20,6 +20,11 @@ namespace marrowick::cli {
 
 namespace {
 
+// "turn steps per run (default 10000)": a help text with its default, from the value itself.
+std::string withDefault(const std::string& help, long long value) {
+    return help + " (default " + std::to_string(value) + ")";
+}
+
 // A validator that accepts whole numbers from `low` to `high` and says so when refusing.
 CLI::Validator wholeNumber(long long low, long long high) {
     const std::string allowed =
@@ -83,7 +88,7 @@ std::string oneLine(const CLI::Error& e) {
 void addRunOptions(CLI::App& app, SimOptions& o, long long& seed, CLI::Option*& seedOption,
                    CLI::Option*& runsOption, CLI::Option*& stepsOption) {
     addEntries(app, o.settings);
-    stepsOption = app.add_option("--steps", o.steps, "turn steps per run (default 10000)")
+    stepsOption = app.add_option("--steps", o.steps, withDefault("turn steps per run", o.steps))
                       ->check(wholeNumber(0, 1'000'000'000'000LL))
                       ->default_val(o.steps)
                       ->option_text("N");
@@ -203,7 +208,7 @@ CLI::App* addSweep(CLI::App& app, SweepParse& p) {
     sweep->add_option("--runs", p.o.runs, "runs at every point, run k from seed S + k")
         ->check(wholeNumber(1, 1'000'000))
         ->option_text("K");
-    sweep->add_option("--steps", p.o.steps, "turn steps per run (default 10000)")
+    sweep->add_option("--steps", p.o.steps, withDefault("turn steps per run", p.o.steps))
         ->check(wholeNumber(0, 1'000'000'000'000LL))
         ->option_text("N");
     sweep->add_option("--seed", p.o.seed, "the seed of run 0 at every point (default 0)")
@@ -400,13 +405,14 @@ CLI::App* addTune(CLI::App& app, TuneParse& p) {
         ->required()
         ->option_text("GOAL");
     p.fixed = addEntries(*tune, p.o.settings, helpWithDefault("a setting not searched"));
-    tune->add_option("--runs", p.o.runs, "runs of every candidate, from seeds S to S + K - 1")
+    tune->add_option("--runs", p.o.runs,
+                     withDefault("runs of every candidate, from seeds S to S + K - 1", p.o.runs))
         ->check(wholeNumber(1, 100'000))
         ->option_text("K");
     p.steps = tune->add_option("--steps", p.o.steps,
-                               "turn steps per run (default 100000; where every goal names a "
-                               "level, a run stops once the hero reaches the highest, at most "
-                               "the steps)")
+                               "turn steps per run (default " + std::to_string(p.o.steps) +
+                                   "; where every goal names a level, a run stops once the hero "
+                                   "reaches the highest, at most the steps)")
                   ->check(wholeNumber(1, 1'000'000'000'000LL))
                   ->option_text("N");
     tune->add_option("--seed", p.o.seed, "the runs' first seed, and the search's (default 0)")
@@ -417,7 +423,7 @@ CLI::App* addTune(CLI::App& app, TuneParse& p) {
                          "the search's own random choices, when they should differ from --seed")
             ->check(wholeNumber(0, std::numeric_limits<long long>::max()))
             ->option_text("S");
-    tune->add_option("--budget", p.o.budget, "candidates played at most (default 2000)")
+    tune->add_option("--budget", p.o.budget, withDefault("candidates played at most", p.o.budget))
         ->check(wholeNumber(1, 100'000'000))
         ->option_text("N");
     tune->add_option("--jobs", p.o.jobs, "threads")->check(wholeNumber(1, 4096))->option_text("J");
@@ -520,10 +526,10 @@ CLI::App* addSensitivity(CLI::App& app, SensitivityParse& p) {
         ->delimiter(',')
         ->option_text("SETTING,...");
     addEntries(*s, p.o.settings, helpWithDefault("the base point's value"));
-    s->add_option("--runs", p.o.runs, "runs at every point (default 16)")
+    s->add_option("--runs", p.o.runs, withDefault("runs at every point", p.o.runs))
         ->check(wholeNumber(1, 100'000))
         ->option_text("K");
-    s->add_option("--steps", p.o.steps, "turn steps per run (default 20000)")
+    s->add_option("--steps", p.o.steps, withDefault("turn steps per run", p.o.steps))
         ->check(wholeNumber(1, 1'000'000'000'000LL))
         ->option_text("N");
     s->add_option("--seed", p.o.seed, "the runs' first seed and the trajectories' (default 0)")

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "analysis/goals.h"
+#include "analysis/reports.h"
 #include "analysis/sensitivity.h"
 #include "run/run_spec.h"
 
@@ -113,8 +114,8 @@ struct TuneOptions {
     std::vector<std::array<int, 3>> ranges;      // from vary: each entry, and its low and high
     PanelValues settings = kDefaultPanelValues;  // the settings not searched
     std::vector<analysis::Goal> goals;
-    int runs = 32;
-    long long steps = 100000;
+    int runs = analysis::TuneSpec{}.runs;
+    long long steps = analysis::TuneSpec{}.steps;
     // Without --steps, where every goal names a level: the highest, at which each run stops
     // (`steps` then the most it plays). 0: every run plays its steps.
     int untilLevel = 0;
@@ -122,7 +123,7 @@ struct TuneOptions {
     std::optional<std::uint64_t> searchSeed;  // the search's choices; --seed by default
     bool harmony = false;  // one goal searched by harmony search (ihs) instead of gaco
     bool stream = false;   // each candidate on standard output as it is played, a line each
-    long long budget = 2000;
+    long long budget = analysis::TuneSpec{}.budget;
     int jobs = 1;
     std::string json;  // every candidate, the front, the validation; "" none, "-" stdout
     std::optional<std::string> db;  // the history to store it in ("" the default one)
@@ -135,8 +136,8 @@ struct SensitivityOptions {
     analysis::MetricStatistic metric;
     PanelValues settings = kDefaultPanelValues;  // the base point
     std::vector<int> entries;                    // screened; every setting by default
-    int runs = 16;
-    long long steps = 20000;
+    int runs = analysis::SensitivitySpec{}.runs;
+    long long steps = analysis::SensitivitySpec{}.steps;
     std::uint64_t seed = 0;
     int trajectories = analysis::kDefaultTrajectories;
     bool around = false;

@@ -346,8 +346,11 @@ int runMain(const SimOptions& o, Console console) {
                        : textSummary(played.results, o, seconds, point ? &*point : nullptr));
     if (!flushed(summary, console.err)) status = kExitFailed;
     if (history && *history && point) {
-        if (!storeSweep(**history, headerOf(o), o.name, started, {*point}, console.err, kSimName,
-                        ""))
+        const analysis::SweepHeader header = headerOf(o);
+        const std::vector<analysis::PointResult> points{*point};
+        if (!storeSweep(**history,
+                        {.header = header, .points = points, .name = o.name, .started = started},
+                        console.err, kSimName))
             status = kExitFailed;
     }
     for (const RunResult& r : played.results) {
@@ -451,17 +454,16 @@ bool reportStored(const std::variant<long long, history::Error>& saved, const hi
     return true;
 }
 
-bool storeSweep(history::Store& store, const analysis::SweepHeader& header, const std::string& name,
-                const std::string& started, const std::vector<analysis::PointResult>& points,
-                std::ostream& err, std::string_view program, const std::string& jsonFile,
-                const std::vector<analysis::Goal>& goals) {
-    const auto saved = store.save(
-        history::StoredSweep::of(header, name, started, analysis::goalsText(goals)), points);
-    if (points.empty() && std::holds_alternative<history::Error>(saved)) {
+bool storeSweep(history::Store& store, const SweepToStore& sweep, std::ostream& err,
+                std::string_view program) {
+    const auto saved = store.save(history::StoredSweep::of(sweep.header, sweep.name, sweep.started,
+                                                           analysis::goalsText(sweep.goals)),
+                                  sweep.points);
+    if (sweep.points.empty() && std::holds_alternative<history::Error>(saved)) {
         err << program << ": " << std::get<history::Error>(saved) << "\n";
         return false;
     }
-    return reportStored(saved, store, err, program, jsonFile);
+    return reportStored(saved, store, err, program, sweep.jsonFile);
 }
 
 std::optional<ReportOutputs> prepareReport(const std::string& json,

@@ -630,8 +630,14 @@ int sweepMain(const SweepOptions& o, Console console) {
                       seconds);
         console.err << line;
     }
-    if (*history && !storeSweep(**history, header, o.name, started, outcome.points, console.err,
-                                program, o.json, o.goals)) {
+    if (*history && !storeSweep(**history,
+                                {.header = header,
+                                 .points = outcome.points,
+                                 .name = o.name,
+                                 .started = started,
+                                 .goals = o.goals,
+                                 .jsonFile = o.json},
+                                console.err, program)) {
         status = kExitFailed;
     }
     return status;

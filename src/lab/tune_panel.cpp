@@ -445,12 +445,12 @@ QWidget* TunePanel::buildSearch() {
     auto* group = new QGroupBox(tr("Search"));
     auto* form = new QFormLayout(group);
     runs_->setRange(1, 100000);
-    runs_->setValue(32);
+    runs_->setValue(analysis::TuneSpec{}.runs);
     steps_->setRange(1, 1e12);
     steps_->setDecimals(0);
-    steps_->setValue(100000);
+    steps_->setValue(static_cast<double>(analysis::TuneSpec{}.steps));
     budget_->setRange(32, 100000000);
-    budget_->setValue(2000);
+    budget_->setValue(static_cast<int>(analysis::TuneSpec{}.budget));
     runs_->setAccessibleName(tr("Runs of every candidate"));
     steps_->setAccessibleName(tr("Steps per run"));
     budget_->setAccessibleName(tr("Candidates at most"));

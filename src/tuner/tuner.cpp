@@ -176,16 +176,34 @@ unsigned librarySeed(std::uint64_t seed) {
 pagmo::algorithm algorithmFor(const TuneSpec& spec, unsigned restart = 0) {
     const unsigned seed = librarySeed(spec.searchSeed) + restart;
     if (spec.goals.size() >= 2) {
-        pagmo::nsga2 nsga2(1u, 0.95, 10., 1.0 / static_cast<double>(spec.vary.size()), 50., seed);
+        // One generation a call; pagmo's own crossover and mutation, but a mutation chance of
+        // one setting in the searched ones a candidate.
+        const unsigned generations = 1;
+        const double crossover = 0.95, crossoverIndex = 10., mutationIndex = 50.;
+        const double mutation = 1.0 / static_cast<double>(spec.vary.size());
+        pagmo::nsga2 nsga2(generations, crossover, crossoverIndex, mutation, mutationIndex, seed);
         nsga2.set_bfe(pagmo::bfe{PoolBfe{}});
         return pagmo::algorithm{nsga2};
     }
     if (spec.single == TuneSpec::Single::Ihs) {
-        // One new candidate an iteration, played alone: a generation's worth per call.
-        return pagmo::algorithm{pagmo::ihs(kGeneration, 0.85, 0.35, 0.99, 1e-5, 1., seed)};
+        // One new candidate an iteration, played alone: a generation's worth per call. pagmo's
+        // defaults otherwise: rate of choosing from memory, of pitch adjustment (lowest,
+        // highest), and the distance bandwidth (lowest, highest).
+        const double memoryRate = 0.85, pitchLow = 0.35, pitchHigh = 0.99;
+        const double bandwidthLow = 1e-5, bandwidthHigh = 1.;
+        return pagmo::algorithm{pagmo::ihs(kGeneration, memoryRate, pitchLow, pitchHigh,
+                                           bandwidthLow, bandwidthHigh, seed)};
     }
-    // Memory on: each call of one generation goes on from the last.
-    pagmo::gaco gaco(1u, kGeneration / 2, 1.0, 0., 0.01, 1u, 7u, 100000u, 100000u, 0., true, seed);
+    // One generation a call, memory on: each call goes on from the last. The solution
+    // archive (pagmo's kernel) keeps half a generation; pagmo's defaults otherwise: the
+    // convergence speed, the oracle, the accuracy, the threshold and the generation mark of
+    // the convergence's schedule, the stops on no improvement and on evaluations, the focus.
+    const unsigned generations = 1, archive = kGeneration / 2, threshold = 1, generationMark = 7;
+    const unsigned improvementStop = 100000, evaluationStop = 100000;
+    const double speed = 1.0, oracle = 0., accuracy = 0.01, focus = 0.;
+    const bool memory = true;
+    pagmo::gaco gaco(generations, archive, speed, oracle, accuracy, threshold, generationMark,
+                     improvementStop, evaluationStop, focus, memory, seed);
     gaco.set_bfe(pagmo::bfe{PoolBfe{}});
     return pagmo::algorithm{gaco};
 }
