@@ -76,9 +76,7 @@ std::string againCommand(std::vector<int> again, int count) {
 Checked openShards(const std::vector<std::string>& files) {
     Checked c;
     std::vector<std::string> unread;  // files whose header does not read
-    std::optional<analysis::SweepHeader> first;
-    std::string firstFile;
-    std::map<int, OpenShard> byIndex;
+    std::vector<std::pair<std::string, analysis::SweepReader>> read;
     for (const std::string& file : files) {
         auto opened = analysis::SweepReader::open(file);
         if (auto* why = std::get_if<std::string>(&opened)) {
@@ -86,12 +84,27 @@ Checked openShards(const std::vector<std::string>& files) {
             unread.push_back(file);
             continue;
         }
-        auto& reader = std::get<analysis::SweepReader>(opened);
-        const analysis::SweepHeader h = reader.header();
-        if (!first) {
-            first = h;
+        read.emplace_back(file, std::move(std::get<analysis::SweepReader>(opened)));
+    }
+    // The sweep most of the files are shards of (the first given of equals) is the one
+    // merged: a stray file is blamed, whatever its place among the arguments.
+    std::map<std::string, int> shares;
+    auto keyOf = [](const analysis::SweepHeader& h) {
+        return analysis::sweepFingerprint(h) + "/" + std::to_string(h.shardCount);
+    };
+    for (const auto& [file, reader] : read)
+        ++shares[keyOf(reader.header())];
+    std::optional<analysis::SweepHeader> first;
+    std::string firstFile;
+    for (const auto& [file, reader] : read) {
+        if (!first || shares[keyOf(reader.header())] > shares[keyOf(*first)]) {
+            first = reader.header();
             firstFile = file;
         }
+    }
+    std::map<int, OpenShard> byIndex;
+    for (auto& [file, reader] : read) {
+        const analysis::SweepHeader h = reader.header();
         if (const std::string differs = analysis::whatDiffers(h, *first); !differs.empty()) {
             c.faults.push_back("\"" + file + "\" is of another sweep than \"" + firstFile +
                                "\": " + differs);

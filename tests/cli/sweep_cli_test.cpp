@@ -566,6 +566,10 @@ TEST(Sweep, MergeNamesEveryShardToRunAgain) {
              {{files[0], one, files[2], files[3]},
               "\"" + one + "\" is of another sweep than \"" + files[0] +
                   "\": its steps: 800 against 3000"},
+             // The stray file is blamed wherever it stands among the arguments.
+             {{one, files[0], files[2], files[3]},
+              "\"" + one + "\" is of another sweep than \"" + files[0] +
+                  "\": its steps: 800 against 3000"},
              {{files[0], files[1], empty, files[3]},
               "shard 2/4 is missing (likely \"" + empty + "\", unreadable)" + again + "2 "},
          }) {
