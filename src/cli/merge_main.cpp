@@ -9,6 +9,7 @@
 #include "analysis/grid.h"
 #include "analysis/result_json.h"
 #include "cli/commands.h"
+#include "cli/interrupt.h"
 #include "cli/output.h"
 
 namespace marrowick::cli {
@@ -190,9 +191,14 @@ class PointStream {
     explicit PointStream(Checked& checked)
         : shards_(checked.shards), header_(checked.header), total_(header_.grid.size()) {}
 
-    // The next point, or nullptr at the end or once a shard has a fault.
+    // The next point, or nullptr at the end, once a shard has a fault, or once a signal asks
+    // the merge to stop (interrupted() then says so).
     const analysis::PointResult* next() {
         while (at_ < total_) {
+            if (interruptRequested()) {
+                interrupted_ = true;
+                return nullptr;
+            }
             const long long index = at_++;
             OpenShard& s = shards_[static_cast<std::size_t>(index % shards_.size())];
             if (s.fault) continue;
@@ -202,6 +208,8 @@ class PointStream {
         }
         return nullptr;
     }
+
+    bool interrupted() const { return interrupted_; }
 
     // Reads what is left, then names every faulty shard; empty when the merge is whole.
     std::vector<std::string> faults(std::vector<int>& again) {
@@ -223,6 +231,7 @@ class PointStream {
     const long long total_;
     long long at_ = 0;
     bool faulty_ = false;
+    bool interrupted_ = false;
     analysis::PointResult point_;
 };
 
@@ -288,6 +297,10 @@ int mergeMain(const MergeOptions& o, Console console) {
     }
     // Without a history, or past one that failed, the files still get every point.
     while (next() != nullptr) {
+    }
+    if (stream.interrupted()) {
+        console.err << program << ": interrupted; nothing written\n";
+        return interruptedStatus();  // the outputs are not put in place, the history not kept
     }
     std::vector<int> again;
     if (const auto faults = stream.faults(again); !faults.empty()) {

@@ -19,6 +19,7 @@
 
 #include "analysis/metric.h"
 #include "analysis/result_json.h"
+#include "cli/interrupt.h"
 #include "cli/output.h"
 #include "cli/run_in_process.h"
 #include "cli/sim_main.h"
@@ -718,7 +719,8 @@ TEST(Sweep, AShardIsCappedByItsOwnPointsAndNeverReplacesAnothersWork) {
     EXPECT_EQ(readFile(shard), first);
 }
 
-// Each output of a merge may be asked for alone, and is what one machine writes.
+// Each output of a merge may be asked for alone, and is what one machine writes; a signal
+// stops it with nothing written.
 TEST(Sweep, AMergeWritesAnyOutputAlone) {
     TempDir dir;
     ASSERT_EQ(run(with(kSweep, {"--summary", dir / "whole.csv"})).status, 0);
@@ -735,6 +737,15 @@ TEST(Sweep, AMergeWritesAnyOutputAlone) {
     const Ran none = run(merge);
     EXPECT_EQ(none.status, 2);
     EXPECT_NE(none.err.find("nothing to write"), std::string::npos) << none.err;
+    // A signal stops a merge: no output is put in place, nothing is stored.
+    interruptRequested() = true;
+    const std::string db = dir / "h.sqlite";
+    const Ran stopped = run(with(merge, {"-o", dir / "stopped", "--db", db}));
+    interruptRequested() = false;
+    EXPECT_EQ(stopped.status, 130);
+    EXPECT_NE(stopped.err.find("interrupted; nothing written"), std::string::npos) << stopped.err;
+    EXPECT_FALSE(fs::exists(dir / "stopped"));
+    EXPECT_EQ(run({"history", "list", "--db", db}).out.find("sweep "), std::string::npos);
 }
 
 // Every metric of the catalogue is taken alike by each command that names one: a sweep's
