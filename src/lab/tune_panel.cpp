@@ -229,24 +229,18 @@ TunePanel::TunePanel(SettingsForm* form, QWidget* parent)
     redrawTimer_.setSingleShot(true);
     redrawTimer_.setInterval(250);
     connect(&redrawTimer_, &QTimer::timeout, this, &TunePanel::redraw);
-    connect(&process_, &QProcess::readyReadStandardOutput, this, &TunePanel::readOutput);
-    connect(&process_, &QProcess::readyReadStandardError, this, [this] {
-        errors_ += QString::fromUtf8(process_.readAllStandardError());
-        errors_ = errors_.right(4000);
-    });
-    connect(&process_, &QProcess::finished, this, &TunePanel::onExit);
-    connect(&process_, &QProcess::errorOccurred, this, [this](QProcess::ProcessError e) {
-        if (e == QProcess::FailedToStart) onExit(-1, QProcess::CrashExit);
-    });
+    connect(&search_, &TuneProcess::played, this, &TunePanel::onPlayed);
+    connect(&search_, &TuneProcess::reported, this,
+            [this](const analysis::TuneReport& report, const std::string& document) {
+                report_ = report;
+                document_ = document;
+            });
+    connect(&search_, &TuneProcess::ended, this, &TunePanel::onEnded);
     redraw();  // no goals until the designer states them: the charts draw none
 }
 
 TunePanel::~TunePanel() {
-    if (running()) {
-        process_.disconnect(this);
-        process_.kill();
-        process_.waitForFinished(5000);
-    }
+    search_.disconnect(this);  // the search, killed as it goes, says nothing to a panel gone
 }
 
 QWidget* TunePanel::buildGoals() {
@@ -510,8 +504,6 @@ bool TunePanel::run() {
     candidates_.clear();
     report_.reset();
     document_.clear();
-    pending_.clear();
-    errors_.clear();
     frontModel_.clear();
     budgetAsked_ = budget_->value();
     bar_->setRange(0, static_cast<int>(budgetAsked_));
@@ -520,39 +512,22 @@ bool TunePanel::run() {
     runButtons_.started();
     say(tr("Searching for %n candidates…", nullptr, static_cast<int>(budgetAsked_)));
     voice().startProgress();
-    process_.start(program_, arguments()
-                                 << QStringLiteral("--jobs") << QString::number(labThreads())
-                                 << QStringLiteral("--stream") << QStringLiteral("--json")
-                                 << QStringLiteral("-") << QStringLiteral("--quiet"));
+    search_.start(program_,
+                  arguments() << QStringLiteral("--jobs") << QString::number(labThreads())
+                              << QStringLiteral("--stream") << QStringLiteral("--json")
+                              << QStringLiteral("-") << QStringLiteral("--quiet"),
+                  searched_);
     clock_.start();
     redraw();
     return true;
 }
 
 void TunePanel::cancel() {
-    if (!running()) return;
-    cancelling_ = true;
-    process_.terminate();  // SIGTERM: the search stops as at Ctrl-C
+    search_.stop();
 }
 
-void TunePanel::readOutput() {
-    pending_ += process_.readAllStandardOutput();
-    qsizetype end = 0;
-    while ((end = pending_.indexOf('\n')) >= 0) {
-        const std::string line = pending_.left(end).toStdString();
-        pending_.remove(0, end + 1);
-        if (line.starts_with("{\"candidate\":")) {
-            auto c = analysis::parseCandidateLine(line, searched_);
-            if (auto* candidate = std::get_if<analysis::Candidate>(&c))
-                candidates_.push_back(std::move(*candidate));
-        } else if (analysis::reportKind(line) == std::optional<std::string>("tune")) {
-            auto r = analysis::parseTuneJson(line);
-            if (auto* report = std::get_if<analysis::TuneReport>(&r)) {
-                report_ = std::move(*report);
-                document_ = line + "\n";
-            }
-        }
-    }
+void TunePanel::onPlayed(const analysis::Candidate& candidate) {
+    candidates_.push_back(candidate);
     const auto played = static_cast<long long>(candidates_.size());
     bar_->setValue(static_cast<int>(std::min(played, budgetAsked_)));
     double best = analysis::kUnknownMiss;
@@ -575,14 +550,11 @@ void TunePanel::readOutput() {
     if (!redrawTimer_.isActive()) redrawTimer_.start();
 }
 
-void TunePanel::onExit(int code, QProcess::ExitStatus status) {
-    readOutput();
+void TunePanel::onEnded(bool ok, bool stopped, const QString& failure) {
     redrawTimer_.stop();
     bar_->hide();
     runButtons_.ended();
-    const bool wasCancelled = cancelling_;
-    cancelling_ = false;
-    if (report_ && code == 0 && status == QProcess::NormalExit) {
+    if (report_ && ok) {
         // The inputs are what was searched, or what the designer has changed since: kept.
         showReport(*report_, false);
         emit finished(true, status_->text());
@@ -590,7 +562,7 @@ void TunePanel::onExit(int code, QProcess::ExitStatus status) {
     }
     redraw();
     QString why;
-    if (wasCancelled) {
+    if (stopped) {
         stoppedBest_ = analysis::bestSoFar(candidates_);
         fillStoppedFront();
         why = stoppedBest_
@@ -599,10 +571,7 @@ void TunePanel::onExit(int code, QProcess::ExitStatus status) {
                        nullptr, static_cast<int>(candidates_.size()))
                   : tr("Stopped before any candidate was played.");
     } else {
-        const QStringList said = errors_.trimmed().split(QLatin1Char('\n'));
-        why = tr("The search failed: %1")
-                  .arg(said.isEmpty() || said.back().isEmpty() ? process_.errorString()
-                                                               : said.back());
+        why = tr("The search failed: %1").arg(failure);
     }
     say(why);
     emit finished(false, why);

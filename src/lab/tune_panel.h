@@ -10,7 +10,6 @@
 #include <QDoubleSpinBox>
 #include <QElapsedTimer>
 #include <QLabel>
-#include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSettings>
@@ -29,6 +28,7 @@
 #include "lab/chart_pair.h"
 #include "lab/metric_choice.h"
 #include "lab/run_buttons.h"
+#include "lab/tune_process.h"
 
 class QChart;
 
@@ -84,7 +84,7 @@ class TunePanel final : public QWidget {
     // Starts the search; false, with the reason shown, when it cannot start.
     bool run();
     void cancel();
-    bool running() const { return process_.state() != QProcess::NotRunning; }
+    bool running() const { return search_.running(); }
 
     // A search's result, finished here or stored before, shown whole.
     // `restoreInputs`: the goals and settings it searched are put back in the inputs too.
@@ -129,13 +129,13 @@ class TunePanel final : public QWidget {
     QWidget* buildVary();
     QWidget* buildSearch();
     void resizeEvent(QResizeEvent* event) override;
-    void readOutput();
+    void onPlayed(const analysis::Candidate& candidate);
     void fillStoppedFront();
     static QStringList frontHeader(const std::vector<analysis::TuneRange>& ranges,
                                    const std::vector<analysis::Goal>& goals);
     Narration& voice();
     void fillCandidatesTable();
-    void onExit(int code, QProcess::ExitStatus status);
+    void onEnded(bool ok, bool stopped, const QString& why);
     void redraw();
     // The charts of the candidates and report held now.
     QChart* missChartNow() const;
@@ -165,9 +165,7 @@ class TunePanel final : public QWidget {
     QBoxLayout* below_;
     QTableView* candidatesTable_;
     bool showAsTable_ = false;
-    QProcess process_;
-    QByteArray pending_;  // output not yet ending in a newline
-    QString errors_;      // what the search said on standard error
+    TuneProcess search_;
     QTimer redrawTimer_;
     std::vector<analysis::Goal> searched_;  // the goals of the search running or shown
     std::vector<analysis::TuneRange> searchedRanges_;
@@ -177,7 +175,6 @@ class TunePanel final : public QWidget {
     std::optional<analysis::TuneReport> report_;
     std::string document_;
     long long budgetAsked_ = 0;
-    bool cancelling_ = false;
     QElapsedTimer clock_;        // since the search started
     QElapsedTimer statusClock_;  // since the status line was last drawn
 };
