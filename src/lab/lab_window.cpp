@@ -20,6 +20,7 @@
 #include "history/report_entries.h"
 #include "lab/compact_combo.h"
 #include "lab/side_by_side.h"
+#include "lab/tab_export.h"
 #include "widgets/accessibility.h"
 #include "widgets/focus_ring.h"
 
@@ -31,6 +32,12 @@ namespace {
 // Narrower than this (in device-independent pixels), a window first opened starts without
 // the history beside the charts.
 constexpr int kRoomForHistory = 1000;
+
+// The exports name the tabs in the window's order.
+static_assert(static_cast<int>(ExportedTab::Trajectory) == LabWindow::kTrajectoryTab &&
+              static_cast<int>(ExportedTab::Milestones) == LabWindow::kMilestonesTab &&
+              static_cast<int>(ExportedTab::Sweep) == LabWindow::kSweepTab &&
+              static_cast<int>(ExportedTab::Tune) == LabWindow::kTuneTab);
 
 QWidget* row(std::initializer_list<QWidget*> widgets) {
     auto* box = new QWidget();
@@ -860,47 +867,7 @@ QString LabWindow::exportChart(const QString& path, QSize size) {
 }
 
 std::string LabWindow::dataCsv() const {
-    std::string csv;
-    const std::vector<Drawn> d = drawn();
-    // Comparing, each row says whose it is: a first column "result", A or B.
-    auto rows = [&](const std::string& header, auto append) {
-        csv = (d.size() > 1 ? "result," : "") + header;
-        for (const Drawn& one : d) {
-            std::string part;
-            append(part, one);
-            if (d.size() > 1) {
-                std::string labelled;
-                std::size_t start = 0;
-                while (start < part.size()) {
-                    const std::size_t end = part.find('\n', start);
-                    labelled += one.label.toStdString() + "," + part.substr(start, end - start + 1);
-                    start = end + 1;
-                }
-                part = labelled;
-            }
-            csv += part;
-        }
-    };
-    switch (tabs_->currentIndex()) {
-        case kTrajectoryTab:
-            rows(analysis::seriesHeader(), [](std::string& out, const Drawn& one) {
-                analysis::appendSeriesRows(out, one.result->points[one.point]);
-            });
-            break;
-        case kMilestonesTab:
-            rows(analysis::milestonesHeader(), [](std::string& out, const Drawn& one) {
-                analysis::appendMilestoneRows(out, one.result->points[one.point]);
-            });
-            break;
-        default: {
-            const SweepMetric metric = sweepMetric();
-            for (const Drawn& one : d) {
-                if (d.size() > 1) csv += "# " + one.label.toStdString() + "\n";
-                csv += analysis::metricTable(one.result->header.spec(), metric, one.result->points);
-            }
-        }
-    }
-    return csv;
+    return drawnCsv(drawn(), static_cast<ExportedTab>(tabs_->currentIndex()), sweepMetric());
 }
 
 QString LabWindow::exportData(const QString& path) {
@@ -916,14 +883,8 @@ QString LabWindow::exportData(const QString& path) {
 }
 
 QString LabWindow::defaultFileName(const QString& suffix) const {
-    const char* kinds[] = {"trajectory", "milestones", "sweep", "tune"};
-    const long long id = shown_.empty() ? 0 : shown_.front()->id;
-    const QString name = id != 0 ? QStringLiteral("marrowick-%1-%2%3")
-                                       .arg(id)
-                                       .arg(QLatin1String(kinds[tabs_->currentIndex()]), suffix)
-                                 : QStringLiteral("marrowick-%1%2")
-                                       .arg(QLatin1String(kinds[tabs_->currentIndex()]), suffix);
-    return name;
+    return exportFileName(shown_.empty() ? 0 : shown_.front()->id,
+                          static_cast<ExportedTab>(tabs_->currentIndex()), suffix);
 }
 
 void LabWindow::exportChartAs(const QString& filter, const QString& suffix) {
