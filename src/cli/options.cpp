@@ -451,7 +451,9 @@ std::variant<std::pair<int, std::pair<int, int>>, std::string> parseVary(const s
     const auto eq = text.find('=');
     const std::string name = text.substr(0, eq);
     const int entry = panelEntryNamed(name);
-    if (entry < 0) return option + " \"" + text + "\": no setting is called \"" + name + "\"";
+    if (entry < 0)
+        return option + " \"" + text + "\": no setting is called \"" + name + "\"; one of " +
+               settingNames();
     const PanelEntry& e = kPanelEntries[entry];
     if (eq == std::string::npos) return std::pair{entry, std::pair{e.minimum, e.maximum}};
     const std::string range = text.substr(eq + 1);
