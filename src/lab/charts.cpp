@@ -989,7 +989,11 @@ QString exportWidget(QWidget& widget, const QString& path, QSize size) {
         svg.setSize(size);
         svg.setViewBox(QRect(QPoint(0, 0), size));
         svg.setResolution(QImage(1, 1, QImage::Format_ARGB32).logicalDpiX());  // as the PNG's
-        svg.setTitle(QTextDocumentFragment::fromHtml(chart->title()).toPlainText());
+        // One line: the breaks the chart's width put in its title are no part of its name.
+        svg.setTitle(QTextDocumentFragment::fromHtml(chart->title())
+                         .toPlainText()
+                         .replace(QChar::LineSeparator, QLatin1Char(' '))
+                         .replace(QLatin1Char('\n'), QLatin1Char(' ')));
         QPainter painter;
         ok = painter.begin(&svg);
         if (ok) {
