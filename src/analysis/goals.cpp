@@ -6,20 +6,13 @@
 #include <limits>
 
 #include "common/json.h"
+#include "common/trimmed.h"
 
 namespace marrowick::analysis {
 
 namespace {
 
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
-
-std::string_view trimmed(std::string_view s) {
-    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front())))
-        s.remove_prefix(1);
-    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back())))
-        s.remove_suffix(1);
-    return s;
-}
 
 std::optional<double> number(std::string_view s) {
     s = trimmed(s);

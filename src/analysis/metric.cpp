@@ -7,19 +7,12 @@
 #include "analysis/grid.h"
 #include "analysis/result_csv.h"
 #include "analysis/sweep.h"
+#include "common/trimmed.h"
 #include "run/run.h"
 
 namespace marrowick::analysis {
 
 namespace {
-
-std::string_view trimmed(std::string_view s) {
-    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front())))
-        s.remove_prefix(1);
-    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back())))
-        s.remove_suffix(1);
-    return s;
-}
 
 std::string statisticsAllowed() {
     std::string names;
