@@ -319,6 +319,21 @@ int emitSlurm(const SweepOptions& o, const analysis::SweepHeader& header, Consol
     return flushed(console.out, console.err) ? 0 : kExitFailed;
 }
 
+// The partial result at `path` opened past its header, which must be the one `header`
+// writes: nullopt for a file that is not there; on failure, why.
+std::variant<std::optional<std::ifstream>, std::string> openPartial(
+    const std::string& path, const analysis::SweepHeader& header) {
+    std::error_code ec;
+    const fs::file_status status = fs::status(path, ec);
+    if (!fs::exists(status)) return std::nullopt;
+    if (!fs::is_regular_file(status)) return "\"" + path + "\" is not a regular file";
+    std::optional<std::ifstream> in(std::in_place, path, std::ios::binary);
+    std::string head;
+    if (!std::getline(*in, head) || in->eof() || head != analysis::headerLine(header))
+        return "\"" + path + "\" is not a partial result of this sweep and shard";
+    return in;
+}
+
 // Each point a run cut short wrote whole into `path`, in order, given to `each` one at a time
 // (none held here), when the file is a partial result of the very sweep and shard `header`
 // describes; an unfinished last line is left out. A file that is not there holds none. The
@@ -326,14 +341,11 @@ int emitSlurm(const SweepOptions& o, const analysis::SweepHeader& header, Consol
 std::variant<long long, std::string> forEachKept(
     const std::string& path, const analysis::SweepHeader& header, const analysis::SweepSpec& spec,
     const std::function<void(analysis::PointResult&)>& each) {
-    std::error_code ec;
-    const fs::file_status status = fs::status(path, ec);
-    if (!fs::exists(status)) return 0LL;
-    if (!fs::is_regular_file(status)) return "\"" + path + "\" is not a regular file";
-    std::ifstream in(path, std::ios::binary);
+    auto opened = openPartial(path, header);
+    if (auto* why = std::get_if<std::string>(&opened)) return *why;
+    if (!std::get<0>(opened)) return 0LL;
+    std::ifstream& in = *std::get<0>(opened);
     std::string line;
-    if (!std::getline(in, line) || in.eof() || line != analysis::headerLine(header))
-        return "\"" + path + "\" is not a partial result of this sweep and shard";
     long long kept = 0, next = spec.shardIndex;
     // A line that ends the file without its newline is one cut short: getline marks it so.
     while (std::getline(in, line) && !in.eof()) {
@@ -358,14 +370,10 @@ std::variant<long long, std::string> forEachKept(
 std::variant<long long, std::string> inspectPartial(const std::string& path,
                                                     const analysis::SweepHeader& header,
                                                     const analysis::SweepSpec& spec) {
-    std::error_code ec;
-    const fs::file_status status = fs::status(path, ec);
-    if (!fs::exists(status)) return 0LL;
-    if (!fs::is_regular_file(status)) return "\"" + path + "\" is not a regular file";
-    std::ifstream in(path, std::ios::binary);
-    std::string head;
-    if (!std::getline(in, head) || in.eof() || head != analysis::headerLine(header))
-        return "\"" + path + "\" is not a partial result of this sweep and shard";
+    auto opened = openPartial(path, header);
+    if (auto* why = std::get_if<std::string>(&opened)) return *why;
+    if (!std::get<0>(opened)) return 0LL;
+    std::ifstream& in = *std::get<0>(opened);
     // Where each whole line starts, the last two only.
     long long lines = 0;
     std::streamoff lastStart = in.tellg(), start = lastStart;
