@@ -228,6 +228,13 @@ void HistoryPanel::refresh() {
                                                  ? tr("what moves %1").arg(goals)
                                                  : goals)});
     }
+    // The widths the names and times need, measured over the rows once they are listed;
+    // a resize only shares out the room.
+    QHeaderView* header = table_->horizontalHeader();
+    table_->resizeColumnToContents(kWhen);
+    table_->resizeColumnToContents(kName);
+    whenWidth_ = header->sectionSize(kWhen);
+    nameWidth_ = header->sectionSize(kName);
     fitColumns();
 }
 
@@ -236,10 +243,9 @@ void HistoryPanel::fitColumns() {
     // left of the panel, at least a third of it, wrapped within it.
     QHeaderView* header = table_->horizontalHeader();
     const int room = table_->viewport()->width();
-    table_->resizeColumnToContents(kWhen);
-    table_->resizeColumnToContents(kName);
-    header->resizeSection(kName, std::min(header->sectionSize(kName), room / 4));
-    const int left = room - header->sectionSize(kName) - header->sectionSize(kWhen);
+    header->resizeSection(kWhen, whenWidth_);
+    header->resizeSection(kName, std::min(nameWidth_, room / 4));
+    const int left = room - header->sectionSize(kName) - whenWidth_;
     header->resizeSection(kSettings, std::max(left, room / 3));
 }
 

@@ -70,6 +70,8 @@ class HistoryPanel final : public QWidget {
     void resizeEvent(QResizeEvent* event) override;
 
   private:
+    // The name and time columns at the widths their rows need (whenWidth_, nameWidth_, as
+    // refresh measured them), the settings given the rest.
     void fitColumns();
     void showProblem(const QString& text);
     // Chooses the first row listed where none is chosen, so that Enter has one to open.
@@ -88,6 +90,7 @@ class HistoryPanel final : public QWidget {
     QLabel* problem_;
     std::vector<history::StoredSweep> listed_;  // as the table shows them
     QFutureWatcherBase* watcher_ = nullptr;
+    int nameWidth_ = 0, whenWidth_ = 0;  // in pixels, as their rows need
 };
 
 }  // namespace lab
