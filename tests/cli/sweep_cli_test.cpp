@@ -43,6 +43,17 @@ const std::vector<std::string> kSweep{"sweep",     "--enemy-power",  "5,15,25", 
                                       "20..40:20", "--runs",         "3",       "--steps",
                                       "3000",      "--sample-every", "500",     "--quiet"};
 
+// kSweep played as `count` shards into dir/shard0, dir/shard1, ..., appended to `files` in
+// shard order. Call it within ASSERT_NO_FATAL_FAILURE.
+void playShards(const TempDir& dir, int count, std::vector<std::string>& files) {
+    for (int i = 0; i < count; ++i) {
+        files.push_back(dir / ("shard" + std::to_string(i)));
+        const Ran r = run(with(kSweep, {"--shard", std::to_string(i) + "/" + std::to_string(count),
+                                        "--json", files.back()}));
+        ASSERT_EQ(r.status, 0) << r.err;
+    }
+}
+
 // Every file and the table on standard output, byte for byte, on 1 and 8 threads.
 TEST(Sweep, TheSameOutputWhateverTheNumberOfThreads) {
     TempDir dir;
@@ -68,12 +79,7 @@ TEST(Sweep, ThreeShardsMergeIntoWhatOneMachineWrites) {
     ASSERT_EQ(run(with(kSweep, {"--json", dir / "whole", "--series", dir / "whole.csv"})).status,
               0);
     std::vector<std::string> merge{"merge"};
-    for (int i = 0; i < 3; ++i) {
-        const std::string file = dir / ("shard" + std::to_string(i));
-        const Ran r = run(with(kSweep, {"--shard", std::to_string(i) + "/3", "--json", file}));
-        ASSERT_EQ(r.status, 0) << r.err;
-        merge.push_back(file);
-    }
+    ASSERT_NO_FATAL_FAILURE(playShards(dir, 3, merge));
     const Ran merged = run(with(merge, {"-o", dir / "merged", "--series", dir / "merged.csv"}));
     ASSERT_EQ(merged.status, 0) << merged.err;
     EXPECT_EQ(readFile(dir / "merged"), readFile(dir / "whole"));
@@ -532,11 +538,7 @@ TEST(Interrupt, APartialResultGoesWithAnException) {
 TEST(Sweep, MergeNamesEveryShardToRunAgain) {
     TempDir dir;
     std::vector<std::string> files;
-    for (int i = 0; i < 4; ++i) {
-        files.push_back(dir / ("shard" + std::to_string(i)));
-        ASSERT_EQ(
-            run(with(kSweep, {"--shard", std::to_string(i) + "/4", "--json", files[i]})).status, 0);
-    }
+    ASSERT_NO_FATAL_FAILURE(playShards(dir, 4, files));
     const std::string text = readFile(files[2]);
     const std::string cut = dir / "cut", damaged = dir / "damaged", empty = dir / "empty";
     std::ofstream(cut) << text.substr(0, text.find('\n') + 1);  // its header alone
@@ -590,12 +592,7 @@ TEST(History, AMergedSweepIsStoredAndAShardListedAsOne) {
     TempDir dir;
     const std::string db = dir / "lab.sqlite";
     std::vector<std::string> merge{"merge"};
-    for (int i = 0; i < 2; ++i) {
-        merge.push_back(dir / ("shard" + std::to_string(i)));
-        ASSERT_EQ(
-            run(with(kSweep, {"--shard", std::to_string(i) + "/2", "--json", merge.back()})).status,
-            0);
-    }
+    ASSERT_NO_FATAL_FAILURE(playShards(dir, 2, merge));
     const Ran merged = run(with(merge, {"-o", dir / "merged", "--db", db, "--name", "joined"}));
     ASSERT_EQ(merged.status, 0) << merged.err;
     ASSERT_EQ(run({"history", "import", merge[1], "--db", db}).status, 0);
@@ -725,12 +722,7 @@ TEST(Sweep, AMergeWritesAnyOutputAlone) {
     TempDir dir;
     ASSERT_EQ(run(with(kSweep, {"--summary", dir / "whole.csv"})).status, 0);
     std::vector<std::string> merge{"merge"};
-    for (int i = 0; i < 2; ++i) {
-        merge.push_back(dir / ("shard" + std::to_string(i)));
-        ASSERT_EQ(
-            run(with(kSweep, {"--shard", std::to_string(i) + "/2", "--json", merge.back()})).status,
-            0);
-    }
+    ASSERT_NO_FATAL_FAILURE(playShards(dir, 2, merge));
     const Ran merged = run(with(merge, {"--summary", dir / "merged.csv"}));
     ASSERT_EQ(merged.status, 0) << merged.err;
     EXPECT_EQ(readFile(dir / "merged.csv"), readFile(dir / "whole.csv"));
