@@ -306,19 +306,12 @@ namespace marrowick::analysis {
 
 namespace {
 
-// The points after a sweep's header line, each line read as a point; the first bad line
-// ends the reading.
-std::variant<ReadResult, std::string> sweepLines(LineReader& in, SweepHeader header,
-                                                 const std::string& path) {
-    ReadResult r{std::move(header), {}};
-    std::string line;
-    while (in.next(line)) {
-        auto point = parsePoint(line);
-        if (auto* why = std::get_if<std::string>(&point))
-            return "\"" + path + "\" line " + std::to_string(in.lineNumber()) + ": " + *why;
-        r.points.push_back(std::move(std::get<PointResult>(point)));
-    }
-    if (!in.why().empty()) return "\"" + path + "\": " + in.why();
+// Every point `reader` gives, or why it stopped, naming the file.
+std::variant<ReadResult, std::string> readAll(SweepReader& reader, const std::string& path) {
+    ReadResult r{reader.header(), {}};
+    while (auto point = reader.next())
+        r.points.push_back(std::move(*point));
+    if (!reader.why().empty()) return "\"" + path + "\" " + reader.why();
     return r;
 }
 
@@ -345,12 +338,7 @@ std::variant<OpenedResult, std::string> openResult(const std::string& path) {
 std::variant<ReadResult, std::string> readSweepFile(const std::string& path) {
     auto opened = SweepReader::open(path);
     if (auto* why = std::get_if<std::string>(&opened)) return *why;
-    auto& reader = std::get<SweepReader>(opened);
-    ReadResult r{reader.header(), {}};
-    while (auto point = reader.next())
-        r.points.push_back(std::move(*point));
-    if (!reader.why().empty()) return "\"" + path + "\" " + reader.why();
-    return r;
+    return readAll(std::get<SweepReader>(opened), path);
 }
 
 std::variant<SweepReader, std::string> SweepReader::open(const std::string& path) {
@@ -382,8 +370,10 @@ std::variant<ReadResult, std::string> readResultFile(const std::string& path) {
     if (auto* why = std::get_if<std::string>(&opened)) return *why;
     auto& [in, first] = std::get<OpenedResult>(opened);
     ReadResult r;
-    if (auto header = parseHeader(first); std::holds_alternative<SweepHeader>(header))
-        return sweepLines(in, std::move(std::get<SweepHeader>(header)), path);
+    if (auto header = parseHeader(first); std::holds_alternative<SweepHeader>(header)) {
+        SweepReader reader(std::move(in), std::move(std::get<SweepHeader>(header)));
+        return readAll(reader, path);
+    }
     // The summary of plain runs: one object (one line as written), its trajectories under
     // "point".
     std::string text = std::move(first), line;

@@ -76,6 +76,8 @@ class SweepReader {
     long long read() const { return read_; }
 
   private:
+    // A result file whose first line is a sweep's header is read on as a sweep.
+    friend std::variant<ReadResult, std::string> readResultFile(const std::string& path);
     SweepReader(LineReader in, SweepHeader header)
         : in_(std::move(in)), header_(std::move(header)) {}
     LineReader in_;
