@@ -35,11 +35,17 @@ check() {
       sleep 0.1
     done
   }
-  xev -root -event property >"$2" 2>&1 & xev=$!
   # xev listens once it hears a property of the root window change. Each wait is for what
-  # it waits for, with a deadline far beyond a busy machine'"'"'s pace.
-  ready() { xprop -root -f MARROWICK_XEV_READY 8s -set MARROWICK_XEV_READY 1; grep -q MARROWICK_XEV_READY "$1"; }
-  within 60 ready "$2" || echo "xev heard nothing" >>"$3"
+  # it waits for, with a deadline far beyond a busy machine'"'"'s pace. An xev still deaf after
+  # 20 s is started again, twice at most, and what it said is kept for the report.
+  ready() { xprop -root -f MARROWICK_XEV_READY 8s -set MARROWICK_XEV_READY 1 2>>"$2"; grep -q MARROWICK_XEV_READY "$1"; }
+  for try in 1 2 3; do
+    xev -root -event property >"$2" 2>&1 & xev=$!
+    within 20 ready "$2" "$3" && break
+    { echo "xev heard nothing in 20 s (try $try; $(kill -0 "$xev" 2>/dev/null && echo running || echo ended)), and said:"
+      head -c 2000 "$2"; } >>"$3"
+    kill "$xev" 2>/dev/null; wait "$xev" 2>/dev/null
+  done
   DESKTOP_STARTUP_ID=marrowick-check_TIME0 "$1" 2>>"$3" & pid=$!
   shown() { window=$(xwininfo -root -tree | awk "/\"タイトル不明\"/ { print \$1; exit }"); [ -n "$window" ]; }
   within 60 shown && xprop -id "$window" WM_CLASS
