@@ -10,6 +10,7 @@
 #include <tuple>
 
 #include "analysis/grid.h"
+#include "analysis/run_options.h"
 #include "analysis/runs.h"
 #include "analysis/trajectory.h"
 #include "cli/command_line.h"
@@ -73,6 +74,26 @@ std::function<std::string(int entry)> helpWithDefault(std::string what) {
     };
 }
 
+// A run option of its declaration on `app`, into `target`: its words, then what it means in
+// this command (`here`, if anything), then its default (`byDefault`, or the target's value).
+// `least` raises the declared minimum where a command needs a step to play.
+template <typename T>
+CLI::Option* addRunOption(CLI::App& app, analysis::RunOption which, T& target,
+                          const std::string& here = {}, const std::string& byDefault = {},
+                          std::optional<long long> least = {}) {
+    const analysis::RunOptionInfo& info = analysis::runOption(which);
+    std::string help = info.description;
+    if (!here.empty()) help += "; " + here;
+    help += byDefault.empty() ? " (default " + std::to_string(target) + ")"
+                              : " (default: " + byDefault + ")";
+    return app.add_option(std::string(info.flag), target, help)
+        ->check(wholeNumber(least.value_or(info.minimum), info.maximum))
+        ->option_text(std::string(info.valueName));
+}
+
+// Every command plays on all the machine's threads unless told.
+constexpr const char* kJobsByDefault = "the hardware threads";
+
 int hardwareThreads() {
     const unsigned n = std::thread::hardware_concurrency();
     return n == 0 ? 1 : static_cast<int>(n);
@@ -88,23 +109,11 @@ std::string oneLine(const CLI::Error& e) {
 void addRunOptions(CLI::App& app, SimOptions& o, long long& seed, CLI::Option*& seedOption,
                    CLI::Option*& runsOption, CLI::Option*& stepsOption) {
     addEntries(app, o.settings);
-    stepsOption = app.add_option("--steps", o.steps, withDefault("turn steps per run", o.steps))
-                      ->check(wholeNumber(0, 1'000'000'000'000LL))
-                      ->default_val(o.steps)
-                      ->option_text("N");
-    seedOption =
-        app.add_option("--seed", seed,
-                       "start the random source from seed S (default: the window's fixed start)")
-            ->check(wholeNumber(0, std::numeric_limits<long long>::max()))
-            ->option_text("S");
-    runsOption = app.add_option("--runs", o.runs,
-                                "independent runs, run k from seed S + k (S: 0 by default)")
-                     ->check(wholeNumber(1, 1'000'000))
-                     ->default_val(o.runs)
-                     ->option_text("K");
-    app.add_option("--jobs", o.jobs, "threads for several runs (default: hardware threads)")
-        ->check(wholeNumber(1, 4096))
-        ->option_text("J");
+    stepsOption = addRunOption(app, analysis::RunOption::Steps, o.steps);
+    seedOption = addRunOption(app, analysis::RunOption::Seed, seed, {},
+                              "the window's fixed start for one run, 0 for several");
+    runsOption = addRunOption(app, analysis::RunOption::Runs, o.runs);
+    addRunOption(app, analysis::RunOption::Jobs, o.jobs, {}, kJobsByDefault);
     app.add_option("--trace", o.trace,
                    "JSON Lines trace of every step (one run only); - for standard output, "
                    "which moves the summary to standard error")
@@ -205,23 +214,16 @@ CLI::App* addSweep(CLI::App& app, SweepParse& p) {
     for (int i = 0; i < kPanelEntryCount; ++i)
         p.axes[i] =
             sweep->add_option(optionName(i), p.o.axes[i], entryHelp(i))->option_text("SPEC");
-    sweep->add_option("--runs", p.o.runs, "runs at every point, run k from seed S + k")
-        ->check(wholeNumber(1, 1'000'000))
-        ->option_text("K");
-    sweep->add_option("--steps", p.o.steps, withDefault("turn steps per run", p.o.steps))
-        ->check(wholeNumber(0, 1'000'000'000'000LL))
-        ->option_text("N");
-    sweep->add_option("--seed", p.o.seed, "the seed of run 0 at every point (default 0)")
-        ->check(wholeNumber(0, std::numeric_limits<long long>::max()))
-        ->option_text("S");
+    addRunOption(*sweep, analysis::RunOption::Runs, p.o.runs, "the same seeds at every point");
+    addRunOption(*sweep, analysis::RunOption::Steps, p.o.steps);
+    addRunOption(*sweep, analysis::RunOption::Seed, p.o.seed);
     sweep
         ->add_option("--sample-every", p.o.sampleEvery,
                      "a sample every K steps (default: about 200 a run)")
         ->check(wholeNumber(1, 1'000'000'000'000LL))
         ->option_text("K");
-    sweep->add_option("--jobs", p.o.jobs, "threads over all points and runs")
-        ->check(wholeNumber(1, 4096))
-        ->option_text("J");
+    addRunOption(*sweep, analysis::RunOption::Jobs, p.o.jobs, "over all points and runs",
+                 kJobsByDefault);
     sweep
         ->add_option("--shard", p.shard,
                      "play only shard I of N (0 <= I < N): the points p with p mod N = I")
@@ -358,7 +360,7 @@ CLI::App* addRuns(CLI::App& app, RunsParse& p) {
     runs->add_flag("--best-first", p.o.bestFirst, "the best runs first instead of the worst");
     runs->add_option("--csv", p.o.csv, "every run as CSV; - for standard output")
         ->option_text("FILE");
-    runs->add_option("--jobs", p.o.jobs, "threads")->check(wholeNumber(1, 4096))->option_text("J");
+    addRunOption(*runs, analysis::RunOption::Jobs, p.o.jobs, {}, kJobsByDefault);
     runs->add_flag("--quiet", p.o.quiet, "no progress bar");
     return runs;
 }
@@ -405,19 +407,12 @@ CLI::App* addTune(CLI::App& app, TuneParse& p) {
         ->required()
         ->option_text("GOAL");
     p.fixed = addEntries(*tune, p.o.settings, helpWithDefault("a setting not searched"));
-    tune->add_option("--runs", p.o.runs,
-                     withDefault("runs of every candidate, from seeds S to S + K - 1", p.o.runs))
-        ->check(wholeNumber(1, 100'000))
-        ->option_text("K");
-    p.steps = tune->add_option("--steps", p.o.steps,
-                               "turn steps per run (default " + std::to_string(p.o.steps) +
-                                   "; where every goal names a level, a run stops once the hero "
-                                   "reaches the highest, at most the steps)")
-                  ->check(wholeNumber(1, 1'000'000'000'000LL))
-                  ->option_text("N");
-    tune->add_option("--seed", p.o.seed, "the runs' first seed, and the search's (default 0)")
-        ->check(wholeNumber(0, std::numeric_limits<long long>::max()))
-        ->option_text("S");
+    addRunOption(*tune, analysis::RunOption::Runs, p.o.runs, "of each candidate");
+    p.steps = addRunOption(*tune, analysis::RunOption::Steps, p.o.steps,
+                           "where every goal names a level, a run stops once the hero reaches "
+                           "the highest, at most the steps",
+                           {}, 1);
+    addRunOption(*tune, analysis::RunOption::Seed, p.o.seed, "also the search's seed");
     p.searchSeed =
         tune->add_option("--search-seed", p.searchSeedValue,
                          "the search's own random choices, when they should differ from --seed")
@@ -426,7 +421,7 @@ CLI::App* addTune(CLI::App& app, TuneParse& p) {
     tune->add_option("--budget", p.o.budget, withDefault("candidates played at most", p.o.budget))
         ->check(wholeNumber(1, 100'000'000))
         ->option_text("N");
-    tune->add_option("--jobs", p.o.jobs, "threads")->check(wholeNumber(1, 4096))->option_text("J");
+    addRunOption(*tune, analysis::RunOption::Jobs, p.o.jobs, {}, kJobsByDefault);
     tune->add_option("--json", p.o.json,
                      "every candidate played, the front, the validation and the recommended "
                      "settings, as one JSON object")
@@ -528,15 +523,9 @@ CLI::App* addSensitivity(CLI::App& app, SensitivityParse& p) {
         ->delimiter(',')
         ->option_text("SETTING,...");
     addEntries(*s, p.o.settings, helpWithDefault("the base point's value"));
-    s->add_option("--runs", p.o.runs, withDefault("runs at every point", p.o.runs))
-        ->check(wholeNumber(1, 100'000))
-        ->option_text("K");
-    s->add_option("--steps", p.o.steps, withDefault("turn steps per run", p.o.steps))
-        ->check(wholeNumber(1, 1'000'000'000'000LL))
-        ->option_text("N");
-    s->add_option("--seed", p.o.seed, "the runs' first seed and the trajectories' (default 0)")
-        ->check(wholeNumber(0, std::numeric_limits<long long>::max()))
-        ->option_text("S");
+    addRunOption(*s, analysis::RunOption::Runs, p.o.runs, "at every point");
+    addRunOption(*s, analysis::RunOption::Steps, p.o.steps, {}, {}, 1);
+    addRunOption(*s, analysis::RunOption::Seed, p.o.seed, "also the trajectories' seed");
     s->add_option(
          "--trajectories", p.o.trajectories,
          "Morris trajectories r (default " + std::to_string(analysis::kDefaultTrajectories) + ")")
@@ -545,7 +534,7 @@ CLI::App* addSensitivity(CLI::App& app, SensitivityParse& p) {
     s->add_flag("--around", p.o.around,
                 "also each setting at its minimum and maximum, the others at the base point: "
                 "a tornado chart's numbers");
-    s->add_option("--jobs", p.o.jobs, "threads")->check(wholeNumber(1, 4096))->option_text("J");
+    addRunOption(*s, analysis::RunOption::Jobs, p.o.jobs, {}, kJobsByDefault);
     s->add_option("--json", p.o.json, "the effects as one JSON object")->option_text("FILE");
     s->add_flag("--quiet", p.o.quiet, "no progress bar");
     p.dbOption = addDb(*s, p.db);

@@ -27,6 +27,18 @@ QString settingDescription(int entry) {
            QObject::tr("; %1 to %2, by default %3").arg(e.minimum).arg(e.maximum).arg(e.initial);
 }
 
+QString runOptionCaption(analysis::RunOption option) {
+    return QCoreApplication::translate("marrowick::RunOptions",
+                                       analysis::runOption(option).caption);
+}
+
+QString runOptionDescription(analysis::RunOption option) {
+    QString text = QCoreApplication::translate("marrowick::RunOptions",
+                                               analysis::runOption(option).description);
+    if (!text.isEmpty()) text[0] = text[0].toUpper();  // a tip is a sentence
+    return text;
+}
+
 QString axesText(const analysis::Grid& grid) {
     const std::string text =
         analysis::gridText(grid, [](int entry) { return settingCaption(entry).toStdString(); });

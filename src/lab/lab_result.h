@@ -12,6 +12,7 @@
 
 #include "analysis/goals.h"
 #include "analysis/result_json.h"
+#include "analysis/run_options.h"
 
 namespace marrowick {
 namespace lab {
@@ -48,6 +49,9 @@ QString valueText(double value);
 // A setting's caption, and what it does with its unit and range, in the lab's language.
 QString settingCaption(int entry);
 QString settingDescription(int entry);
+// A run option's caption and what it does, in the lab's language.
+QString runOptionCaption(analysis::RunOption option);
+QString runOptionDescription(analysis::RunOption option);
 // A setting's key in the lab's saved settings and the command line's words ("enemy_power").
 QString settingKey(int entry);
 

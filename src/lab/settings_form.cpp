@@ -5,6 +5,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -12,6 +13,7 @@
 #include "common/duration.h"
 #include "history/point_blob.h"
 #include "lab/compact_combo.h"
+#include "lab/lab_result.h"
 #include "lab/sweep_job.h"
 
 namespace marrowick {
@@ -38,8 +40,17 @@ QDoubleSpinBox* wholeSpin(double low, double high, double value) {
     return box;
 }
 
-constexpr double kMostSteps = 1e12;
-constexpr double kMostSeed = 9007199254740991.0;  // 2^53 - 1
+// A run option's box, with its declared range; one of doubles holds up to 2^53 exactly. The
+// lab plays at least a step: a chart has nothing to draw before.
+QDoubleSpinBox* runOptionSpin(analysis::RunOption option, double value) {
+    const analysis::RunOptionInfo& info = analysis::runOption(option);
+    constexpr double kMostExact = 9007199254740991.0;  // 2^53 - 1
+    const double least = option == analysis::RunOption::Steps ? 1.0 : info.minimum;
+    QDoubleSpinBox* box =
+        wholeSpin(least, std::min(static_cast<double>(info.maximum), kMostExact), value);
+    box->setToolTip(runOptionDescription(option));
+    return box;
+}
 
 // The values from..to by step, when `values` is exactly that.
 std::optional<std::array<int, 3>> asRange(const std::vector<int>& values) {
@@ -99,20 +110,20 @@ SettingsForm::SettingsForm(QWidget* parent) : QWidget(parent), speed_(measureSpe
 
     auto* runBox = new QGroupBox(tr("Runs"));
     auto* runLayout = new QFormLayout(runBox);
-    runs_ = spin(1, 100000, 64);
-    steps_ = wholeSpin(1, kMostSteps, 100000);
+    const analysis::RunOptionInfo& runs = analysis::runOption(analysis::RunOption::Runs);
+    runs_ = spin(static_cast<int>(runs.minimum), static_cast<int>(runs.maximum), 64);
+    runs_->setToolTip(runOptionDescription(analysis::RunOption::Runs));
+    steps_ = runOptionSpin(analysis::RunOption::Steps, 100000);
     steps_->setSingleStep(10000);
-    seed_ = wholeSpin(0, kMostSeed, 0);
-    sampleEvery_ = wholeSpin(0, kMostSteps, 0);
+    seed_ = runOptionSpin(analysis::RunOption::Seed, 0);
+    sampleEvery_ = wholeSpin(
+        0, static_cast<double>(analysis::runOption(analysis::RunOption::Steps).maximum), 0);
     sampleEvery_->setSpecialValueText(tr("about 200 a run"));
     runLayout->setRowWrapPolicy(QFormLayout::WrapLongRows);
-    runLayout->addRow(tr("Runs at each point"), runs_);
-    runLayout->addRow(tr("Turn steps per run"), steps_);
-    runLayout->addRow(tr("Seed of the first run"), seed_);
+    runLayout->addRow(runOptionCaption(analysis::RunOption::Runs), runs_);
+    runLayout->addRow(runOptionCaption(analysis::RunOption::Steps), steps_);
+    runLayout->addRow(runOptionCaption(analysis::RunOption::Seed), seed_);
     runLayout->addRow(tr("A sample every (steps)"), sampleEvery_);
-    runs_->setToolTip(tr("How many seeded runs play at each point: run k from the seed + k"));
-    steps_->setToolTip(tr("How many turn steps each run plays"));
-    seed_->setToolTip(tr("The seed of run 0 at every point; run k plays from this seed + k"));
     sampleEvery_->setToolTip(tr("How often a run's trajectory is sampled, in steps"));
 
     auto* sweepBox = new QGroupBox(tr("Sweep"));

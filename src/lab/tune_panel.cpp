@@ -438,9 +438,14 @@ QWidget* TunePanel::buildVary() {
 QWidget* TunePanel::buildSearch() {
     auto* group = new QGroupBox(tr("Search"));
     auto* form = new QFormLayout(group);
-    runs_->setRange(1, 100000);
+    const analysis::RunOptionInfo& runs = analysis::runOption(analysis::RunOption::Runs);
+    runs_->setRange(static_cast<int>(runs.minimum), static_cast<int>(runs.maximum));
     runs_->setValue(analysis::TuneSpec{}.runs);
-    steps_->setRange(1, 1e12);
+    runs_->setToolTip(runOptionDescription(analysis::RunOption::Runs));
+    // A search plays at least a step.
+    steps_->setRange(1,
+                     static_cast<double>(analysis::runOption(analysis::RunOption::Steps).maximum));
+    steps_->setToolTip(runOptionDescription(analysis::RunOption::Steps));
     steps_->setDecimals(0);
     steps_->setValue(static_cast<double>(analysis::TuneSpec{}.steps));
     budget_->setRange(32, 100000000);

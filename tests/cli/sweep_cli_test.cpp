@@ -19,6 +19,7 @@
 
 #include "analysis/metric.h"
 #include "analysis/result_json.h"
+#include "analysis/run_options.h"
 #include "cli/interrupt.h"
 #include "cli/output.h"
 #include "cli/run_in_process.h"
@@ -762,6 +763,39 @@ TEST(MetricCatalogue, EveryCommandTakesEveryMetric) {
             const auto ranked = run({"runs", result, "--by", key, "--limit", "1"});
             EXPECT_EQ(ranked.status, 0) << key << ": " << ranked.err;
             EXPECT_NE(ranked.out.find(key), std::string::npos) << ranked.out;
+        }
+    }
+}
+
+// Each run option is declared once: every command that takes it holds it to the declared
+// range, and says the range when it refuses a value past it.
+TEST(RunOptions, EveryCommandHoldsTheDeclaredRange) {
+    using analysis::RunOption;
+    TempDir dir;
+    const std::string result = (dir / "r.jsonl").string();
+    ASSERT_EQ(run({"sweep", "--runs", "1", "--steps", "10", "--json", result, "--quiet"}).status,
+              0);
+    const std::vector<RunOption> all{RunOption::Runs, RunOption::Steps, RunOption::Seed,
+                                     RunOption::Jobs};
+    const std::vector<std::pair<std::vector<std::string>, std::vector<RunOption>>> commands{
+        {{"--quiet"}, all},
+        {{"sweep", "--quiet"}, all},
+        {{"tune", "--vary", "inn", "--goal", "final_level >= 3"}, all},
+        {{"sensitivity", "--metric", "final_level"}, all},
+        {{"runs", result}, {RunOption::Jobs}},
+    };
+    for (const auto& [command, options] : commands) {
+        for (RunOption option : options) {
+            const analysis::RunOptionInfo& info = analysis::runOption(option);
+            const std::string flag(info.flag);
+            // Ten times the maximum: past it, and for the seed past what a long long holds.
+            const auto refused = run(with(command, {flag, std::to_string(info.maximum) + "0"}));
+            EXPECT_EQ(refused.status, 2) << command.front() << " " << flag;
+            EXPECT_NE(refused.err.find(flag + ": must be a whole number from "), std::string::npos)
+                << refused.err;
+            EXPECT_NE(refused.err.find(" to " + std::to_string(info.maximum) + ", not"),
+                      std::string::npos)
+                << refused.err;
         }
     }
 }

@@ -232,6 +232,41 @@ meets every goal</source>
     </message>
 </context>
 <context>
+    <name>marrowick::RunOptions</name>
+    <message>
+        <source>Runs at each point</source>
+        <translation>各点の実行回数</translation>
+    </message>
+    <message>
+        <source>independent runs, run k from the seed + k</source>
+        <translation>独立した実行の回数。k回目はシード + kから</translation>
+    </message>
+    <message>
+        <source>Turn steps per run</source>
+        <translation>1回あたりのステップ数</translation>
+    </message>
+    <message>
+        <source>turn steps each run plays</source>
+        <translation>1回の実行で進めるターンのステップ数</translation>
+    </message>
+    <message>
+        <source>Seed of the first run</source>
+        <translation>最初の実行のシード</translation>
+    </message>
+    <message>
+        <source>the seed of run 0; run k plays from this seed + k</source>
+        <translation>0回目の実行のシード。k回目はこのシード + kから</translation>
+    </message>
+    <message>
+        <source>Threads</source>
+        <translation>スレッド数</translation>
+    </message>
+    <message>
+        <source>threads playing the runs</source>
+        <translation>実行を進めるスレッドの数</translation>
+    </message>
+</context>
+<context>
     <name>marrowick::Settings</name>
     <message>
         <source>速度</source>
@@ -1084,18 +1119,6 @@ meets every goal</source>
         <translation>1回あたり約200</translation>
     </message>
     <message>
-        <source>Runs at each point</source>
-        <translation>各点の実行回数</translation>
-    </message>
-    <message>
-        <source>Turn steps per run</source>
-        <translation>1回あたりのステップ数</translation>
-    </message>
-    <message>
-        <source>Seed of the first run</source>
-        <translation>最初の実行のシード</translation>
-    </message>
-    <message>
         <source>A sample every (steps)</source>
         <translation>記録の間隔（ステップ）</translation>
     </message>
@@ -1150,18 +1173,6 @@ meets every goal</source>
     <message>
         <source>%1 × %2 runs × %3 steps: %4 on %5 threads</source>
         <translation>%1 × %2回 × %3ステップ：%5スレッドで%4</translation>
-    </message>
-    <message>
-        <source>How many seeded runs play at each point: run k from the seed + k</source>
-        <translation>各点で行うシード付き実行の回数。k回目はシード + kから</translation>
-    </message>
-    <message>
-        <source>How many turn steps each run plays</source>
-        <translation>1回の実行で進めるターンのステップ数</translation>
-    </message>
-    <message>
-        <source>The seed of run 0 at every point; run k plays from this seed + k</source>
-        <translation>各点の0回目の実行のシード。k回目はこのシード + kから</translation>
     </message>
     <message>
         <source>How often a run&apos;s trajectory is sampled, in steps</source>
