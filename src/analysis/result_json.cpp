@@ -16,7 +16,15 @@ namespace marrowick::analysis {
 namespace {
 
 using nlohmann::json;
-constexpr int kFormat = 1;
+
+// Format 2 spells every key in snake_case; format 1 wrote the sample interval and the
+// milestone levels in camelCase, and is still read.
+constexpr int kFormat = 2;
+constexpr int kOldestFormat = 1;
+// The header's keys that format 1 spelled otherwise, for the writer and the reader.
+constexpr const char* kSampleEveryKey = "sample_every";
+constexpr const char* kMilestoneLevelsKey = "milestone_levels";
+constexpr const char* kSampleEveryKeyOfFormat1 = "sampleEvery";
 
 void appendValue(std::string& out, double v) {
     if (std::isfinite(v)) {
@@ -204,8 +212,9 @@ std::string headerLine(const SweepHeader& h) {
         out += "null";
     }
     out.push_back(',');
-    marrowick::json::appendIntFields(out, {{"steps", h.steps}, {"sampleEvery", h.sampleEvery}});
-    out.append(",\"milestoneLevels\":");
+    marrowick::json::appendIntFields(out, {{"steps", h.steps}, {kSampleEveryKey, h.sampleEvery}});
+    out.push_back(',');
+    marrowick::json::appendKey(out, kMilestoneLevelsKey);
     appendArray(out, kMilestoneLevels);
     out.append(",\"quantiles\":\"linear interpolation (type 7)\"");
     if (h.shardCount > 1) {
@@ -250,8 +259,12 @@ std::string pointLine(const PointResult& p) {
 std::variant<SweepHeader, std::string> parseHeader(std::string_view line) {
     return parsed<SweepHeader>(line, [](const json& j) {
         if (j.value("marrowick", "") != "sweep") throw std::invalid_argument("not a sweep result");
-        if (j.at("format").get<int>() != kFormat)
-            throw std::invalid_argument("a result of another format");
+        const int format = j.at("format").get<int>();
+        if (format < kOldestFormat || format > kFormat)
+            throw std::invalid_argument("a result of format " + std::to_string(format) +
+                                        ", where this program reads formats " +
+                                        std::to_string(kOldestFormat) + " to " +
+                                        std::to_string(kFormat));
         SweepHeader h;
         h.program = j.at("program").get<std::string>();
         for (int i = 0; i < kPanelEntryCount; ++i)
@@ -263,7 +276,8 @@ std::variant<SweepHeader, std::string> parseHeader(std::string_view line) {
         h.runs = j.at("runs").get<int>();
         if (!j.at("seed").is_null()) h.seed = j.at("seed").get<std::uint64_t>();
         h.steps = j.at("steps").get<long long>();
-        h.sampleEvery = j.at("sampleEvery").get<long long>();
+        h.sampleEvery =
+            j.at(format == 1 ? kSampleEveryKeyOfFormat1 : kSampleEveryKey).get<long long>();
         if (j.contains("shard")) {
             h.shardIndex = j["shard"].at("index").get<int>();
             h.shardCount = j["shard"].at("count").get<int>();

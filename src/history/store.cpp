@@ -188,12 +188,35 @@ bool compactPoints(sqlite3* db) {
     return rc == SQLITE_DONE && exec(db, kCompactPointsDone);
 }
 
+// 4 -> 5: every header in the current result format, which spells all its keys in snake_case,
+// inside the caller's transaction. A header that does not parse is left as it was: opening
+// its entry says what is wrong with it, as before.
+bool currentHeaders(sqlite3* db) {
+    std::vector<std::pair<long long, std::string>> rewritten;
+    Statement read(db, "SELECT id, header FROM sweeps");
+    int rc = 0;
+    while ((rc = read.step()) == SQLITE_ROW) {
+        const auto header = analysis::parseHeader(read.text(1));
+        if (const auto* h = std::get_if<analysis::SweepHeader>(&header))
+            rewritten.emplace_back(read.integer(0), analysis::headerLine(*h));
+    }
+    if (rc != SQLITE_DONE) return false;
+    Statement write(db, "UPDATE sweeps SET header = ? WHERE id = ?");
+    for (const auto& [id, line] : rewritten) {
+        write.reset();
+        write.bind(1, line).bind(2, id);
+        if (write.step() != SQLITE_DONE) return false;
+    }
+    return true;
+}
+
 bool migrate(sqlite3* db, long long from) {
     for (long long v = from; v < Store::kSchemaVersion; ++v) {
         const bool done = v < static_cast<long long>(kOlderSchemas.size())
                               ? exec(db, kOlderSchemas[v])
                           : v == 2 ? compactPoints(db)
-                                   : exec(db, kReports);
+                          : v == 3 ? exec(db, kReports)
+                                   : currentHeaders(db);
         if (!done) return false;
     }
     return exec(db, "PRAGMA user_version=" + std::to_string(Store::kSchemaVersion) +

@@ -61,7 +61,7 @@ using Error = std::string;
 class Store {
   public:
     // The schema this build writes: PRAGMA user_version.
-    static constexpr int kSchemaVersion = 4;
+    static constexpr int kSchemaVersion = 5;
     // The SQL that made schema v + 1 from v, for the schemas before the points were stored
     // compactly (1 and 2): tests build old files with it.
     static std::span<const std::string_view> olderSchemas();

@@ -767,6 +767,27 @@ TEST(MetricCatalogue, EveryCommandTakesEveryMetric) {
     }
 }
 
+// A result of format 1, which spelled two of its header's keys in camelCase, is still read:
+// merged into the current format with every point as it was, its runs played again, stored.
+TEST(Formats, AResultOfFormat1IsStillRead) {
+    TempDir dir;
+    const std::string old = std::string(MARROWICK_TEST_DATA) + "/sweep_format1.jsonl";
+    const std::string merged = (dir / "merged.jsonl").string();
+    ASSERT_EQ(run({"merge", old, "-o", merged}).status, 0);
+    const std::vector<std::string> before = testing::lines(readFile(old)),
+                                   after = testing::lines(readFile(merged));
+    ASSERT_EQ(after.size(), before.size());
+    EXPECT_NE(after[0].find("\"format\":2,"), std::string::npos) << after[0];
+    EXPECT_NE(after[0].find("\"sample_every\":100,\"milestone_levels\":[2,"), std::string::npos)
+        << after[0];
+    EXPECT_EQ(std::vector(after.begin() + 1, after.end()),
+              std::vector(before.begin() + 1, before.end()));
+    const auto ranked = run({"runs", old, "--limit", "1"});
+    EXPECT_EQ(ranked.status, 0) << ranked.err;
+    const auto stored = run({"history", "import", old, "--db", (dir / "h.sqlite").string()});
+    EXPECT_EQ(stored.status, 0) << stored.err;
+}
+
 // Each run option is declared once: every command that takes it holds it to the declared
 // range, and says the range when it refuses a value past it.
 TEST(RunOptions, EveryCommandHoldsTheDeclaredRange) {

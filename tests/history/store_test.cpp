@@ -262,9 +262,54 @@ TEST(Store, FilesItCannotUseAreRefusedAndLeftAsTheyWere) {
 
 // A database of the first or second schema, with a sweep in it, opens with its sweep kept:
 // named "" when it had no names, its points in the compact form.
+// `line` as result format 1 wrote it: two keys in camelCase.
+std::string inFormat1(std::string line) {
+    for (auto [now, then] : {std::pair{"\"format\":2", "\"format\":1"},
+                             {"\"sample_every\"", "\"sampleEvery\""},
+                             {"\"milestone_levels\"", "\"milestoneLevels\""}}) {
+        const std::size_t at = line.find(now);
+        EXPECT_NE(at, std::string::npos) << now;
+        if (at != std::string::npos) line.replace(at, std::string_view(now).size(), then);
+    }
+    return line;
+}
+
+// The header stored for entry `id`, as text.
+std::string storedHeader(const std::string& path, long long id) {
+    sqlite3* db = nullptr;
+    sqlite3_open(path.c_str(), &db);
+    sqlite3_stmt* s = nullptr;
+    sqlite3_prepare_v2(db, "SELECT header FROM sweeps WHERE id = ?", -1, &s, nullptr);
+    sqlite3_bind_int64(s, 1, id);
+    std::string header;
+    if (sqlite3_step(s) == SQLITE_ROW)
+        header = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+    sqlite3_finalize(s);
+    sqlite3_close(db);
+    return header;
+}
+
 TEST(Store, OlderSchemasAreBroughtUpToDate) {
     TempDir dir;
     const SmallSweep small;
+    const std::string current = analysis::headerLine(small.sweep.header);
+    // Schema 4 is schema 5 with headers of result format 1: a file of today's build, put back.
+    const std::string four = dir / "v4.sqlite";
+    {
+        auto store = opened(four);
+        ASSERT_TRUE(store);
+        StoredSweep sweep = small.sweep;
+        EXPECT_TRUE(std::holds_alternative<long long>(store->save(sweep, small.points)));
+    }
+    runSql(four, "UPDATE sweeps SET header = '" + inFormat1(current) + "';PRAGMA user_version=4;");
+    {
+        auto store = opened(four);
+        ASSERT_TRUE(store);
+        const auto read = std::get<0>(store->load(1));
+        ASSERT_TRUE(read);
+        EXPECT_EQ(read->second, small.points);
+    }
+    EXPECT_EQ(storedHeader(four, 1), current);
     for (int version : {1, 2}) {
         const std::string path = dir / ("v" + std::to_string(version) + ".sqlite");
         std::string sql;
@@ -273,7 +318,7 @@ TEST(Store, OlderSchemasAreBroughtUpToDate) {
         sql += "PRAGMA user_version=" + std::to_string(version) + ";" +
                "INSERT INTO sweeps(id, kind, header, runs, steps, seed, points, program, "
                "started, finished) VALUES(7, 'sweep', '" +
-               analysis::headerLine(small.sweep.header) + "', 2, 2000, 0, 2, 'old', 'a', 'b');";
+               inFormat1(current) + "', 2, 2000, 0, 2, 'old', 'a', 'b');";
         for (const analysis::PointResult& p : small.points) {
             sql += "INSERT INTO points VALUES(7, " + std::to_string(p.point) + ", '{}', '" +
                    analysis::pointLine(p) + "');";
@@ -293,6 +338,7 @@ TEST(Store, OlderSchemasAreBroughtUpToDate) {
         EXPECT_EQ(sweeps[0].name, "");
         EXPECT_EQ(std::get<0>(store->load(7))->second, small.points);
         EXPECT_TRUE(std::get<bool>(store->rename(7, "kept")));
+        EXPECT_EQ(storedHeader(path, 7), current);
         // Brought up to date, it keeps reports too.
         StoredSweep report = small.sweep;
         report.kind = EntryKind::Tune;
