@@ -17,6 +17,12 @@ std::string_view battleEndName(BattleEnd end) {
     return "?";
 }
 
+BattleEnd battleEndOf(Outcome outcome) {
+    return outcome == Outcome::Won       ? BattleEnd::Won
+           : outcome == Outcome::Escaped ? BattleEnd::Fled
+                                         : BattleEnd::Killed;
+}
+
 void BattleLog::onStep(const StepView& v) {
     const CharacterStats& hero = v.sim.hero().stats();
     if (v.result.action == Action::Inn) ++inns_;
@@ -32,9 +38,7 @@ void BattleLog::onStep(const StepView& v) {
     }
     if (v.result.outcome == Outcome::None || open_.battle == 0) return;
     open_.lastStep = v.step;
-    open_.end = v.result.outcome == Outcome::Won       ? BattleEnd::Won
-                : v.result.outcome == Outcome::Escaped ? BattleEnd::Fled
-                                                       : BattleEnd::Killed;
+    open_.end = battleEndOf(v.result.outcome);
     open_.hpEnd = hero.hp;
     open_.level = hero.level;
     open_.exp = hero.exp;

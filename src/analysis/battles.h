@@ -13,7 +13,10 @@
 namespace marrowick::analysis {
 
 enum class BattleEnd { Won, Fled, Killed };
+// The one set of words every file and table gives the ends of battles.
 std::string_view battleEndName(BattleEnd end);  // "won", "fled", "killed"
+// How a step's outcome ended the battle, for an outcome that ended one (not None).
+BattleEnd battleEndOf(Outcome outcome);
 
 struct BattleRow {
     long long battle = 0;                   // counting from 1

@@ -48,19 +48,21 @@ struct Tallies {
     bool operator==(const Tallies&) const = default;
 };
 
-// Each tally by its name, in the order every file writes them, where it stands in the World
-// and in Tallies: the writers and checks walk this table.
+// Each tally by its name in the rules (what a check's message says) and its key in files, in
+// the order every file writes them, where it stands in the World and in Tallies: the writers
+// and checks walk this table.
 struct TallyField {
     std::string_view name;
+    std::string_view key;
     Int16 World::*inWorld;
     Int16 Tallies::*inTallies;
 };
 inline constexpr std::array<TallyField, 5> kTallyFields{{
-    {"intBattleCount", &World::intBattleCount, &Tallies::intBattleCount},
-    {"intHotelCount", &World::intHotelCount, &Tallies::intHotelCount},
-    {"intDeadCount", &World::intDeadCount, &Tallies::intDeadCount},
-    {"intEscapeCount", &World::intEscapeCount, &Tallies::intEscapeCount},
-    {"intWinCount", &World::intWinCount, &Tallies::intWinCount},
+    {"intBattleCount", "battle_count", &World::intBattleCount, &Tallies::intBattleCount},
+    {"intHotelCount", "hotel_count", &World::intHotelCount, &Tallies::intHotelCount},
+    {"intDeadCount", "dead_count", &World::intDeadCount, &Tallies::intDeadCount},
+    {"intEscapeCount", "escape_count", &World::intEscapeCount, &Tallies::intEscapeCount},
+    {"intWinCount", "win_count", &World::intWinCount, &Tallies::intWinCount},
 }};
 
 inline Tallies talliesOf(const World& w) {

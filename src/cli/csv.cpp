@@ -1,31 +1,18 @@
 #include "cli/csv.h"
 
+#include "analysis/battles.h"
 #include "common/json.h"
 
 namespace marrowick::cli {
 
 std::string CsvWriter::header() {
-    std::string h = "run,battle,step,outcome,level,hp,hpmax,exp,expmax,money";
+    std::string h = "run,battle,step,outcome,level,hp,hp_max,exp,exp_max,money";
     for (const TallyField& f : kTallyFields)
-        h += "," + std::string(f.name);
+        h += "," + std::string(f.key);
     return h + "\n";
 }
 
 namespace {
-
-std::string_view outcomeName(Outcome outcome) {
-    switch (outcome) {
-        case Outcome::Won:
-            return "won";
-        case Outcome::Escaped:
-            return "escaped";
-        case Outcome::Lost:
-            return "lost";
-        case Outcome::None:
-            break;
-    }
-    return "";
-}
 
 constexpr std::size_t kFlushBytes = 1 << 16;
 
@@ -41,7 +28,7 @@ void CsvWriter::onStep(const StepView& v) {
         json::appendNumber(rows_, f);
         rows_.push_back(',');
     }
-    rows_.append(outcomeName(v.result.outcome));
+    rows_.append(analysis::battleEndName(analysis::battleEndOf(v.result.outcome)));
     for (long long f : {h.level, h.hp, h.hpMax, h.exp, h.expMax, h.money}) {
         rows_.push_back(',');
         json::appendNumber(rows_, f);

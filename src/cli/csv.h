@@ -34,7 +34,7 @@ class CsvWriter final : public RunObserver {
     bool keepGoing() const override { return direct_ != nullptr ? direct_->good() : sinkOk_; }
     void flush();
 
-    // "run,battle,step,outcome,level,hp,hpmax,exp,expmax,money,intBattleCount,...\n".
+    // "run,battle,step,outcome,level,hp,hp_max,exp,exp_max,money,battle_count,...\n".
     static std::string header();
 
   private:

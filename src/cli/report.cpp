@@ -79,10 +79,10 @@ void appendRun(std::string& out, const RunResult& r, const SimOptions& o) {
     out.push_back(',');
     appendTallies(out, r.tallies);
     out.push_back(',');
-    json::appendIntFields(out, {{"enemiesDefeated", r.wins},
+    json::appendIntFields(out, {{"enemies_defeated", r.wins},
                                 {"escapes", r.escapes},
                                 {"defeats", r.defeats},
-                                {"windowMs", r.steps * paceIntervalMs(o.speed())}});
+                                {"window_ms", r.steps * paceIntervalMs(o.speed())}});
     out.push_back(',');
     json::appendKey(out, "hero");
     appendStats(out, h);
@@ -155,18 +155,20 @@ std::string textSummary(const std::vector<RunResult>& runs, const SimOptions& o,
 
 std::string jsonSummary(const std::vector<RunResult>& runs, const SimOptions& o, double seconds,
                         const analysis::PointResult* point) {
-    std::string s = "{\"runs\":[";
+    // Format 2 spells every key in snake_case; the summaries before had no format and
+    // several keys in camelCase.
+    std::string s = "{\"marrowick\":\"runs\",\"format\":2,\"runs\":[";
     for (std::size_t i = 0; i < runs.size(); ++i) {
         if (i > 0) s.push_back(',');
         appendRun(s, runs[i], o);
     }
     s.append("],\"aggregate\":{");
     const auto a = analysis::finalsOf(runs);
-    appendSpread(s, "finalLevel", a[analysis::kFinalLevel]);
+    appendSpread(s, "final_level", a[analysis::kFinalLevel]);
     s.push_back(',');
-    appendSpread(s, "deathsPer1000Battles", a[analysis::kFinalDeathsPer1000]);
+    appendSpread(s, "deaths_per_1000", a[analysis::kFinalDeathsPer1000]);
     s.push_back(',');
-    appendSpread(s, "finalMoney", a[analysis::kFinalMoney]);
+    appendSpread(s, "final_money", a[analysis::kFinalMoney]);
     s.append("},");
     if (point != nullptr) {
         json::appendKey(s, "point");
@@ -177,7 +179,7 @@ std::string jsonSummary(const std::vector<RunResult>& runs, const SimOptions& o,
     json::appendKey(s, "seconds");
     json::appendNumber(s, seconds);
     s.push_back(',');
-    json::appendKey(s, "stepsPerSecond");
+    json::appendKey(s, "steps_per_second");
     json::appendNumber(s, seconds > 0 ? total / seconds : 0.0);
     s.append("}\n");
     return s;

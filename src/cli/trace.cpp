@@ -1,17 +1,21 @@
 #include "cli/trace.h"
 
 #include "common/json.h"
+#include "simulator/settings_panel.h"
 
 namespace marrowick::cli {
 
 namespace {
 constexpr std::size_t kFlushBytes = 1 << 20;
+// Format 2 marks its first line and spells every key in snake_case, the settings by their
+// keys; the traces before had no format and named things as the rules' variables.
+constexpr int kTraceFormat = 2;
 }  // namespace
 
 void appendTallies(std::string& out, const Tallies& t) {
     for (const TallyField& f : kTallyFields) {
         if (&f != kTallyFields.data()) out.push_back(',');
-        json::appendKey(out, f.name);
+        json::appendKey(out, f.key);
         json::appendNumber(out, t.*f.inTallies);
     }
 }
@@ -38,32 +42,31 @@ void appendCharacter(std::string& out, const Character& c) {
 
 void appendStats(std::string& out, const CharacterStats& v) {
     out.append("{");
-    json::appendKey(out, "Name");
+    json::appendKey(out, "name");
     json::appendString(out, v.name);
     out.push_back(',');
-    json::appendIntFields(out, {{"Level", v.level},
-                                {"HpMax", v.hpMax},
-                                {"Hp", v.hp},
-                                {"Strength", v.strength},
-                                {"Deffence", v.deffence},
-                                {"Speed", v.speed},
-                                {"Exp", v.exp},
-                                {"ExpMax", v.expMax},
-                                {"Money", v.money}});
+    json::appendIntFields(out, {{"level", v.level},
+                                {"hp_max", v.hpMax},
+                                {"hp", v.hp},
+                                {"strength", v.strength},
+                                {"deffence", v.deffence},
+                                {"speed", v.speed},
+                                {"exp", v.exp},
+                                {"exp_max", v.expMax},
+                                {"money", v.money}});
     out.push_back('}');
 }
 
 void TraceWriter::onLoad(const Simulation& sim, const RunSpec& spec,
                          std::optional<std::uint64_t> seed) {
-    const PanelValues& v = spec.settings;
-    line_.append("{\"settings\":{");
-    json::appendIntFields(line_, {{"speed", v[kEntrySpeed]},
-                                  {"intEnemyPower", v[kEntryEnemyPower]},
-                                  {"intExpRate", v[kEntryExpRate]},
-                                  {"intMoneyRate", v[kEntryMoneyRate]},
-                                  {"intLvUpSpeed", v[kEntryLvUpSpeed]},
-                                  {"inn", v[kEntryInn]},
-                                  {"escape", v[kEntryEscape]}});
+    line_.append("{\"marrowick\":\"trace\",");
+    json::appendIntFields(line_, {{"format", kTraceFormat}});
+    line_.append(",\"settings\":{");
+    for (int i = 0; i < kPanelEntryCount; ++i) {
+        if (i > 0) line_.push_back(',');
+        json::appendKey(line_, kPanelEntries[i].key);
+        json::appendNumber(line_, spec.settings[i]);
+    }
     line_.append("},");
     json::appendKey(line_, "seed");
     if (seed) {
@@ -97,7 +100,7 @@ void TraceWriter::onStep(const StepView& v) {
         json::appendNumber(line_, v.draws[i]);
     }
     line_.append("],");
-    json::appendKey(line_, "intTurn");
+    json::appendKey(line_, "turn");
     json::appendNumber(line_, v.sim.intTurn());
     line_.push_back(',');
     json::appendKey(line_, "hero");
@@ -106,10 +109,10 @@ void TraceWriter::onStep(const StepView& v) {
     json::appendKey(line_, "enemy");
     appendCharacter(line_, v.sim.enemy());
     line_.push_back(',');
-    json::appendKey(line_, "txtMes");
+    json::appendKey(line_, "message");
     json::appendString(line_, v.txtMes);
     line_.push_back(',');
-    json::appendKey(line_, "lblParam");
+    json::appendKey(line_, "status");
     line_.push_back('[');
     for (std::size_t i = 0; i < v.lblParam.size(); ++i) {
         if (i > 0) line_.push_back(',');

@@ -69,25 +69,25 @@ std::vector<std::vector<std::string>> battlesFromTrace() {
         const Json& hero = step["hero"];
         const Json& enemy = step["enemy"];
         const std::string action = step["action"];
-        const long long deathsNow = step["tallies"]["intDeadCount"];
+        const long long deathsNow = step["tallies"]["dead_count"];
         if (action == "inn") ++inns;
         if (action == "call") {
             open = {std::to_string(rows.size() + 1), std::to_string(step["step"].get<long long>())};
             for (const char* k :
-                 {"Level", "HpMax", "Strength", "Deffence", "Speed", "Exp", "Money"})
+                 {"level", "hp_max", "strength", "deffence", "speed", "exp", "money"})
                 open.push_back(std::to_string(enemy[k].get<int>()));
-            hpStart = hero["Hp"];
-            hpMax = hero["HpMax"];
+            hpStart = hero["hp"];
+            hpMax = hero["hp_max"];
         }
         const bool killed = deathsNow > deaths;
         deaths = deathsNow;
-        if (open.empty() || (!killed && enemy["HpMax"].get<int>() != 0)) continue;
+        if (open.empty() || (!killed && enemy["hp_max"].get<int>() != 0)) continue;
         std::vector<std::string> row = open;
         row.insert(row.begin() + 2, std::to_string(step["step"].get<long long>()));
         row.push_back(killed ? "killed" : action == "escape" ? "fled" : "won");
-        for (long long v : {inns, static_cast<long long>(hpStart), hero["Hp"].get<long long>(),
-                            static_cast<long long>(hpMax), hero["Level"].get<long long>(),
-                            hero["Exp"].get<long long>(), hero["Money"].get<long long>()})
+        for (long long v : {inns, static_cast<long long>(hpStart), hero["hp"].get<long long>(),
+                            static_cast<long long>(hpMax), hero["level"].get<long long>(),
+                            hero["exp"].get<long long>(), hero["money"].get<long long>()})
             row.push_back(std::to_string(v));
         rows.push_back(row);
         open.clear();
@@ -129,12 +129,12 @@ TEST(RunLog, EachStepHeadedByItsNumberAndBothHpThenTheMessageBox) {
         const Json& h = step["hero"];
         const Json& e = step["enemy"];
         expected += "step " + std::to_string(i) + ": オレ HP " +
-                    std::to_string(h["Hp"].get<int>()) + "/" +
-                    std::to_string(h["HpMax"].get<int>());
-        if (e["HpMax"].get<int>() > 0)
-            expected += ", お前 HP " + std::to_string(e["Hp"].get<int>()) + "/" +
-                        std::to_string(e["HpMax"].get<int>());
-        std::string text = step["txtMes"];
+                    std::to_string(h["hp"].get<int>()) + "/" +
+                    std::to_string(h["hp_max"].get<int>());
+        if (e["hp_max"].get<int>() > 0)
+            expected += ", お前 HP " + std::to_string(e["hp"].get<int>()) + "/" +
+                        std::to_string(e["hp_max"].get<int>());
+        std::string text = step["message"];
         for (std::size_t at; (at = text.find("\r\n")) != std::string::npos;)
             text.replace(at, 2, "\n");
         expected += "\n" + text + (text.ends_with("\n") ? "" : "\n");
@@ -152,9 +152,9 @@ TEST(RunCursor, StandsWhereTheTraceStandsForwardAndBack) {
         const long long at = std::min(step, spec.steps);
         const Json traced = Json::parse(fullTrace()[static_cast<std::size_t>(at)]);
         EXPECT_EQ(cursor.step(), at);
-        EXPECT_EQ(cursor.txtMes(), traced["txtMes"].get<std::string>()) << at;
-        EXPECT_EQ(cursor.sim().hero().Hp(), traced["hero"]["Hp"].get<int>()) << at;
-        EXPECT_EQ(cursor.lblParam()[2].text(), traced["lblParam"][2].get<std::string>()) << at;
+        EXPECT_EQ(cursor.txtMes(), traced["message"].get<std::string>()) << at;
+        EXPECT_EQ(cursor.sim().hero().Hp(), traced["hero"]["hp"].get<int>()) << at;
+        EXPECT_EQ(cursor.lblParam()[2].text(), traced["status"][2].get<std::string>()) << at;
     }
 }
 

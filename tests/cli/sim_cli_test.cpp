@@ -24,8 +24,8 @@ using testing::lines;
 using marrowick::testing::TempDir;
 
 // The default run's first steps, from the windows' fixed random start. Checked by hand: the
-// first enemy's eleven growth draws give HpMax 5 + 2 * 4, Strength 3 + 1, Deffence 3 + 3 and
-// Speed 3 + 3; the hero's first blow spreads 9 - 6 = 3 at r = 0.8285 to 3.39, so 3.
+// first enemy's eleven growth draws give hp_max 5 + 2 * 4, strength 3 + 1, deffence 3 + 3 and
+// speed 3 + 3; the hero's first blow spreads 9 - 6 = 3 at r = 0.8285 to 3.39, so 3.
 TEST(SimTrace, DefaultRunMatchesTheGoldenTrace) {
     TempDir dir;
     const Ran r = run({"--steps", "40", "--trace", (dir / "trace.jsonl").string()});
@@ -52,7 +52,8 @@ TEST(SimTrace, StandardOutputCarriesOnlyTheTrace) {
     ASSERT_EQ(r.status, 0) << r.err;
     const auto traced = lines(r.out);
     ASSERT_EQ(traced.size(), 4u);
-    EXPECT_TRUE(traced[0].starts_with("{\"settings\":{\"speed\":5,"));
+    EXPECT_TRUE(
+        traced[0].starts_with("{\"marrowick\":\"trace\",\"format\":2,\"settings\":{\"speed\":5,"));
     EXPECT_NE(traced[0].find("\"seed\":5,"), std::string::npos);
     EXPECT_TRUE(traced[3].starts_with("{\"step\":3,"));
     EXPECT_NE(r.err.find("turn steps per second"), std::string::npos);
@@ -65,14 +66,14 @@ TEST(SimCsv, OneRowPerFinishedBattle) {
     const auto rows = lines(readFile(dir / "b.csv"));
     ASSERT_FALSE(rows.empty());
     EXPECT_EQ(rows[0],
-              "run,battle,step,outcome,level,hp,hpmax,exp,expmax,money,intBattleCount,"
-              "intHotelCount,intDeadCount,intEscapeCount,intWinCount");
+              "run,battle,step,outcome,level,hp,hp_max,exp,exp_max,money,battle_count,"
+              "hotel_count,dead_count,escape_count,win_count");
     auto number = [&](const std::string& key) {
         const auto at = r.out.find("\"" + key + "\":");
         return std::stoll(r.out.substr(at + key.size() + 3));
     };
     EXPECT_EQ(static_cast<long long>(rows.size() - 1),
-              number("enemiesDefeated") + number("escapes") + number("defeats"));
+              number("enemies_defeated") + number("escapes") + number("defeats"));
     EXPECT_TRUE(rows[1].starts_with("0,1,"));
 }
 
