@@ -614,38 +614,6 @@ meets every goal</source>
         <translation>2つを比較(&amp;C)</translation>
     </message>
     <message>
-        <source>against steps</source>
-        <translation>ステップに対して</translation>
-    </message>
-    <message>
-        <source>against battles</source>
-        <translation>戦闘回数に対して</translation>
-    </message>
-    <message>
-        <source>Trajectory</source>
-        <translation>推移</translation>
-    </message>
-    <message>
-        <source>Milestones</source>
-        <translation>到達レベル</translation>
-    </message>
-    <message>
-        <source>N = %1</source>
-        <translation>N = %1</translation>
-    </message>
-    <message>
-        <source>Sweep</source>
-        <translation>スイープ</translation>
-    </message>
-    <message>
-        <source>Showing %1</source>
-        <translation>%1を表示中</translation>
-    </message>
-    <message>
-        <source>Comparing A %1 with B %2</source>
-        <translation>A %1とB %2を比較中</translation>
-    </message>
-    <message>
         <source>%1 of %2 points, about %3 s left</source>
         <translation>%2点中%1点、残り約%3秒</translation>
     </message>
@@ -660,10 +628,6 @@ meets every goal</source>
     <message>
         <source>Stopped, nothing was kept: %1.</source>
         <translation>止まりました。何も保存されていません: %1。</translation>
-    </message>
-    <message>
-        <source>auto</source>
-        <translation>自動</translation>
     </message>
     <message>
         <source>The settings are copied into the form.</source>
@@ -718,86 +682,6 @@ meets every goal</source>
         <translation>検索(&amp;S)</translation>
     </message>
     <message>
-        <source>Metric</source>
-        <translation>指標</translation>
-    </message>
-    <message>
-        <source>Against</source>
-        <translation>横軸</translation>
-    </message>
-    <message>
-        <source>Logarithmic axis</source>
-        <translation>対数軸</translation>
-    </message>
-    <message>
-        <source>Level N</source>
-        <translation>レベル N</translation>
-    </message>
-    <message>
-        <source>Colour scale</source>
-        <translation>色の目盛り</translation>
-    </message>
-    <message>
-        <source>linear colours</source>
-        <translation>線形の色</translation>
-    </message>
-    <message>
-        <source>logarithmic colours</source>
-        <translation>対数の色</translation>
-    </message>
-    <message>
-        <source>colours by rank</source>
-        <translation>順位による色</translation>
-    </message>
-    <message>
-        <source>Colour range from</source>
-        <translation>色の範囲の下限</translation>
-    </message>
-    <message>
-        <source>Colour range to</source>
-        <translation>色の範囲の上限</translation>
-    </message>
-    <message>
-        <source>from</source>
-        <translation>から</translation>
-    </message>
-    <message>
-        <source>to</source>
-        <translation>まで</translation>
-    </message>
-    <message>
-        <source>%1, as a table</source>
-        <translation>%1（表）</translation>
-    </message>
-    <message>
-        <source>A and B vary different settings (A: %1; B: %2), so their sweeps share no axis to draw them on. The Trajectory and Milestones tabs compare the points chosen above.</source>
-        <translation>AとBは別々の設定を変えています（A：%1、B：%2）。そのためスイープを同じ軸に描けません。推移と到達レベルのタブで、上で選んだ点どうしを比べられます。</translation>
-    </message>
-    <message>
-        <source>runs %1 → %2</source>
-        <translation>実行回数 %1 → %2</translation>
-    </message>
-    <message>
-        <source>steps %1 → %2</source>
-        <translation>ステップ数 %1 → %2</translation>
-    </message>
-    <message>
-        <source>seed %1 → %2</source>
-        <translation>シード %1 → %2</translation>
-    </message>
-    <message>
-        <source>none</source>
-        <translation>なし</translation>
-    </message>
-    <message>
-        <source>A and B: the points shown have the same settings and runs.</source>
-        <translation>AとB：表示中の点は設定も実行も同じです。</translation>
-    </message>
-    <message>
-        <source>From A to B: %1.</source>
-        <translation>AからBへ：%1。</translation>
-    </message>
-    <message>
         <source>Done, but not kept in the history: %1</source>
         <translation>終わりましたが、履歴に保存できませんでした：%1</translation>
     </message>
@@ -820,14 +704,6 @@ meets every goal</source>
     <message>
         <source>The r&amp;uns behind the chart</source>
         <translation>グラフの元になった実行(&amp;U)</translation>
-    </message>
-    <message>
-        <source>The runs behind the point, worst first by %1</source>
-        <translation>この点の実行を%1の悪い順に表示</translation>
-    </message>
-    <message>
-        <source>%1 at step %2</source>
-        <translation>ステップ%2での%1</translation>
     </message>
     <message>
         <source>What &amp;matters…</source>
@@ -955,6 +831,133 @@ meets every goal</source>
     <message>
         <source>The point shown: its %1</source>
         <translation>表示する点の%1</translation>
+    </message>
+</context>
+<context>
+    <name>marrowick::lab::ResultViews</name>
+    <message>
+        <source>auto</source>
+        <translation>自動</translation>
+    </message>
+    <message>
+        <source>Trajectory</source>
+        <translation>推移</translation>
+    </message>
+    <message>
+        <source>Milestones</source>
+        <translation>到達レベル</translation>
+    </message>
+    <message>
+        <source>Sweep</source>
+        <translation>スイープ</translation>
+    </message>
+    <message>
+        <source>Metric</source>
+        <translation>指標</translation>
+    </message>
+    <message>
+        <source>Against</source>
+        <translation>横軸</translation>
+    </message>
+    <message>
+        <source>against steps</source>
+        <translation>ステップに対して</translation>
+    </message>
+    <message>
+        <source>against battles</source>
+        <translation>戦闘回数に対して</translation>
+    </message>
+    <message>
+        <source>Logarithmic axis</source>
+        <translation>対数軸</translation>
+    </message>
+    <message>
+        <source>Level N</source>
+        <translation>レベル N</translation>
+    </message>
+    <message>
+        <source>N = %1</source>
+        <translation>N = %1</translation>
+    </message>
+    <message>
+        <source>Colour scale</source>
+        <translation>色の目盛り</translation>
+    </message>
+    <message>
+        <source>linear colours</source>
+        <translation>線形の色</translation>
+    </message>
+    <message>
+        <source>logarithmic colours</source>
+        <translation>対数の色</translation>
+    </message>
+    <message>
+        <source>colours by rank</source>
+        <translation>順位による色</translation>
+    </message>
+    <message>
+        <source>Colour range from</source>
+        <translation>色の範囲の下限</translation>
+    </message>
+    <message>
+        <source>Colour range to</source>
+        <translation>色の範囲の上限</translation>
+    </message>
+    <message>
+        <source>from</source>
+        <translation>から</translation>
+    </message>
+    <message>
+        <source>to</source>
+        <translation>まで</translation>
+    </message>
+    <message>
+        <source>%1, as a table</source>
+        <translation>%1（表）</translation>
+    </message>
+    <message>
+        <source>The runs behind the point, worst first by %1</source>
+        <translation>この点の実行を%1の悪い順に表示</translation>
+    </message>
+    <message>
+        <source>%1 at step %2</source>
+        <translation>ステップ%2での%1</translation>
+    </message>
+    <message>
+        <source>A and B vary different settings (A: %1; B: %2), so their sweeps share no axis to draw them on. The Trajectory and Milestones tabs compare the points chosen above.</source>
+        <translation>AとBは別々の設定を変えています（A：%1、B：%2）。そのためスイープを同じ軸に描けません。推移と到達レベルのタブで、上で選んだ点どうしを比べられます。</translation>
+    </message>
+    <message>
+        <source>Showing %1</source>
+        <translation>%1を表示中</translation>
+    </message>
+    <message>
+        <source>runs %1 → %2</source>
+        <translation>実行回数 %1 → %2</translation>
+    </message>
+    <message>
+        <source>steps %1 → %2</source>
+        <translation>ステップ数 %1 → %2</translation>
+    </message>
+    <message>
+        <source>seed %1 → %2</source>
+        <translation>シード %1 → %2</translation>
+    </message>
+    <message>
+        <source>none</source>
+        <translation>なし</translation>
+    </message>
+    <message>
+        <source>A and B: the points shown have the same settings and runs.</source>
+        <translation>AとB：表示中の点は設定も実行も同じです。</translation>
+    </message>
+    <message>
+        <source>From A to B: %1.</source>
+        <translation>AからBへ：%1。</translation>
+    </message>
+    <message>
+        <source>Comparing A %1 with B %2</source>
+        <translation>A %1とB %2を比較中</translation>
     </message>
 </context>
 <context>
