@@ -29,43 +29,13 @@ namespace lab {
 
 namespace {
 
-// The operators as the list shows them, and as the grammar writes them.
-struct OpName {
-    const char* shown;
-    const char* written;
-    analysis::Goal::Op op;
-};
-constexpr OpName kOps[] = {
-    {"≤", "<=", analysis::Goal::Op::AtMost},
-    {"≥", ">=", analysis::Goal::Op::AtLeast},
-    {"=", "=", analysis::Goal::Op::Equal},
-    {QT_TRANSLATE_NOOP("marrowick::lab::TunePanel", "in"), "in", analysis::Goal::Op::Within},
-};
-
 // The settings a new tab searches: the designer's first question's.
 constexpr std::array<int, 3> kFirstVaried{kEntryEnemyPower, kEntryExpRate, kEntryLvUpSpeed};
-
-QString number(double v) {
-    return QString::number(v, 'g', 10);
-}
-
-// A goal's value as it would be written: 180, 0.9, 2.5; never "180.000".
-class ValueBox final : public QDoubleSpinBox {
-  public:
-    QString textFromValue(double value) const override { return locale().toString(value, 'g', 10); }
-};
-
-QDoubleSpinBox* valueBox() {
-    auto* box = new ValueBox();
-    box->setRange(-1e12, 1e12);
-    box->setDecimals(3);
-    return box;
-}
 
 // The misses of a candidate as the charts and the table say them.
 QString missText(double miss) {
     if (std::isinf(miss)) return TunePanel::tr("not known");
-    return miss == 0 ? TunePanel::tr("met") : TunePanel::tr("missed by %1").arg(number(miss));
+    return miss == 0 ? TunePanel::tr("met") : TunePanel::tr("missed by %1").arg(goalNumber(miss));
 }
 
 // A goal's estimate as its interval says it: met only when the interval lies inside.
@@ -126,14 +96,6 @@ void coverAxis(QValueAxis* axis, const QList<QPointF>& points, bool onX,
 
 }  // namespace
 
-QString GoalRow::text() const {
-    const int o = op->currentIndex();
-    QString t = choice.text() + QLatin1Char(' ') + QLatin1String(kOps[o].written) +
-                QLatin1Char(' ') + number(low->value());
-    if (kOps[o].op == analysis::Goal::Op::Within) t += QStringLiteral("..") + number(high->value());
-    return t;
-}
-
 TunePanel::TunePanel(SettingsForm* form, QWidget* parent)
     : QWidget(parent),
       form_(form),
@@ -155,7 +117,9 @@ TunePanel::TunePanel(SettingsForm* form, QWidget* parent)
     use_->setObjectName(QStringLiteral("useSettings"));
     auto* inputs = new QWidget();
     auto* inputsLayout = new QVBoxLayout(inputs);
-    inputsLayout->addWidget(buildGoals());
+    goals_ = new GoalEditor();
+    connect(goals_, &GoalEditor::changed, this, &TunePanel::goalsChanged);
+    inputsLayout->addWidget(goals_);
     below_ = new QBoxLayout(QBoxLayout::LeftToRight);
     below_->addWidget(buildVary(), 1);
     below_->addWidget(buildSearch(), 1);
@@ -243,104 +207,8 @@ TunePanel::~TunePanel() {
     search_.disconnect(this);  // the search, killed as it goes, says nothing to a panel gone
 }
 
-QWidget* TunePanel::buildGoals() {
-    auto* group = new QGroupBox(tr("Goals"));
-    auto* layout = new QVBoxLayout(group);
-    goalList_ = new QVBoxLayout();
-    layout->addLayout(goalList_);
-    auto* add = new QPushButton(tr("&Add a goal"));
-    connect(add, &QPushButton::clicked, this, [this] { addGoal().choice.metric->setFocus(); });
-    layout->addWidget(add, 0, Qt::AlignLeft);
-    layout->addStretch();
-    return group;
-}
-
-GoalRow& TunePanel::addGoal() {
-    auto* box = new QWidget();
-    GoalRow row{box,        MetricChoice::make(), compactComboBox(),
-                valueBox(), valueBox(),           new QToolButton()};
-    for (const OpName& o : kOps)
-        row.op->addItem(tr(o.shown));
-    row.op->setCurrentIndex(1);
-    row.remove->setText(QStringLiteral("×"));
-    auto* grid = new QGridLayout(box);
-    grid->setContentsMargins(0, 0, 0, 0);
-    grid->addWidget(row.choice.statistic, 0, 0);
-    grid->addWidget(row.choice.metric, 0, 1);
-    grid->addWidget(row.choice.level, 0, 2);
-    grid->addWidget(row.remove, 0, 3);
-    grid->addWidget(row.op, 1, 0);
-    grid->addWidget(row.low, 1, 1);
-    grid->addWidget(row.high, 1, 2);
-    grid->setColumnStretch(1, 1);
-    row.high->setEnabled(false);
-    auto changed = [this] { emit goalsChanged(); };
-    connect(row.op, &QComboBox::currentIndexChanged, row.high, [row, changed](int o) {
-        row.high->setEnabled(kOps[o].op == analysis::Goal::Op::Within);
-        changed();
-    });
-    for (QComboBox* c : {row.choice.metric, row.choice.level, row.choice.statistic})
-        connect(c, &QComboBox::currentIndexChanged, this, changed);
-    for (QDoubleSpinBox* v : {row.low, row.high})
-        connect(v, &QDoubleSpinBox::valueChanged, this, changed);
-    connect(row.remove, &QToolButton::clicked, this, [this, box] {
-        const auto at = std::find_if(rows_.begin(), rows_.end(),
-                                     [box](const GoalRow& r) { return r.box == box; });
-        if (at == rows_.end()) return;
-        rows_.erase(at);
-        box->deleteLater();
-        nameGoalRows();
-        emit goalsChanged();
-    });
-    goalList_->addWidget(box);
-    rows_.push_back(row);
-    nameGoalRows();
-    emit goalsChanged();
-    return rows_.back();
-}
-
-void TunePanel::nameGoalRows() {
-    for (std::size_t i = 0; i < rows_.size(); ++i) {
-        const GoalRow& r = rows_[i];
-        const int n = static_cast<int>(i) + 1;
-        const std::pair<QWidget*, QString> names[] = {
-            {r.choice.statistic, tr("Goal %1: statistic").arg(n)},
-            {r.choice.metric, tr("Goal %1: metric").arg(n)},
-            {r.choice.level, tr("Goal %1: level N").arg(n)},
-            {r.op, tr("Goal %1: operator").arg(n)},
-            {r.low, tr("Goal %1: value").arg(n)},
-            {r.high, tr("Goal %1: upper end").arg(n)},
-            {r.remove, tr("Remove goal %1").arg(n)},
-        };
-        for (const auto& [widget, name] : names)
-            widget->setAccessibleName(name);
-        r.remove->setToolTip(tr("Remove goal %1").arg(n));
-    }
-}
-
-void TunePanel::setGoals(const std::vector<analysis::Goal>& goals) {
-    for (const GoalRow& r : rows_)
-        delete r.box;
-    rows_.clear();
-    for (const analysis::Goal& g : goals) {
-        GoalRow& row = addGoal();
-        row.choice.choose(g.measure());
-        const int op =
-            static_cast<int>(std::find_if(std::begin(kOps), std::end(kOps),
-                                          [&](const OpName& o) { return o.op == g.op; }) -
-                             std::begin(kOps));
-        row.op->setCurrentIndex(op);
-        row.low->setValue(g.op == analysis::Goal::Op::AtMost ? g.high : g.low);
-        row.high->setValue(g.high);
-    }
-    emit goalsChanged();
-}
-
 void TunePanel::save(QSettings& s) const {
-    QStringList goals;
-    for (const GoalRow& r : rows_)
-        goals << r.text();
-    s.setValue(QStringLiteral("tune/goals"), goals);
+    s.setValue(QStringLiteral("tune/goals"), goals_->texts());
     for (int i = 0; i < kPanelEntryCount; ++i) {
         const QString key = QStringLiteral("tune/vary/") + settingKey(i) + QLatin1Char('/');
         s.setValue(key + QStringLiteral("on"), vary_[i].check->isChecked());
@@ -353,13 +221,7 @@ void TunePanel::save(QSettings& s) const {
 }
 
 void TunePanel::restore(const QSettings& s) {
-    // A goal the grammar no longer reads is left out, not guessed at.
-    std::vector<analysis::Goal> goals;
-    for (const QString& text : s.value(QStringLiteral("tune/goals")).toStringList()) {
-        auto goal = analysis::parseGoal(text.toStdString());
-        if (auto* g = std::get_if<analysis::Goal>(&goal)) goals.push_back(*g);
-    }
-    setGoals(goals);
+    goals_->setTexts(s.value(QStringLiteral("tune/goals")).toStringList());
     auto load = [&](auto* box, const QString& key) { loadValue(*box, s.value(key)); };
     for (int i = 0; i < kPanelEntryCount; ++i) {
         const QString key = QStringLiteral("tune/vary/") + settingKey(i) + QLatin1Char('/');
@@ -373,24 +235,8 @@ void TunePanel::restore(const QSettings& s) {
     load(budget_, QStringLiteral("tune/budget"));
 }
 
-std::vector<analysis::Goal> TunePanel::goals() const {
-    std::vector<analysis::Goal> goals;
-    for (const GoalRow& r : rows_) {
-        auto g = analysis::parseGoal(r.text().toStdString());
-        if (const auto* goal = std::get_if<analysis::Goal>(&g)) goals.push_back(*goal);
-    }
-    return goals;
-}
-
 QString TunePanel::whyNot() const {
-    if (rows_.empty()) return tr("Add a goal to search for.");
-    std::vector<analysis::Goal> goals;
-    for (const GoalRow& r : rows_) {
-        auto g = analysis::parseGoal(r.text().toStdString());
-        if (const auto* why = std::get_if<std::string>(&g)) return QString::fromStdString(*why);
-        goals.push_back(std::get<analysis::Goal>(g));
-    }
-    if (auto why = analysis::whyContradictory(goals)) return QString::fromStdString(*why);
+    if (const QString why = goals_->whyNot(); !why.isEmpty()) return why;
     bool any = false;
     for (const VaryRow& v : vary_) {
         any = any || v.check->isChecked();
@@ -479,8 +325,8 @@ QStringList TunePanel::arguments() const {
                     .arg(r.high);
     }
     args << QStringLiteral("--vary") << vary.join(QLatin1Char(','));
-    for (const GoalRow& r : rows_)
-        args << QStringLiteral("--goal") << r.text();
+    for (const QString& goal : goals_->texts())
+        args << QStringLiteral("--goal") << goal;
     for (int i = 0; i < kPanelEntryCount; ++i) {
         if (!vary_[i].check->isChecked())
             args << QStringLiteral("--") + QString::fromStdString(settingName(i))
@@ -539,7 +385,7 @@ void TunePanel::onPlayed(const analysis::Candidate& candidate) {
     for (const analysis::Candidate& c : candidates_)
         best = std::min(best, c.miss());
     QString text = tr("%n candidates played", nullptr, static_cast<int>(played));
-    if (best < analysis::kUnknownMiss) text += tr("; best miss %1").arg(number(best));
+    if (best < analysis::kUnknownMiss) text += tr("; best miss %1").arg(goalNumber(best));
     if (played > 0 && played < budgetAsked_) {
         const double left = static_cast<double>(clock_.elapsed()) / 1000.0 /
                             static_cast<double>(played) *

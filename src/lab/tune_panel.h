@@ -1,5 +1,5 @@
 #pragma once
-// The lab's Tune tab: a designer's goals, each from lists, the settings to search with their
+// The lab's Tune tab: a designer's goals (GoalEditor), the settings to search with their
 // ranges, and the search itself. The search runs in marrowick-tune, a process of its own (only
 // it loads the search library), which streams each candidate as it is played: the charts of
 // the best miss and of the goals' values grow while it runs, and Cancel stops it as Ctrl-C
@@ -26,7 +26,7 @@
 
 #include "analysis/reports.h"
 #include "lab/chart_pair.h"
-#include "lab/metric_choice.h"
+#include "lab/goal_editor.h"
 #include "lab/run_buttons.h"
 #include "lab/tune_process.h"
 
@@ -39,18 +39,6 @@ namespace lab {
 class HoverView;
 class SettingsForm;
 
-// One goal of the editor: metric, level and statistic, operator, and its one or two values.
-struct GoalRow {
-    QWidget* box;
-    MetricChoice choice;
-    QComboBox* op;
-    QDoubleSpinBox *low, *high;
-    QToolButton* remove;
-
-    // The goal's text in the grammar: "p95(battles_to_level_10) <= 300".
-    QString text() const;
-};
-
 class TunePanel final : public QWidget {
     Q_OBJECT
 
@@ -62,14 +50,14 @@ class TunePanel final : public QWidget {
     // The program that searches: marrowick-tune beside the game's own by default.
     void setProgram(const QString& path) { program_ = path; }
     // The goals the editor holds; why they cannot be searched, or "".
-    std::vector<analysis::Goal> goals() const;
+    std::vector<analysis::Goal> goals() const { return goals_->goals(); }
     QString whyNot() const;
-    void setGoals(const std::vector<analysis::Goal>& goals);
+    void setGoals(const std::vector<analysis::Goal>& goals) { goals_->setGoals(goals); }
     // The goals, the settings to search and the search's size, kept across restarts.
     void save(QSettings& settings) const;
     void restore(const QSettings& settings);
-    GoalRow& addGoal();
-    const std::vector<GoalRow>& goalRows() const { return rows_; }
+    GoalRow& addGoal() { return goals_->addGoal(); }
+    const std::vector<GoalRow>& goalRows() const { return goals_->rows(); }
     QCheckBox* vary(int entry) const { return vary_[entry].check; }
     QSpinBox* varyLow(int entry) const { return vary_[entry].low; }
     QSpinBox* varyHigh(int entry) const { return vary_[entry].high; }
@@ -125,7 +113,6 @@ class TunePanel final : public QWidget {
         QCheckBox* check;
         QSpinBox *low, *high;
     };
-    QWidget* buildGoals();
     QWidget* buildVary();
     QWidget* buildSearch();
     void resizeEvent(QResizeEvent* event) override;
@@ -145,13 +132,10 @@ class TunePanel final : public QWidget {
     void fillFront();
     void say(const QString& text);
     void actOnFront(bool open);
-    // Each goal row's controls named by its number, as a screen reader says them.
-    void nameGoalRows();
 
     SettingsForm* form_;
     QString program_;
-    QVBoxLayout* goalList_;
-    std::vector<GoalRow> rows_;
+    GoalEditor* goals_;
     std::array<VaryRow, kPanelEntryCount> vary_{};
     QSpinBox *runs_, *budget_;
     QDoubleSpinBox* steps_;

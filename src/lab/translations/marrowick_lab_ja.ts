@@ -405,6 +405,53 @@ meets every goal</source>
     </message>
 </context>
 <context>
+    <name>marrowick::lab::GoalEditor</name>
+    <message>
+        <source>in</source>
+        <translation>範囲</translation>
+    </message>
+    <message>
+        <source>Goals</source>
+        <translation>目標</translation>
+    </message>
+    <message>
+        <source>&amp;Add a goal</source>
+        <translation>目標を追加(&amp;A)</translation>
+    </message>
+    <message>
+        <source>Goal %1: statistic</source>
+        <translation>目標%1: 統計量</translation>
+    </message>
+    <message>
+        <source>Goal %1: metric</source>
+        <translation>目標%1: 指標</translation>
+    </message>
+    <message>
+        <source>Goal %1: level N</source>
+        <translation>目標%1: レベル N</translation>
+    </message>
+    <message>
+        <source>Goal %1: operator</source>
+        <translation>目標%1: 演算子</translation>
+    </message>
+    <message>
+        <source>Goal %1: value</source>
+        <translation>目標%1: 値</translation>
+    </message>
+    <message>
+        <source>Goal %1: upper end</source>
+        <translation>目標%1: 上限</translation>
+    </message>
+    <message>
+        <source>Remove goal %1</source>
+        <translation>目標%1を削除</translation>
+    </message>
+    <message>
+        <source>Add a goal to search for.</source>
+        <translation>探索する目標を追加してください。</translation>
+    </message>
+</context>
+<context>
     <name>marrowick::lab::HistoryPanel</name>
     <message>
         <source>Name</source>
@@ -1316,18 +1363,6 @@ meets every goal</source>
         <translation>見つかった最良の設定（新しいシードで確認）</translation>
     </message>
     <message>
-        <source>Goals</source>
-        <translation>目標</translation>
-    </message>
-    <message>
-        <source>&amp;Add a goal</source>
-        <translation>目標を追加(&amp;A)</translation>
-    </message>
-    <message>
-        <source>Add a goal to search for.</source>
-        <translation>探索する目標を追加してください。</translation>
-    </message>
-    <message>
         <source>The range of %1 runs downwards.</source>
         <translation>%1の範囲が逆向きです。</translation>
     </message>
@@ -1474,38 +1509,6 @@ meets every goal</source>
     <message>
         <source>recommended</source>
         <translation>推奨</translation>
-    </message>
-    <message>
-        <source>in</source>
-        <translation>範囲</translation>
-    </message>
-    <message>
-        <source>Goal %1: statistic</source>
-        <translation>目標%1: 統計量</translation>
-    </message>
-    <message>
-        <source>Goal %1: metric</source>
-        <translation>目標%1: 指標</translation>
-    </message>
-    <message>
-        <source>Goal %1: level N</source>
-        <translation>目標%1: レベル N</translation>
-    </message>
-    <message>
-        <source>Goal %1: operator</source>
-        <translation>目標%1: 演算子</translation>
-    </message>
-    <message>
-        <source>Goal %1: value</source>
-        <translation>目標%1: 値</translation>
-    </message>
-    <message>
-        <source>Goal %1: upper end</source>
-        <translation>目標%1: 上限</translation>
-    </message>
-    <message>
-        <source>Remove goal %1</source>
-        <translation>目標%1を削除</translation>
     </message>
     <message>
         <source>uncertain</source>
