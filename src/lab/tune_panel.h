@@ -28,6 +28,7 @@
 #include "lab/chart_pair.h"
 #include "lab/goal_editor.h"
 #include "lab/run_buttons.h"
+#include "lab/tune_charts.h"
 #include "lab/tune_process.h"
 
 class QChart;
@@ -124,9 +125,6 @@ class TunePanel final : public QWidget {
     void fillCandidatesTable();
     void onEnded(bool ok, bool stopped, const QString& why);
     void redraw();
-    // The charts of the candidates and report held now.
-    QChart* missChartNow() const;
-    QChart* goalsChartNow() const;
     // What a finished or opened search says: its runs, its verdict, its knife edges.
     QString reportText(const analysis::TuneReport& report) const;
     void fillFront();

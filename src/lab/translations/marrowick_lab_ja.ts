@@ -1329,6 +1329,45 @@ meets every goal</source>
     </message>
 </context>
 <context>
+    <name>marrowick::lab::TuneCharts</name>
+    <message>
+        <source>Best miss so far</source>
+        <translation>これまでの最小の外れ</translation>
+    </message>
+    <message>
+        <source>candidates played</source>
+        <translation>実行した候補の数</translation>
+    </message>
+    <message>
+        <source>goals&apos; misses summed</source>
+        <translation>目標の外れの合計</translation>
+    </message>
+    <message>
+        <source>candidate, in the order played</source>
+        <translation>候補（実行した順）</translation>
+    </message>
+    <message>
+        <source>Every candidate&apos;s goals</source>
+        <translation>全候補の目標値</translation>
+    </message>
+    <message>
+        <source>Every candidate&apos;s goal</source>
+        <translation>全候補の目標値</translation>
+    </message>
+    <message>
+        <source>candidates</source>
+        <translation>候補</translation>
+    </message>
+    <message>
+        <source>front</source>
+        <translation>フロント</translation>
+    </message>
+    <message>
+        <source>recommended</source>
+        <translation>推奨</translation>
+    </message>
+</context>
+<context>
     <name>marrowick::lab::TunePanel</name>
     <message>
         <source>not known</source>
@@ -1473,42 +1512,6 @@ meets every goal</source>
     <message>
         <source>Choose a row of the table first.</source>
         <translation>先に表の行を選んでください。</translation>
-    </message>
-    <message>
-        <source>Best miss so far</source>
-        <translation>これまでの最小の外れ</translation>
-    </message>
-    <message>
-        <source>candidates played</source>
-        <translation>実行した候補の数</translation>
-    </message>
-    <message>
-        <source>goals&apos; misses summed</source>
-        <translation>目標の外れの合計</translation>
-    </message>
-    <message>
-        <source>candidate, in the order played</source>
-        <translation>候補（実行した順）</translation>
-    </message>
-    <message>
-        <source>Every candidate&apos;s goals</source>
-        <translation>全候補の目標値</translation>
-    </message>
-    <message>
-        <source>Every candidate&apos;s goal</source>
-        <translation>全候補の目標値</translation>
-    </message>
-    <message>
-        <source>candidates</source>
-        <translation>候補</translation>
-    </message>
-    <message>
-        <source>front</source>
-        <translation>フロント</translation>
-    </message>
-    <message>
-        <source>recommended</source>
-        <translation>推奨</translation>
     </message>
     <message>
         <source>uncertain</source>
