@@ -21,10 +21,34 @@ using nlohmann::json;
 // milestone levels in camelCase, and is still read.
 constexpr int kFormat = 2;
 constexpr int kOldestFormat = 1;
-// The header's keys that format 1 spelled otherwise, for the writer and the reader.
-constexpr const char* kSampleEveryKey = "sample_every";
-constexpr const char* kMilestoneLevelsKey = "milestone_levels";
-constexpr const char* kSampleEveryKeyOfFormat1 = "sampleEvery";
+// Every key of a result, for its writer and its reader.
+namespace key {
+constexpr const char* kKind = "marrowick";
+constexpr const char* kFormatKey = "format";
+constexpr const char* kProgram = "program";
+constexpr const char* kAxes = "axes";
+constexpr const char* kPoints = "points";
+constexpr const char* kRuns = "runs";
+constexpr const char* kSeed = "seed";
+constexpr const char* kSteps = "steps";
+constexpr const char* kSampleEvery = "sample_every";
+constexpr const char* kSampleEveryOfFormat1 = "sampleEvery";
+constexpr const char* kMilestoneLevels = "milestone_levels";
+constexpr const char* kShard = "shard";
+constexpr const char* kIndex = "index";
+constexpr const char* kCount = "count";
+constexpr const char* kPoint = "point";
+constexpr const char* kSettings = "settings";
+constexpr const char* kFinal = "final";
+constexpr const char* kMilestones = "milestones";
+constexpr const char* kSeries = "series";
+constexpr const char* kStep = "step";
+constexpr const char* kLevel = "level";
+constexpr const char* kReached = "reached";
+constexpr const char* kBattles = "battles";
+constexpr const char* kDeaths = "deaths";
+constexpr const char* kDeathsPer1000 = "deaths_per_1000";
+}  // namespace key
 
 void appendValue(std::string& out, double v) {
     if (std::isfinite(v)) {
@@ -70,11 +94,11 @@ void appendSettings(std::string& out, const PanelValues& v) {
 void appendMilestone(std::string& out, const MilestoneSummary& m) {
     out.push_back('{');
     marrowick::json::appendIntFields(
-        out, {{"level", m.level}, {"runs", m.runs}, {"reached", m.reached}});
-    for (auto [key, d] : {std::pair{"steps", &m.steps},
-                          {"battles", &m.battles},
-                          {"deaths", &m.deaths},
-                          {"deaths_per_1000", &m.deathsPer1000}}) {
+        out, {{key::kLevel, m.level}, {key::kRuns, m.runs}, {key::kReached, m.reached}});
+    for (auto [key, d] : {std::pair{key::kSteps, &m.steps},
+                          {key::kBattles, &m.battles},
+                          {key::kDeaths, &m.deaths},
+                          {key::kDeathsPer1000, &m.deathsPer1000}}) {
         out.push_back(',');
         marrowick::json::appendKey(out, key);
         appendDistribution(out, *d);
@@ -83,7 +107,9 @@ void appendMilestone(std::string& out, const MilestoneSummary& m) {
 }
 
 void appendSeries(std::string& out, const std::vector<SeriesPoint>& series) {
-    out.append("{\"step\":[");
+    out.push_back('{');
+    marrowick::json::appendKey(out, key::kStep);
+    out.push_back('[');
     for (std::size_t i = 0; i < series.size(); ++i) {
         if (i > 0) out.push_back(',');
         marrowick::json::appendNumber(out, series[i].step);
@@ -123,7 +149,7 @@ Distribution distributionFrom(const json& j) {
 }
 
 std::vector<SeriesPoint> seriesFrom(const json& j) {
-    const json& steps = j.at("step");
+    const json& steps = j.at(key::kStep);
     std::vector<SeriesPoint> series(steps.size());
     for (std::size_t i = 0; i < series.size(); ++i)
         series[i].step = steps.at(i).get<long long>();
@@ -193,33 +219,43 @@ std::string sweepFingerprint(const SweepHeader& h) {
 }
 
 std::string headerLine(const SweepHeader& h) {
-    std::string out = "{\"marrowick\":\"sweep\",";
-    marrowick::json::appendIntFields(out, {{"format", kFormat}});
-    out.append(",\"program\":");
+    std::string out = "{";
+    marrowick::json::appendKey(out, key::kKind);
+    out.append("\"sweep\",");
+    marrowick::json::appendIntFields(out, {{key::kFormatKey, kFormat}});
+    out.push_back(',');
+    marrowick::json::appendKey(out, key::kProgram);
     marrowick::json::appendString(out, h.program);
-    out.append(",\"axes\":{");
+    out.push_back(',');
+    marrowick::json::appendKey(out, key::kAxes);
+    out.push_back('{');
     for (int i = 0; i < kPanelEntryCount; ++i) {
         if (i > 0) out.push_back(',');
         marrowick::json::appendKey(out, kPanelEntries[i].key);
         appendArray(out, h.grid.axes[i]);
     }
     out.append("},\"order\":\"last axis fastest\",");
-    marrowick::json::appendIntFields(out, {{"points", h.grid.size()}, {"runs", h.runs}});
-    out.append(",\"seed\":");
+    marrowick::json::appendIntFields(out, {{key::kPoints, h.grid.size()}, {key::kRuns, h.runs}});
+    out.push_back(',');
+    marrowick::json::appendKey(out, key::kSeed);
     if (h.seed) {
         marrowick::json::appendNumber(out, *h.seed);
     } else {
         out += "null";
     }
     out.push_back(',');
-    marrowick::json::appendIntFields(out, {{"steps", h.steps}, {kSampleEveryKey, h.sampleEvery}});
+    marrowick::json::appendIntFields(out,
+                                     {{key::kSteps, h.steps}, {key::kSampleEvery, h.sampleEvery}});
     out.push_back(',');
-    marrowick::json::appendKey(out, kMilestoneLevelsKey);
+    marrowick::json::appendKey(out, key::kMilestoneLevels);
     appendArray(out, kMilestoneLevels);
     out.append(",\"quantiles\":\"linear interpolation (type 7)\"");
     if (h.shardCount > 1) {
-        out.append(",\"shard\":{");
-        marrowick::json::appendIntFields(out, {{"index", h.shardIndex}, {"count", h.shardCount}});
+        out.push_back(',');
+        marrowick::json::appendKey(out, key::kShard);
+        out.push_back('{');
+        marrowick::json::appendIntFields(
+            out, {{key::kIndex, h.shardIndex}, {key::kCount, h.shardCount}});
         out.push_back('}');
     }
     out.push_back('}');
@@ -234,23 +270,29 @@ std::string settingsObject(const PanelValues& settings) {
 
 std::string pointLine(const PointResult& p) {
     std::string out = "{";
-    marrowick::json::appendIntFields(out, {{"point", p.point}});
-    out.append(",\"settings\":");
+    marrowick::json::appendIntFields(out, {{key::kPoint, p.point}});
+    out.push_back(',');
+    marrowick::json::appendKey(out, key::kSettings);
     appendSettings(out, p.settings);
     out.push_back(',');
-    marrowick::json::appendIntFields(out, {{"runs", p.runs}, {"steps", p.steps}});
-    out.append(",\"final\":{");
+    marrowick::json::appendIntFields(out, {{key::kRuns, p.runs}, {key::kSteps, p.steps}});
+    out.push_back(',');
+    marrowick::json::appendKey(out, key::kFinal);
+    out.push_back('{');
     for (int f = 0; f < kFinalCount; ++f) {
         if (f > 0) out.push_back(',');
         marrowick::json::appendKey(out, kFinalNames[f]);
         appendDistribution(out, p.finals[f]);
     }
-    out.append("},\"milestones\":[");
+    out.append("},");
+    marrowick::json::appendKey(out, key::kMilestones);
+    out.push_back('[');
     for (int m = 0; m < kMilestoneCount; ++m) {
         if (m > 0) out.push_back(',');
         appendMilestone(out, p.milestones[m]);
     }
-    out.append("],\"series\":");
+    out.append("],");
+    marrowick::json::appendKey(out, key::kSeries);
     appendSeries(out, p.series);
     out.push_back('}');
     return out;
@@ -258,29 +300,29 @@ std::string pointLine(const PointResult& p) {
 
 std::variant<SweepHeader, std::string> parseHeader(std::string_view line) {
     return parsed<SweepHeader>(line, [](const json& j) {
-        if (j.value("marrowick", "") != "sweep") throw std::invalid_argument("not a sweep result");
-        const int format = j.at("format").get<int>();
+        if (j.value(key::kKind, "") != "sweep") throw std::invalid_argument("not a sweep result");
+        const int format = j.at(key::kFormatKey).get<int>();
         if (format < kOldestFormat || format > kFormat)
             throw std::invalid_argument("a result of format " + std::to_string(format) +
                                         ", where this program reads formats " +
                                         std::to_string(kOldestFormat) + " to " +
                                         std::to_string(kFormat));
         SweepHeader h;
-        h.program = j.at("program").get<std::string>();
+        h.program = j.at(key::kProgram).get<std::string>();
         for (int i = 0; i < kPanelEntryCount; ++i)
             h.grid.axes[i] =
-                j.at("axes").at(std::string(kPanelEntries[i].key)).get<std::vector<int>>();
+                j.at(key::kAxes).at(std::string(kPanelEntries[i].key)).get<std::vector<int>>();
         for (int i = 0; i < kPanelEntryCount; ++i) {
             if (h.grid.axes[i].empty()) throw std::invalid_argument("an axis without values");
         }
-        h.runs = j.at("runs").get<int>();
-        if (!j.at("seed").is_null()) h.seed = j.at("seed").get<std::uint64_t>();
-        h.steps = j.at("steps").get<long long>();
+        h.runs = j.at(key::kRuns).get<int>();
+        if (!j.at(key::kSeed).is_null()) h.seed = j.at(key::kSeed).get<std::uint64_t>();
+        h.steps = j.at(key::kSteps).get<long long>();
         h.sampleEvery =
-            j.at(format == 1 ? kSampleEveryKeyOfFormat1 : kSampleEveryKey).get<long long>();
-        if (j.contains("shard")) {
-            h.shardIndex = j["shard"].at("index").get<int>();
-            h.shardCount = j["shard"].at("count").get<int>();
+            j.at(format == 1 ? key::kSampleEveryOfFormat1 : key::kSampleEvery).get<long long>();
+        if (j.contains(key::kShard)) {
+            h.shardIndex = j[key::kShard].at(key::kIndex).get<int>();
+            h.shardCount = j[key::kShard].at(key::kCount).get<int>();
         }
         return h;
     });
@@ -289,27 +331,27 @@ std::variant<SweepHeader, std::string> parseHeader(std::string_view line) {
 std::variant<PointResult, std::string> parsePoint(std::string_view line) {
     return parsed<PointResult>(line, [](const json& j) {
         PointResult p;
-        p.point = j.at("point").get<long long>();
-        p.settings = settingsFrom(j.at("settings"));
-        p.runs = j.at("runs").get<int>();
-        p.steps = j.at("steps").get<long long>();
+        p.point = j.at(key::kPoint).get<long long>();
+        p.settings = settingsFrom(j.at(key::kSettings));
+        p.runs = j.at(key::kRuns).get<int>();
+        p.steps = j.at(key::kSteps).get<long long>();
         for (int f = 0; f < kFinalCount; ++f)
-            p.finals[f] = distributionFrom(j.at("final").at(std::string(kFinalNames[f])));
-        const json& milestones = j.at("milestones");
+            p.finals[f] = distributionFrom(j.at(key::kFinal).at(std::string(kFinalNames[f])));
+        const json& milestones = j.at(key::kMilestones);
         for (int m = 0; m < kMilestoneCount; ++m) {
             const json& mj = milestones.at(m);
             MilestoneSummary& s = p.milestones[m];
-            s.level = mj.at("level").get<int>();
-            s.runs = mj.at("runs").get<int>();
-            s.reached = mj.at("reached").get<int>();
-            s.steps = distributionFrom(mj.at("steps"));
-            s.battles = distributionFrom(mj.at("battles"));
-            s.deaths = distributionFrom(mj.at("deaths"));
+            s.level = mj.at(key::kLevel).get<int>();
+            s.runs = mj.at(key::kRuns).get<int>();
+            s.reached = mj.at(key::kReached).get<int>();
+            s.steps = distributionFrom(mj.at(key::kSteps));
+            s.battles = distributionFrom(mj.at(key::kBattles));
+            s.deaths = distributionFrom(mj.at(key::kDeaths));
             // Written by builds that kept it; unknown in older results.
-            if (mj.contains("deaths_per_1000"))
-                s.deathsPer1000 = distributionFrom(mj.at("deaths_per_1000"));
+            if (mj.contains(key::kDeathsPer1000))
+                s.deathsPer1000 = distributionFrom(mj.at(key::kDeathsPer1000));
         }
-        p.series = seriesFrom(j.at("series"));
+        p.series = seriesFrom(j.at(key::kSeries));
         return p;
     });
 }
