@@ -111,8 +111,23 @@ struct PointWork {
 
 }  // namespace
 
+namespace {
+std::atomic<PointFarm*> theFarm{nullptr};
+}  // namespace
+
+void setPointFarm(PointFarm* farm) {
+    theFarm = farm;
+}
+
 int foldPoints(std::span<const PanelValues> settings, const PointPlay& play, const PointFold& fold,
                std::atomic<long long>* progress, const std::atomic<bool>* cancel) {
+    if (PointFarm* farm = theFarm.load()) return farm->fold(settings, play, fold, progress, cancel);
+    return foldPointsHere(settings, play, fold, progress, cancel);
+}
+
+int foldPointsHere(std::span<const PanelValues> settings, const PointPlay& play,
+                   const PointFold& fold, std::atomic<long long>* progress,
+                   const std::atomic<bool>* cancel) {
     std::vector<PointWork> work(settings.size());
     for (PointWork& w : work)
         w.left = play.runs;

@@ -96,6 +96,24 @@ using PointFold = std::function<void(std::size_t point, std::vector<RunRecord>& 
 int foldPoints(std::span<const PanelValues> settings, const PointPlay& play, const PointFold& fold,
                std::atomic<long long>* progress = nullptr,
                const std::atomic<bool>* cancel = nullptr);
+// The same on this process's pool alone, whatever farm is set: what a farm's processes play.
+int foldPointsHere(std::span<const PanelValues> settings, const PointPlay& play,
+                   const PointFold& fold, std::atomic<long long>* progress = nullptr,
+                   const std::atomic<bool>* cancel = nullptr);
+
+// Where foldPoints plays when its points are spread over processes (the tuner over MPI). A
+// farm folds every point, with the runs foldPointsHere would give it, in point order, on the
+// caller's thread, and counts each point's steps into `progress` as its runs come in.
+class PointFarm {
+  public:
+    virtual ~PointFarm() = default;
+    virtual int fold(std::span<const PanelValues> settings, const PointPlay& play,
+                     const PointFold& fold, std::atomic<long long>* progress,
+                     const std::atomic<bool>* cancel) = 0;
+};
+// Set once by a program that spreads its points, before it plays any, and taken back (null)
+// before the farm goes; the program's every batch plays on it meanwhile.
+void setPointFarm(PointFarm* farm);
 
 // Plays every run of every point of the shard on one pool of `jobs` threads, no core idle
 // while a run is left. `onPoint` (if set) hears of each point as it completes, on the worker

@@ -1,0 +1,31 @@
+#pragma once
+// Runs and batches of points as bytes, for processes that play a batch's points between
+// them (the tuner over MPI): what one process encodes, another decodes to the same values.
+// Every number is 8 bytes, little-endian whatever the machine; a string is its length, then
+// its bytes. A decoder meets only what an encoder of the same build wrote, and throws
+// std::invalid_argument on bytes that end early or hold more.
+
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "analysis/sweep.h"
+#include "analysis/trajectory.h"
+
+namespace marrowick::analysis {
+
+// A batch: how its points play, and their settings.
+std::string encodeBatch(const PointPlay& play, std::span<const PanelValues> settings);
+void decodeBatch(std::string_view bytes, PointPlay& play, std::vector<PanelValues>& settings);
+
+// The runs of the points of a batch, point after point; `cancelled` when they were stopped
+// before every one was played, and hold nothing.
+struct PlayedPoints {
+    bool cancelled = false;
+    std::vector<std::vector<RunRecord>> runs;
+};
+std::string encodePlayed(const PlayedPoints& played);
+PlayedPoints decodePlayed(std::string_view bytes);
+
+}  // namespace marrowick::analysis

@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# The tuner and the screening spread over three MPI processes (Open MPI's mpirun on this
+# machine) write the bytes one process writes: a search of two goals (NSGA-II, a generation
+# at a time), one of one goal (gaco), and a screening. Skips (77), saying why, where there is
+# no marrowick-tune-mpi or mpirun cannot start. Usage: mpi_tune.sh MARROWICK_SIM TUNE_MPI
+set -uo pipefail
+sim=$1 mpi=$2
+skip() { echo "SKIP: $*"; exit 77; }
+[ -x "$mpi" ] || skip "no $mpi: this build found no MPI (scripts/deps --tests installs Open MPI)"
+command -v mpirun >/dev/null || skip "no mpirun (openmpi-bin)"
+dir=$(mktemp -d)
+trap 'rm -rf "$dir"' EXIT
+cd "$dir" || exit 1
+# As root in a container: Open MPI refuses root unless told; --oversubscribe lets three ranks
+# share fewer processors than that.
+export OMPI_ALLOW_RUN_AS_ROOT=1 OMPI_ALLOW_RUN_AS_ROOT_CONFIRM=1 OMPI_MCA_rmaps_base_oversubscribe=1
+mpirun -n 2 true >"$dir/start.log" 2>&1 || skip "mpirun cannot start here: $(head -3 "$dir/start.log")"
+
+fails=0
+# same NAME ARGS...: the command by marrowick-sim alone, and over three ranks of two threads.
+same() {
+  local name=$1
+  shift
+  "$sim" "$@" --json "one.$name.json" --quiet >"one.$name.out" 2>"one.$name.err" \
+    || { echo "$name: one process failed: $(cat "one.$name.err")"; fails=$((fails + 1)); return; }
+  mpirun -n 3 "$mpi" "$@" --jobs 2 --json "three.$name.json" --quiet >"three.$name.out" \
+    2>"three.$name.err" \
+    || { echo "$name: three ranks failed: $(cat "three.$name.err")"; fails=$((fails + 1)); return; }
+  cmp -s "one.$name.json" "three.$name.json" \
+    || { echo "$name: the document of three ranks differs from one process's"; fails=$((fails + 1)); }
+  # The report, but for its line of timings.
+  diff <(grep -v ' s, ' "one.$name.out") <(grep -v ' s, ' "three.$name.out") >/dev/null \
+    || { echo "$name: the report of three ranks differs"; fails=$((fails + 1)); }
+}
+same nsga2 tune --vary enemy-power,exp-rate,lvup-speed --goal 'median(battles_to_level_10) <= 150' \
+  --goal 'deaths_per_1000 <= 50' --runs 8 --steps 30000 --budget 256
+same gaco tune --vary inn,escape --goal 'final_level >= 5' --runs 4 --steps 3000 --budget 64
+same screening sensitivity --metric battles_to_level_10 --trajectories 4 --runs 4 --steps 20000
+[ "$fails" -eq 0 ] && echo "mpi_tune: three ranks write what one process writes"
+[ "$fails" -eq 0 ]
