@@ -1,5 +1,9 @@
 #include "cli/command_line.h"
 
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
 #include "cli/commands.h"
 
 namespace marrowick::cli {
@@ -17,6 +21,40 @@ std::string replayCommand(const analysis::PointRuns& point, int run) {
     command += " --steps " + std::to_string(point.spec.steps);
     if (const auto seed = point.seedOf(run)) command += " --seed " + std::to_string(*seed);
     return command;
+}
+
+std::string shellWord(const std::string& word) {
+    const bool control = std::any_of(word.begin(), word.end(), [](char c) {
+        return static_cast<unsigned char>(c) < 0x20 || c == 0x7f;
+    });
+    if (!control) {
+        std::string quoted = "'";
+        for (char c : word)
+            quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+        return quoted + "'";
+    }
+    std::string quoted = "$'";
+    for (char c : word) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '\'' || c == '\\') {
+            quoted += '\\';
+            quoted += c;
+        } else if (byte < 0x20 || byte == 0x7f) {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\x%02x", byte);
+            quoted += hex;
+        } else {
+            quoted += c;
+        }
+    }
+    return quoted + "'";
+}
+
+std::string ownPath() {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path self = fs::read_symlink("/proc/self/exe", ec);
+    return ec ? std::string(kSimName) : self.string();
 }
 
 }  // namespace marrowick::cli

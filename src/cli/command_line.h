@@ -1,6 +1,6 @@
 #pragma once
 // The command lines marrowick-sim prints for a designer to run: a run of a point played again
-// alone, a setting's option.
+// alone, a setting's option, a word of a job's script.
 
 #include <string>
 
@@ -14,5 +14,11 @@ namespace marrowick::cli {
 std::string replayCommand(const analysis::PointRuns& point, int run);
 // "--enemy-power": the option of settings panel entry `entry`.
 std::string settingOption(int entry);
+// A word bash reads as it stands, on one line: in single quotes, any quote in it closed and
+// escaped; a word holding a newline or another control character in bash's $'...', each such
+// byte as \xHH, so that no line of a job (a comment's included) is ended inside it.
+std::string shellWord(const std::string& word);
+// The running program's own full path, for a job that runs it elsewhere.
+std::string ownPath();
 
 }  // namespace marrowick::cli

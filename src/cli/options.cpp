@@ -434,6 +434,9 @@ CLI::App* addTune(CLI::App& app, TuneParse& p) {
                    "line {\"candidate\":N,\"settings\":{...},\"goals\":[...]}, for a program "
                    "that follows the search");
     tune->add_flag("--quiet", p.o.quiet, "no progress bar");
+    tune->add_flag("--emit-slurm", p.o.emitSlurm,
+                   "print a Slurm job that runs this search over its tasks, an MPI rank each "
+                   "(marrowick-tune-mpi), then exit");
     p.dbOption = addDb(*tune, p.db);
     tune->add_option("--name", p.o.name, "the name to store it under")->option_text("TEXT");
     return tune;

@@ -121,8 +121,9 @@ struct TuneOptions {
     int untilLevel = 0;
     std::uint64_t seed = 0;
     std::optional<std::uint64_t> searchSeed;  // the search's choices; --seed by default
-    bool harmony = false;  // one goal searched by harmony search (ihs) instead of gaco
-    bool stream = false;   // each candidate on standard output as it is played, a line each
+    bool harmony = false;    // one goal searched by harmony search (ihs) instead of gaco
+    bool emitSlurm = false;  // print a Slurm job that runs this search over MPI ranks
+    bool stream = false;     // each candidate on standard output as it is played, a line each
     long long budget = analysis::TuneSpec{}.budget;
     int jobs = 1;
     std::string json;  // every candidate, the front, the validation; "" none, "-" stdout

@@ -15,6 +15,7 @@
 #include "analysis/result_csv.h"
 #include "analysis/result_json.h"
 #include "analysis/sweep.h"
+#include "cli/command_line.h"
 #include "cli/commands.h"
 #include "cli/interrupt.h"
 #include "cli/output.h"
@@ -216,43 +217,6 @@ class PointsInOrder {
 // The name a sweep's --json result has while it is written.
 std::string partialName(const std::string& json) {
     return json + ".part";
-}
-
-// A word bash reads as it stands, on one line: in single quotes, any quote in it closed and
-// escaped; a word holding a newline or another control character in bash's $'...', each such
-// byte as \xHH, so that no line of the job (a comment's included) is ended inside it.
-std::string shellWord(const std::string& word) {
-    const bool control = std::any_of(word.begin(), word.end(), [](char c) {
-        return static_cast<unsigned char>(c) < 0x20 || c == 0x7f;
-    });
-    if (!control) {
-        std::string quoted = "'";
-        for (char c : word)
-            quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-        return quoted + "'";
-    }
-    std::string quoted = "$'";
-    for (char c : word) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (c == '\'' || c == '\\') {
-            quoted += '\\';
-            quoted += c;
-        } else if (byte < 0x20 || byte == 0x7f) {
-            char hex[8];
-            std::snprintf(hex, sizeof hex, "\\x%02x", byte);
-            quoted += hex;
-        } else {
-            quoted += c;
-        }
-    }
-    return quoted + "'";
-}
-
-// The running program's own full path, for a job that runs it elsewhere.
-std::string ownPath() {
-    std::error_code ec;
-    const fs::path self = fs::read_symlink("/proc/self/exe", ec);
-    return ec ? std::string(kSimName) : self.string();
 }
 
 // The job: `program` by its full path, `sweep` the sweep's options (each on a line of its

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <thread>
 
 #include "analysis/result_json.h"
@@ -37,6 +38,53 @@ tuner::TuneSpec specOf(const TuneOptions& o) {
     spec.untilLevel = o.untilLevel;
     if (o.harmony) spec.single = tuner::TuneSpec::Single::Ihs;
     return spec;
+}
+
+// This search's options as a job gives them, one to a continued line: those a designer gave,
+// the rest at the values they stood for.
+std::string jobOptions(const TuneOptions& o) {
+    std::string args, vary;
+    auto add = [&](const std::string& option) { args += " \\\n    " + option; };
+    for (const std::string& v : o.vary)
+        vary += (vary.empty() ? "" : ",") + v;
+    add("--vary " + shellWord(vary));
+    for (const analysis::Goal& g : o.goals)
+        add("--goal " + shellWord(g.text()));
+    for (int i = 0; i < kPanelEntryCount; ++i) {
+        const bool varied =
+            std::any_of(o.ranges.begin(), o.ranges.end(), [i](const auto& r) { return r[0] == i; });
+        if (!varied && o.settings[i] != kPanelEntries[i].initial)
+            add(settingOption(i) + " " + std::to_string(o.settings[i]));
+    }
+    // Without --steps, where every goal names a level, a run stops at the highest: the job
+    // leaves --steps out too.
+    add("--runs " + std::to_string(o.runs) +
+        (o.untilLevel == 0 ? " --steps " + std::to_string(o.steps) : std::string()) + " --seed " +
+        std::to_string(o.seed) +
+        (o.searchSeed ? " --search-seed " + std::to_string(*o.searchSeed) : std::string()) +
+        " --budget " + std::to_string(o.budget) + (o.harmony ? " --harmony" : ""));
+    add("--json " + shellWord(o.json.empty() ? std::string("tune.json") : o.json));
+    if (o.db) add("--db" + (o.db->empty() ? std::string() : " " + shellWord(*o.db)));
+    if (!o.name.empty()) add("--name " + shellWord(o.name));
+    return args;
+}
+
+// A Slurm job that runs this search over its tasks, an MPI rank each: marrowick-tune-mpi,
+// beside this program where the build found Open MPI.
+std::string tuneJob(const TuneOptions& o) {
+    namespace fs = std::filesystem;
+    const std::string program = (fs::path(ownPath()).parent_path() / "marrowick-tune-mpi").string();
+    return "#!/bin/bash\n"
+           "# A Slurm job: one marrowick-sim tune spread over the job's tasks, an MPI rank each.\n"
+           "#   sbatch --ntasks=8 --cpus-per-task=16 this-file\n"
+           "# (--cpus-per-task at most a node's CPUs.) Rank 0 writes every output, the bytes one\n"
+           "# machine writes; the others play the candidates' runs it hands them.\n"
+           "#SBATCH --job-name=marrowick-tune\n"
+           "#SBATCH --output=marrowick-tune-%j.log\n"
+           "set -eu\n"
+           "exec mpirun -n \"${SLURM_NTASKS:-1}\" " +
+           shellWord(program) + jobOptions(o) +
+           " \\\n    --jobs \"${SLURM_CPUS_PER_TASK:-1}\" --quiet\n";
 }
 
 std::string number(double v) {
@@ -210,6 +258,10 @@ int tuneMain(const TuneOptions& o, Console console) {
     if (auto why = tuner::whyNotSearchable(spec)) {
         console.err << kProgram << ": " << *why << "\n";
         return kExitUsage;
+    }
+    if (o.emitSlurm) {
+        console.out << tuneJob(o);
+        return flushed(console.out, console.err) ? 0 : kExitFailed;
     }
     // The budget's candidates and a validation of up to 48 (the front's, on fresh seeds).
     const std::optional<long long> total =

@@ -2,7 +2,8 @@
 # The tuner and the screening spread over three MPI processes (Open MPI's mpirun on this
 # machine) write the bytes one process writes: a search of two goals (NSGA-II, a generation
 # at a time), one of one goal (gaco), and a screening. Skips (77), saying why, where there is
-# no marrowick-tune-mpi or mpirun cannot start. Usage: mpi_tune.sh MARROWICK_SIM TUNE_MPI
+# no marrowick-tune-mpi or mpirun cannot start. The job tune --emit-slurm prints does the
+# same. Usage: mpi_tune.sh MARROWICK_SIM TUNE_MPI
 set -uo pipefail
 sim=$1 mpi=$2
 skip() { echo "SKIP: $*"; exit 77; }
@@ -36,5 +37,14 @@ same nsga2 tune --vary enemy-power,exp-rate,lvup-speed --goal 'median(battles_to
   --goal 'deaths_per_1000 <= 50' --runs 8 --steps 30000 --budget 256
 same gaco tune --vary inn,escape --goal 'final_level >= 5' --runs 4 --steps 3000 --budget 64
 same screening sensitivity --metric battles_to_level_10 --trajectories 4 --runs 4 --steps 20000
+# The job tune --emit-slurm prints, run as a Slurm allocation of three tasks would run it.
+gaco=(tune --vary inn,escape=10..60 --goal 'final_level >= 5' --runs 4 --steps 3000 --budget 64
+      --enemy-power 20)
+"$sim" "${gaco[@]}" --json job.json --emit-slurm >job.sbatch \
+  || { echo "tune --emit-slurm failed"; fails=$((fails + 1)); }
+SLURM_NTASKS=3 SLURM_CPUS_PER_TASK=2 bash job.sbatch >job.out 2>&1 \
+  || { echo "the emitted job failed: $(tail -3 job.out)"; fails=$((fails + 1)); }
+"$sim" "${gaco[@]}" --json alone.json --quiet >/dev/null
+cmp -s alone.json job.json || { echo "the emitted job's document differs"; fails=$((fails + 1)); }
 [ "$fails" -eq 0 ] && echo "mpi_tune: three ranks write what one process writes"
 [ "$fails" -eq 0 ]
