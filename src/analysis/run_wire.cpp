@@ -143,58 +143,59 @@ RunRecord getRun(In& in) {
 
 }  // namespace
 
-std::string encodeBatch(const PointPlay& play, std::span<const PanelValues> settings) {
+std::string encodeBatch(const Batch& batch) {
+    const PointPlay& play = batch.play;
     Out o;
     for (long long v : {play.steps, static_cast<long long>(play.runs),
                         static_cast<long long>(play.seed), play.sampleEvery,
-                        static_cast<long long>(play.jobs), static_cast<long long>(play.untilLevel)})
+                        static_cast<long long>(play.jobs), static_cast<long long>(play.untilLevel),
+                        static_cast<long long>(batch.share), static_cast<long long>(batch.shares)})
         o.number(v);
-    o.number(static_cast<long long>(settings.size()));
-    for (const PanelValues& s : settings) {
+    o.number(static_cast<long long>(batch.settings.size()));
+    for (const PanelValues& s : batch.settings) {
         for (int v : s)
             o.number(v);
     }
     return o.take();
 }
 
-void decodeBatch(std::string_view bytes, PointPlay& play, std::vector<PanelValues>& settings) {
+Batch decodeBatch(std::string_view bytes) {
     In in(bytes);
+    Batch batch;
+    PointPlay& play = batch.play;
     play.steps = in.number();
     play.runs = static_cast<int>(in.number());
     play.seed = in.word();
     play.sampleEvery = in.number();
     play.jobs = static_cast<int>(in.number());
     play.untilLevel = static_cast<int>(in.number());
-    settings.resize(in.count(8 * kPanelEntryCount));
-    for (PanelValues& s : settings) {
+    batch.share = static_cast<int>(in.number());
+    batch.shares = static_cast<int>(in.number());
+    batch.settings.resize(in.count(8 * kPanelEntryCount));
+    for (PanelValues& s : batch.settings) {
         for (int& v : s)
             v = static_cast<int>(in.number());
     }
     in.end();
+    return batch;
 }
 
-std::string encodePlayed(const PlayedPoints& played) {
+std::string encodePlayed(const PlayedRuns& played) {
     Out o;
     o.number(played.cancelled ? 1 : 0);
     o.number(static_cast<long long>(played.runs.size()));
-    for (const std::vector<RunRecord>& point : played.runs) {
-        o.number(static_cast<long long>(point.size()));
-        for (const RunRecord& r : point)
-            put(o, r);
-    }
+    for (const RunRecord& r : played.runs)
+        put(o, r);
     return o.take();
 }
 
-PlayedPoints decodePlayed(std::string_view bytes) {
+PlayedRuns decodePlayed(std::string_view bytes) {
     In in(bytes);
-    PlayedPoints played;
+    PlayedRuns played;
     played.cancelled = in.number() != 0;
     played.runs.resize(in.count(8));
-    for (std::vector<RunRecord>& point : played.runs) {
-        point.resize(in.count(8));
-        for (RunRecord& r : point)
-            r = getRun(in);
-    }
+    for (RunRecord& r : played.runs)
+        r = getRun(in);
     in.end();
     return played;
 }

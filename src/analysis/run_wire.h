@@ -15,17 +15,23 @@
 
 namespace marrowick::analysis {
 
-// A batch: how its points play, and their settings.
-std::string encodeBatch(const PointPlay& play, std::span<const PanelValues> settings);
-void decodeBatch(std::string_view bytes, PointPlay& play, std::vector<PanelValues>& settings);
-
-// The runs of the points of a batch, point after point; `cancelled` when they were stopped
-// before every one was played, and hold nothing.
-struct PlayedPoints {
-    bool cancelled = false;
-    std::vector<std::vector<RunRecord>> runs;
+// A batch: how its points play, their settings, and which share of its runs the receiver
+// plays (`share` of `shares`).
+struct Batch {
+    PointPlay play;
+    std::vector<PanelValues> settings;
+    int share = 0, shares = 1;
 };
-std::string encodePlayed(const PlayedPoints& played);
-PlayedPoints decodePlayed(std::string_view bytes);
+std::string encodeBatch(const Batch& batch);
+Batch decodeBatch(std::string_view bytes);
+
+// A batch's share of one process: its runs in order; `cancelled` when they were stopped
+// before every one was played, and hold nothing.
+struct PlayedRuns {
+    bool cancelled = false;
+    std::vector<RunRecord> runs;
+};
+std::string encodePlayed(const PlayedRuns& played);
+PlayedRuns decodePlayed(std::string_view bytes);
 
 }  // namespace marrowick::analysis

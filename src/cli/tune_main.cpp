@@ -82,7 +82,8 @@ std::string tuneJob(const TuneOptions& o) {
            "#SBATCH --job-name=marrowick-tune\n"
            "#SBATCH --output=marrowick-tune-%j.log\n"
            "set -eu\n"
-           "exec mpirun -n \"${SLURM_NTASKS:-1}\" " +
+           "# Each rank plays on the threads of its task: not bound to one core.\n"
+           "exec mpirun -n \"${SLURM_NTASKS:-1}\" --bind-to none " +
            shellWord(program) + jobOptions(o) +
            " \\\n    --jobs \"${SLURM_CPUS_PER_TASK:-1}\" --quiet\n";
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/pool.h"
 #include "analysis/run_wire.h"
 
 namespace marrowick::cluster {
@@ -32,27 +33,28 @@ std::string receive(int from, MPI_Status& status) {
     return bytes;
 }
 
-// The points of `settings` that rank `rank` of `ranks` plays: i with i mod ranks = rank.
-std::vector<PanelValues> share(std::span<const PanelValues> settings, int rank, int ranks) {
-    std::vector<PanelValues> mine;
-    for (std::size_t i = static_cast<std::size_t>(rank); i < settings.size();
-         i += static_cast<std::size_t>(ranks))
-        mine.push_back(settings[i]);
-    return mine;
-}
-
-// Plays `settings` here and gives back every point's runs, or nothing once cancelled.
-analysis::PlayedPoints playHere(std::span<const PanelValues> settings,
-                                const analysis::PointPlay& play, std::atomic<long long>* progress,
-                                const std::atomic<bool>* cancel) {
-    analysis::PlayedPoints played;
-    played.runs.resize(settings.size());
-    analysis::foldPointsHere(
-        settings, play,
-        [&](std::size_t p, std::vector<analysis::RunRecord>& runs) {
-            played.runs[p] = std::move(runs);
+// Run k of point p is the batch's task p * runs + k; rank r of R plays the tasks t with
+// t mod R = r, in order, whatever their points: every rank has as many runs as another, give
+// or take one, however few the points.
+analysis::PlayedRuns playShare(const analysis::Batch& batch, std::atomic<long long>* progress,
+                               const std::atomic<bool>* cancel) {
+    const analysis::PointPlay& play = batch.play;
+    const long long tasks = static_cast<long long>(batch.settings.size()) * play.runs;
+    const long long mine = tasks > batch.share ? (tasks - batch.share - 1) / batch.shares + 1 : 0;
+    analysis::PlayedRuns played;
+    played.runs.resize(static_cast<std::size_t>(mine));
+    analysis::runTasks(
+        mine, play.jobs,
+        [&](long long i) {
+            const long long t = batch.share + i * batch.shares;
+            const auto point = static_cast<std::size_t>(t / play.runs);
+            const int run = static_cast<int>(t % play.runs);
+            played.runs[static_cast<std::size_t>(i)] =
+                analysis::recordRun({batch.settings[point], play.steps}, run,
+                                    play.seed + static_cast<std::uint64_t>(run), play.sampleEvery,
+                                    progress, cancel, nullptr, play.untilLevel);
         },
-        progress, cancel);
+        cancel);
     played.cancelled = cancel != nullptr && cancel->load();
     if (played.cancelled) played.runs.clear();
     return played;
@@ -63,29 +65,34 @@ analysis::PlayedPoints playHere(std::span<const PanelValues> settings,
 int MpiFarm::fold(std::span<const PanelValues> settings, const analysis::PointPlay& play,
                   const analysis::PointFold& fold, std::atomic<long long>* progress,
                   const std::atomic<bool>* cancel) {
-    for (int r = 1; r < ranks_; ++r)
-        send(analysis::encodeBatch(play, share(settings, r, ranks_)), r, kBatch);
-    const std::vector<PanelValues> mine = share(settings, 0, ranks_);
-    analysis::PlayedPoints here = playHere(mine, play, progress, cancel);
-    std::vector<analysis::PlayedPoints> played(static_cast<std::size_t>(ranks_));
-    played[0] = std::move(here);
+    analysis::Batch batch{play, {settings.begin(), settings.end()}, 0, ranks_};
+    for (int r = 1; r < ranks_; ++r) {
+        batch.share = r;
+        send(analysis::encodeBatch(batch), r, kBatch);
+    }
+    batch.share = 0;
+    std::vector<analysis::PlayedRuns> played(static_cast<std::size_t>(ranks_));
+    played[0] = playShare(batch, progress, cancel);
     bool cancelled = played[0].cancelled;
-    // Every rank answers its batch, cancelled or not, before the next one is sent.
+    // Every rank answers its share, cancelled or not, before the next batch is sent.
     for (int r = 1; r < ranks_; ++r) {
         MPI_Status status;
-        played[static_cast<std::size_t>(r)] = analysis::decodePlayed(receive(r, status));
-        const analysis::PlayedPoints& got = played[static_cast<std::size_t>(r)];
+        analysis::PlayedRuns& got = played[static_cast<std::size_t>(r)];
+        got = analysis::decodePlayed(receive(r, status));
         cancelled = cancelled || got.cancelled;
         if (progress == nullptr) continue;
-        for (const auto& point : got.runs) {
-            for (const analysis::RunRecord& run : point)
-                *progress += run.result.steps;
-        }
+        for (const analysis::RunRecord& run : got.runs)
+            *progress += run.result.steps;
     }
     if (cancelled || (cancel != nullptr && cancel->load())) return play.jobs;
-    for (std::size_t i = 0; i < settings.size(); ++i) {
-        const auto rank = i % static_cast<std::size_t>(ranks_);
-        fold(i, played[rank].runs[i / static_cast<std::size_t>(ranks_)]);
+    const auto shares = static_cast<std::size_t>(ranks_);
+    std::vector<analysis::RunRecord> runs(static_cast<std::size_t>(play.runs));
+    for (std::size_t p = 0; p < settings.size(); ++p) {
+        for (std::size_t k = 0; k < runs.size(); ++k) {
+            const std::size_t t = p * runs.size() + k;
+            runs[k] = std::move(played[t % shares].runs[t / shares]);
+        }
+        fold(p, runs);
     }
     return play.jobs;
 }
@@ -100,10 +107,8 @@ void serve(const std::atomic<bool>& cancel) {
         MPI_Status status;
         const std::string bytes = receive(0, status);
         if (status.MPI_TAG == kDone) return;
-        analysis::PointPlay play;
-        std::vector<PanelValues> settings;
-        analysis::decodeBatch(bytes, play, settings);
-        send(analysis::encodePlayed(playHere(settings, play, nullptr, &cancel)), 0, kPlayed);
+        send(analysis::encodePlayed(playShare(analysis::decodeBatch(bytes), nullptr, &cancel)), 0,
+             kPlayed);
     }
 }
 

@@ -1,9 +1,10 @@
 #pragma once
 // A batch of points spread over the processes of an MPI job (Open MPI's mpirun, or srun under
-// Slurm). Rank 0 runs the program and every batch's fold. Point i of a batch plays on rank
-// i mod R, on that rank's own pool of threads. The runs come back to rank 0 and are folded
-// there in point order. A point's runs are seeded by the batch alone, so the results are the
-// same whatever R is, and whatever the threads of each rank.
+// Slurm). Rank 0 runs the program and every batch's fold. The batch's runs are dealt out
+// over the ranks, run t of the batch on rank t mod R, each rank on its own pool of threads;
+// they come back to rank 0 and are folded there in point order. A run is seeded by the
+// batch alone, so the results are the same whatever R is, and whatever the threads of each
+// rank.
 //
 // Ranks 1 to R - 1 do nothing but serve(): they play what rank 0 sends them until it says
 // they are done. An interrupt (mpirun passes Ctrl-C on to every rank) stops their runs, and
