@@ -1,5 +1,7 @@
 // marrowick-sim tune: the settings that meet a designer's goals, searched over seeded runs,
 // checked on fresh seeds, and the one recommended with the command that plays it.
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -69,11 +71,13 @@ std::string jobOptions(const TuneOptions& o) {
     return args;
 }
 
-// A Slurm job that runs this search over its tasks, an MPI rank each: marrowick-tune-mpi,
-// beside this program where the build found Open MPI.
-std::string tuneJob(const TuneOptions& o) {
-    namespace fs = std::filesystem;
-    const std::string program = (fs::path(ownPath()).parent_path() / "marrowick-tune-mpi").string();
+// marrowick-tune-mpi, beside this program where the build found Open MPI.
+std::string tuneMpiPath() {
+    return (std::filesystem::path(ownPath()).parent_path() / "marrowick-tune-mpi").string();
+}
+
+// A Slurm job that runs this search over its tasks, an MPI rank each, with `program`.
+std::string tuneJob(const TuneOptions& o, const std::string& program) {
     return "#!/bin/bash\n"
            "# A Slurm job: one marrowick-sim tune spread over the job's tasks, an MPI rank each.\n"
            "#   sbatch --ntasks=8 --cpus-per-task=16 this-file\n"
@@ -261,7 +265,13 @@ int tuneMain(const TuneOptions& o, Console console) {
         return kExitUsage;
     }
     if (o.emitSlurm) {
-        console.out << tuneJob(o);
+        const std::string program = tuneMpiPath();
+        if (access(program.c_str(), X_OK) != 0) {
+            console.err << kProgram << ": --emit-slurm needs " << program
+                        << ", which a build makes where it finds Open MPI (libopenmpi-dev)\n";
+            return kExitUsage;
+        }
+        console.out << tuneJob(o, program);
         return flushed(console.out, console.err) ? 0 : kExitFailed;
     }
     // The budget's candidates and a validation of up to 48 (the front's, on fresh seeds).
