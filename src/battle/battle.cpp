@@ -1,5 +1,6 @@
 #include "battle/battle.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -163,6 +164,13 @@ void subWinBattle(const World& world, Character& hero, Character& enemy, TextBox
 
 namespace {
 
+// `percent` of HpMax, truncated, in whole numbers (100 percent is HpMax exactly), at most the
+// largest 16-bit value.
+Int16 innPrice(Int16 hpMax, int percent) {
+    return static_cast<Int16>(
+        std::min<long long>(kInt16Max, static_cast<long long>(hpMax) * percent / 100));
+}
+
 // old + trunc(old / divisor) + 1, in double, stored saturated.
 Int16 grow(Int16 old, double divisor) {
     return round16(old + std::trunc(old / divisor) + 1);
@@ -172,10 +180,11 @@ Int16 grow(Int16 old, double divisor) {
 
 void subLevelUp(const World& world, Character& hero) {
     hero.setLevel(add16(hero.Level(), 1));
-    hero.setHpMax(grow(hero.HpMax(), 5));
-    hero.setStrength(grow(hero.Strength(), 10));
-    hero.setDeffence(grow(hero.Deffence(), 7));
-    hero.setSpeed(grow(hero.Speed(), 10));
+    const Rules& rules = world.rules;
+    hero.setHpMax(grow(hero.HpMax(), rules.levelUpHpDivisor));
+    hero.setStrength(grow(hero.Strength(), rules.levelUpStrengthDivisor));
+    hero.setDeffence(grow(hero.Deffence(), rules.levelUpDeffenceDivisor));
+    hero.setSpeed(grow(hero.Speed(), rules.levelUpSpeedDivisor));
     // Multiplication first, then division: the product of two 16-bit values is exact.
     hero.setExpMax(decimalText(readNumber(hero.ExpMax()) * world.intLvUpSpeed / 100));
 }
@@ -190,7 +199,7 @@ Int16 levelCap(const World& world) {
 }
 
 bool fncHotel(World& world, Character& hero, TextBox& txtMessage) {
-    const Int16 price = hero.HpMax();
+    const Int16 price = innPrice(hero.HpMax(), world.rules.innPricePercent);
     const double money = hero.fncGetMoney();  // the Money text read as a number
     if (!(money > price || world.intSimMode == 1)) return true;
     hero.setMoney(money - price);

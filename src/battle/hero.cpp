@@ -5,6 +5,7 @@
 
 #include "battle/battle.h"
 #include "battle/messages.h"
+#include "common/decimal.h"
 
 namespace marrowick {
 
@@ -24,14 +25,15 @@ void bindDisplay(Character& c, const HeroDisplay& display) {
 
 void subInitHero(const World& world, Character& hero, const HeroDisplay& display) {
     hero.setName(msg::kHeroName);
+    const Rules& rules = world.rules;
     hero.setLevel(1);
-    hero.setHpMax(20);
+    hero.setHpMax(static_cast<Int16>(rules.heroStartHpMax));
     hero.setHp(hero.HpMax());
-    hero.setStrength(9);
-    hero.setDeffence(5);
-    hero.setSpeed(5);
+    hero.setStrength(static_cast<Int16>(rules.heroStartStrength));
+    hero.setDeffence(static_cast<Int16>(rules.heroStartDeffence));
+    hero.setSpeed(static_cast<Int16>(rules.heroStartSpeed));
     hero.setExp("0");
-    hero.setExpMax("99");
+    hero.setExpMax(decimalText(static_cast<Int16>(rules.heroStartExpMax)));
     hero.setMoney("0");
 
     bindDisplay(hero, display);

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "battle/rules.h"
 #include "common/int16.h"
 #include "common/random.h"
 
@@ -35,6 +36,8 @@ struct World {
     Int16 intEscapeCount = 0;
 
     RandomSource random;
+    // The constants of the rules: the game's own unless a designer's rules are given.
+    Rules rules;
 
     void zeroTallies() {
         intDeadCount = intHotelCount = intBattleCount = intWinCount = intEscapeCount = 0;

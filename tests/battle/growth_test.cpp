@@ -270,5 +270,40 @@ TEST(HeroStart, SetsWhatItNamesAndRefusesAnythingElseWhole) {
     }
 }
 
+// Other rules change the numbers they name and nothing else: a hero starting stronger, whose
+// HP grows by a quarter, pays half its HpMax at the inn.
+TEST(Rules, TheHeroAndTheInnFollowTheRulesGiven) {
+    World world;
+    world.intLvUpSpeed = 130;
+    world.rules.heroStartHpMax = 40;
+    world.rules.heroStartStrength = 12;
+    world.rules.heroStartExpMax = 50;
+    world.rules.levelUpHpDivisor = 4;
+    world.rules.innPricePercent = 50;
+    Character hero(world.random);
+    subInitHero(world, hero, {});
+    EXPECT_EQ(hero.HpMax(), 40);
+    EXPECT_EQ(hero.Hp(), 40);
+    EXPECT_EQ(hero.Strength(), 12);
+    EXPECT_EQ(hero.Deffence(), 5);
+    EXPECT_EQ(hero.ExpMax(), "50");
+    subLevelUp(world, hero);
+    EXPECT_EQ(hero.HpMax(), 51);     // 40 + 10 + 1
+    EXPECT_EQ(hero.Strength(), 14);  // 12 + 1 + 1, by the default divisor
+    EXPECT_EQ(hero.ExpMax(), "65");
+    FakeTextBox log;
+    hero.setMoney("100");
+    EXPECT_FALSE(fncHotel(world, hero, log));
+    EXPECT_EQ(hero.Money(), "75");  // half of 51, truncated
+}
+
+// Every rule's default lies in its range.
+TEST(Rules, TheTableHoldsTheDefaults) {
+    for (const RuleInfo& r : kRuleTable) {
+        EXPECT_GE(kDefaultRules.*r.value, r.minimum) << r.name;
+        EXPECT_LE(kDefaultRules.*r.value, r.maximum) << r.name;
+    }
+}
+
 }  // namespace
 }  // namespace marrowick
