@@ -63,25 +63,30 @@ bool fncEscape(Character& runner, Character& enemy, TextBox& txtMessage) {
 
 void subMakeEnemy(World& world, Character& enemy, Int16 level, EnemyDisplay* window) {
     enemy.setName(msg::kEnemyName);
+    enemy.setDamageSpread(static_cast<Int16>(world.rules.damageSpreadPercent));
+    enemy.setLeastHitPercent(static_cast<Int16>(world.rules.hitLeastPercent));
     enemy.setLevel(level);
 
-    // Every division is by 2 or 4 and exact in double; the conversion is the only rounding.
-    // 4 x Level is taken in full: only what is stored saturates.
-    const double four = 4.0 * level;
+    // With the game's rules every division is by a power of 2 and exact in double, and the
+    // conversion is the only rounding: the level's 4 x L / 2 / 4 x 2 is L, the strength's
+    // P / 2 / 4 x 2 is P / 4. Products are taken in full: only what is stored saturates.
+    const Rules& rules = world.rules;
+    const double lv = level;
     const double power = world.intEnemyPower;
-    const double statBase = (four / 2) / 4 + (power / 2) / 4;
-    enemy.setHpMax(round16(((four / 2) / 4) * 2 + ((power / 2) / 4) * 2));
+    const double statBase = lv / rules.enemyStatLevelDivisor + power / rules.enemyStatPowerDivisor;
+    enemy.setHpMax(round16(lv * rules.enemyHpPerLevel + power / rules.enemyHpPowerDivisor));
     enemy.setStrength(round16(statBase));
     enemy.setDeffence(round16(statBase));
     enemy.setSpeed(round16(statBase));
-    const auto last = static_cast<long long>(std::nearbyint(four / 2 + power / 2));
+    const auto last = static_cast<long long>(std::nearbyint(lv * rules.enemyGrowthDrawsPerLevel +
+                                                            power / rules.enemyGrowthPowerDivisor));
 
     // Growth points: one draw each; a quarter of the draw's range feeds each stat. Every
     // growth is positive, so adding the points per stat at once saturates exactly as adding
     // them one at a time would.
     std::array<long long, 4> points{};
     world.random.countQuarters(last + 1LL, points);
-    enemy.setHpMax(saturate16(enemy.HpMax() + 2 * points[0]));
+    enemy.setHpMax(saturate16(enemy.HpMax() + rules.enemyHpPerGrowth * points[0]));
     enemy.setStrength(saturate16(enemy.Strength() + points[1]));
     enemy.setDeffence(saturate16(enemy.Deffence() + points[2]));
     enemy.setSpeed(saturate16(enemy.Speed() + points[3]));

@@ -26,6 +26,8 @@ void bindDisplay(Character& c, const HeroDisplay& display) {
 void subInitHero(const World& world, Character& hero, const HeroDisplay& display) {
     hero.setName(msg::kHeroName);
     const Rules& rules = world.rules;
+    hero.setDamageSpread(static_cast<Int16>(rules.damageSpreadPercent));
+    hero.setLeastHitPercent(static_cast<Int16>(rules.hitLeastPercent));
     hero.setLevel(1);
     hero.setHpMax(static_cast<Int16>(rules.heroStartHpMax));
     hero.setHp(hero.HpMax());

@@ -1,8 +1,9 @@
 #pragma once
 // The constants of the rules as a value: the hero's numbers at the start, its growth at each
-// level-up, and the inn's price. Each has a name (as a file or a command line gives it), its
-// meaning in a sentence and the range within which the rules stay defined; kRuleTable lists
-// them, in the order a file writes them. A default Rules is the game's own.
+// level-up, how an enemy is built from its level and the enemy strength, the spread of the
+// damage, the chance of a hit, and the inn's price. Each has a name (as a file or a command line
+// gives it), its meaning in a sentence and the range within which the rules stay defined;
+// kRuleTable lists them, in the order a file writes them. A default Rules is the game's own.
 
 #include <array>
 #include <string_view>
@@ -20,6 +21,21 @@ struct Rules {
     int levelUpStrengthDivisor = 10;
     int levelUpDeffenceDivisor = 7;
     int levelUpSpeedDivisor = 10;
+    // An enemy of level L at enemy strength P: HpMax L * hpPerLevel + P / hpPowerDivisor;
+    // Strength, Deffence and Speed L / statLevelDivisor + P / statPowerDivisor; then
+    // L * growthDrawsPerLevel + P / growthPowerDivisor growth draws, rounded, plus one, of
+    // which each HpMax point is worth hpPerGrowth.
+    int enemyHpPerLevel = 1;
+    int enemyHpPowerDivisor = 4;
+    int enemyStatLevelDivisor = 2;
+    int enemyStatPowerDivisor = 8;
+    int enemyGrowthDrawsPerLevel = 2;
+    int enemyGrowthPowerDivisor = 2;
+    int enemyHpPerGrowth = 2;
+    // A blow's damage is Strength - Deffence spread by this percentage either way.
+    int damageSpreadPercent = 20;
+    // Against an equal speed a blow hits at least this often, in percent.
+    int hitLeastPercent = 50;
     // A night at the inn costs this share of the hero's HpMax, in percent (truncated).
     int innPricePercent = 100;
 
@@ -33,7 +49,7 @@ struct RuleInfo {
     const char* meaning;
 };
 
-inline constexpr std::array<RuleInfo, 10> kRuleTable{{
+inline constexpr std::array<RuleInfo, 19> kRuleTable{{
     {"hero.start.hp_max", &Rules::heroStartHpMax, 1, 32767,
      "the hero's HpMax (and HP) at the start"},
     {"hero.start.strength", &Rules::heroStartStrength, 0, 32767,
@@ -51,6 +67,24 @@ inline constexpr std::array<RuleInfo, 10> kRuleTable{{
      "at a level-up Deffence grows by trunc(Deffence / this) + 1"},
     {"level_up.speed_divisor", &Rules::levelUpSpeedDivisor, 1, 32767,
      "at a level-up Speed grows by trunc(Speed / this) + 1"},
+    {"enemy.hp_per_level", &Rules::enemyHpPerLevel, 0, 32767,
+     "an enemy's base HpMax grows by this much a level"},
+    {"enemy.hp_power_divisor", &Rules::enemyHpPowerDivisor, 1, 32767,
+     "the enemy strength divided by this enters an enemy's base HpMax"},
+    {"enemy.stat_level_divisor", &Rules::enemyStatLevelDivisor, 1, 32767,
+     "an enemy's level divided by this enters its base Strength, Deffence and Speed"},
+    {"enemy.stat_power_divisor", &Rules::enemyStatPowerDivisor, 1, 32767,
+     "the enemy strength divided by this enters an enemy's base Strength, Deffence and Speed"},
+    {"enemy.growth_draws_per_level", &Rules::enemyGrowthDrawsPerLevel, 0, 32767,
+     "an enemy draws this many growth points a level"},
+    {"enemy.growth_power_divisor", &Rules::enemyGrowthPowerDivisor, 1, 32767,
+     "the enemy strength divided by this is added to an enemy's growth draws"},
+    {"enemy.hp_per_growth", &Rules::enemyHpPerGrowth, 0, 32767,
+     "a growth point drawn for HpMax adds this much HpMax"},
+    {"damage.spread_percent", &Rules::damageSpreadPercent, 0, 100,
+     "a blow's damage is Strength - Deffence spread by this percentage either way"},
+    {"hit.least_percent", &Rules::hitLeastPercent, 0, 100,
+     "against an equal speed a blow hits at least this often, in percent"},
     {"inn.price_percent", &Rules::innPricePercent, 0, 32767,
      "a night at the inn costs this percentage of the hero's HpMax, truncated"},
 }};

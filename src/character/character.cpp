@@ -74,7 +74,7 @@ void Character::subAddHp(Int16 intShoot) {
 // full, so that the chances hold at the 16-bit limits; only what is stored saturates.
 Int16 Character::fncGetAttack(Int16 intEnemyDef) {
     const int base = s_.strength - intEnemyDef;
-    const Int16 d = fncSpread(*random_, base, 20);
+    const Int16 d = fncSpread(*random_, base, damageSpread_);
     if (d >= 1) return d;
     const float r = random_->next();
     const auto t = static_cast<float>(static_cast<double>(intEnemyDef + 1) * r);
@@ -109,7 +109,8 @@ bool Character::fncCanIEscape(Int16 intEnemySpeed) {
 bool Character::fncCanIHit(Int16 intEnemySpeed) {
     const double r = random_->next();
     const int s = intEnemySpeed + s_.speed;
-    const double t = (r / 2 + 0.5) * s;
+    // r * (1 - least) + least: with the game's half, r / 2 + 0.5 exactly.
+    const double t = (r * (1 - leastHit_) + leastHit_) * s;
     return t >= s_.speed;
 }
 

@@ -95,6 +95,10 @@ class Character {
     // Damage dealt to a defender with Deffence intEnemyDef: one draw, a second one when the
     // spread damage is below 1. Never negative.
     Int16 fncGetAttack(Int16 intEnemyDef);
+    // The spread of the damage around Strength - Deffence, in percent either way (20 in the
+    // game's rules); and the least chance of a hit against an equal speed, in percent (50).
+    void setDamageSpread(Int16 percent) { damageSpread_ = percent; }
+    void setLeastHitPercent(Int16 percent) { leastHit_ = percent / 100.0; }
     // Writes every bound label, then redraws the meter. The portrait is not touched.
     void subPrint();
     // One draw each: escape from, or hit on, an opponent of speed intEnemySpeed.
@@ -118,6 +122,8 @@ class Character {
 
     RandomSource* random_;
     CharacterStats s_;
+    Int16 damageSpread_ = 20;
+    double leastHit_ = 0.5;
 
     PictureBox* hpMeter_ = nullptr;
     Label* printerHp_ = nullptr;

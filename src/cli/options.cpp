@@ -13,6 +13,7 @@
 #include "analysis/run_options.h"
 #include "analysis/runs.h"
 #include "analysis/trajectory.h"
+#include "battle/rules_file.h"
 #include "cli/command_line.h"
 #include "cli/commands.h"
 #include "simulator/settings_panel.h"
@@ -106,14 +107,86 @@ std::string oneLine(const CLI::Error& e) {
     return std::string(kSimName) + ": " + text + "\n";
 }
 
-void addRunOptions(CLI::App& app, SimOptions& o, long long& seed, CLI::Option*& seedOption,
-                   CLI::Option*& runsOption, CLI::Option*& stepsOption) {
+struct RulesParse {
+    bool writeDefault = false;
+    std::string check;
+};
+
+CLI::App* addRules(CLI::App& app, RulesParse& p) {
+    CLI::App* rules = app.add_subcommand(
+        "rules",
+        "The constants of the rules: --default writes every one, with its meaning and range, "
+        "as a TOML file that --rules reads; --check FILE says whether a rules file can be "
+        "played, and what it changes.");
+    rules->add_flag("--default", p.writeDefault, "write the game's own rules, every constant");
+    rules->add_option("--check", p.check, "check a rules file, and say what it changes")
+        ->option_text("FILE");
+    return rules;
+}
+
+// What a rules file changes from the game's own, as "level_up.hp_divisor 5 -> 4, ...".
+std::string changesOf(const Rules& rules) {
+    std::string changes;
+    for (const RuleInfo& r : kRuleTable) {
+        if (rules.*r.value == kDefaultRules.*r.value) continue;
+        changes += (changes.empty() ? "" : ", ") + std::string(r.name) + " " +
+                   std::to_string(kDefaultRules.*r.value) + " -> " + std::to_string(rules.*r.value);
+    }
+    return changes;
+}
+
+ExitNow finishRules(const RulesParse& p) {
+    const std::string program = commandName("rules");
+    if (p.writeDefault == !p.check.empty())  // both, or neither
+        return {kExitUsage, program + ": give --default or --check FILE, one of them\n"};
+    if (p.writeDefault) return {0, rulesToml(kDefaultRules)};
+    auto read = readRulesFile(p.check);
+    if (const auto* why = std::get_if<std::string>(&read))
+        return {kExitUsage, program + ": " + *why + "\n"};
+    const Rules& rules = std::get<Rules>(read);
+    const std::string changes = changesOf(rules);
+    return {0, "\"" + p.check + "\": " +
+                   (changes.empty() ? std::string("the game's own rules")
+                                    : "the game's rules but " + changes) +
+                   "; fingerprint " + rulesFingerprint(rules) + "\n"};
+}
+
+// --rules and --rule as given.
+struct RulesGiven {
+    std::string file;
+    std::vector<std::string> given;
+};
+
+// The rules they name, over the game's own; why not, in one line.
+std::variant<Rules, std::string> rulesOf(const RulesGiven& r) {
+    Rules rules;
+    if (!r.file.empty()) {
+        auto read = readRulesFile(r.file);
+        if (auto* why = std::get_if<std::string>(&read)) return *why;
+        rules = std::get<Rules>(read);
+    }
+    for (const std::string& g : r.given) {
+        if (std::string why = applyRule(rules, g); !why.empty()) return why;
+    }
+    return rules;
+}
+
+void addRunOptions(CLI::App& app, SimOptions& o, RulesGiven& rules, long long& seed,
+                   CLI::Option*& seedOption, CLI::Option*& runsOption, CLI::Option*& stepsOption) {
     addEntries(app, o.settings);
     stepsOption = addRunOption(app, analysis::RunOption::Steps, o.steps);
     seedOption = addRunOption(app, analysis::RunOption::Seed, seed, {},
                               "the window's fixed start for one run, 0 for several");
     runsOption = addRunOption(app, analysis::RunOption::Runs, o.runs);
     addRunOption(app, analysis::RunOption::Jobs, o.jobs, {}, kJobsByDefault);
+    app.add_option("--rules", rules.file,
+                   "play by the rules of this TOML file (marrowick-sim rules --default writes "
+                   "every one)")
+        ->option_text("FILE");
+    app.add_option("--rule", rules.given,
+                   "play with one constant of the rules set, after --rules: "
+                   "level_up.hp_divisor=4; once per rule")
+        ->option_text("NAME=VALUE");
     app.add_option("--trace", o.trace,
                    "JSON Lines trace of every step (one run only); - for standard output, "
                    "which moves the summary to standard error")
@@ -701,7 +774,8 @@ Command parseCommand(const std::vector<std::string>& args) {
     app.set_version_flag("--version", programName());
     long long seed = 0;
     CLI::Option *seedOption = nullptr, *runsOption = nullptr, *stepsOption = nullptr;
-    addRunOptions(app, o, seed, seedOption, runsOption, stepsOption);
+    RulesGiven rulesGiven;
+    addRunOptions(app, o, rulesGiven, seed, seedOption, runsOption, stepsOption);
     std::string db;
     CLI::Option* dbOption = addDb(app, db);
     app.add_option("--name", o.name, "the name to store the runs under")->option_text("TEXT");
@@ -723,10 +797,13 @@ Command parseCommand(const std::vector<std::string>& args) {
     SensitivityParse sensitivityParse;
     sensitivityParse.o.jobs = o.jobs;
     CLI::App* sensitivityCommand = addSensitivity(app, sensitivityParse);
+    RulesParse rulesParse;
+    CLI::App* rulesCommand = addRules(app, rulesParse);
     app.require_subcommand(0, 1);
     // Every command, in one list for each rule that holds for all of them.
     const std::vector<CLI::App*> commands{sweep,       mergeCommand, historyCommand,
-                                          runsCommand, tuneCommand,  sensitivityCommand};
+                                          runsCommand, tuneCommand,  sensitivityCommand,
+                                          rulesCommand};
     std::vector<CLI::App*> apps{&app,           history.list,   history.show,
                                 history.rename, history.remove, history.import};
     apps.insert(apps.end(), commands.begin(), commands.end());
@@ -792,6 +869,7 @@ Command parseCommand(const std::vector<std::string>& args) {
             return ExitNow{kExitUsage, commandName("merge") + ": " + *why + "\n"};
         return merge.o;
     }
+    if (rulesCommand->parsed()) return finishRules(rulesParse);
     if (historyCommand->parsed()) {
         using A = HistoryOptions::Action;
         history.o.action = history.show->parsed()     ? A::Show
@@ -809,6 +887,10 @@ Command parseCommand(const std::vector<std::string>& args) {
         o.seed = 0;
     }
     o.db = dbPath(dbOption, db);
+    auto rules = rulesOf(rulesGiven);
+    if (const auto* why = std::get_if<std::string>(&rules))
+        return ExitNow{kExitUsage, std::string(kSimName) + ": " + *why + "\n"};
+    o.rules = std::get<Rules>(rules);
     if (auto why = whyNotOneRun(o, *stepsOption))
         return ExitNow{kExitUsage, std::string(kSimName) + ": " + *why + "\n"};
     return o;

@@ -44,7 +44,9 @@ struct SimOptions {
     std::optional<std::string> db;  // store the runs in this history
     std::string name;               // the name they are stored under
 
-    RunSpec spec() const { return {settings, steps}; }
+    Rules rules;  // --rules FILE and each --rule, over the game's own
+
+    RunSpec spec() const { return {settings, steps, rules}; }
     // The sample interval in steps: sampleEvery, or about 200 samples a run.
     long long sampleInterval() const;
     int speed() const { return settings[kEntrySpeed]; }

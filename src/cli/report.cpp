@@ -157,7 +157,9 @@ std::string jsonSummary(const std::vector<RunResult>& runs, const SimOptions& o,
                         const analysis::PointResult* point) {
     // Format 2 spells every key in snake_case; the summaries before had no format and
     // several keys in camelCase.
-    std::string s = "{\"marrowick\":\"runs\",\"format\":2,\"runs\":[";
+    std::string s = "{\"marrowick\":\"runs\",\"format\":2";
+    appendRulesField(s, o.rules);
+    s.append(",\"runs\":[");
     for (std::size_t i = 0; i < runs.size(); ++i) {
         if (i > 0) s.push_back(',');
         appendRun(s, runs[i], o);

@@ -1,5 +1,6 @@
 #include "cli/trace.h"
 
+#include "battle/rules_file.h"
 #include "common/json.h"
 #include "simulator/settings_panel.h"
 
@@ -18,6 +19,12 @@ void appendTallies(std::string& out, const Tallies& t) {
         json::appendKey(out, f.key);
         json::appendNumber(out, t.*f.inTallies);
     }
+}
+
+void appendRulesField(std::string& out, const Rules& rules) {
+    if (rules == kDefaultRules) return;
+    out.append(",\"rules\":");
+    json::appendString(out, rulesFingerprint(rules));
 }
 
 std::string_view actionName(Action action) {
@@ -61,6 +68,7 @@ void TraceWriter::onLoad(const Simulation& sim, const RunSpec& spec,
                          std::optional<std::uint64_t> seed) {
     line_.append("{\"marrowick\":\"trace\",");
     json::appendIntFields(line_, {{"format", kTraceFormat}});
+    appendRulesField(line_, spec.rules);
     line_.append(",\"settings\":{");
     for (int i = 0; i < kPanelEntryCount; ++i) {
         if (i > 0) line_.push_back(',');

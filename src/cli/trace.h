@@ -4,6 +4,7 @@
 #include <ostream>
 #include <string>
 
+#include "battle/rules.h"
 #include "run/observer.h"
 
 namespace marrowick::cli {
@@ -35,12 +36,15 @@ class TraceWriter final : public RunObserver {
     std::string line_;  // the lines not yet written out
 };
 
-// {"Name":..,"Level":..,...,"Money":..} with JSON integers.
+// {"name":..,"level":..,...,"money":..} with JSON integers.
 void appendCharacter(std::string& out, const Character& c);
 void appendStats(std::string& out, const CharacterStats& v);
 
-// "intBattleCount":..,"intHotelCount":..,... without braces.
+// "battle_count":..,"hotel_count":..,... without braces.
 void appendTallies(std::string& out, const Tallies& tallies);
+// ,"rules":"1a2b3c4d", the rules' fingerprint, where they are not the game's own: a file of
+// the game's own rules holds no fingerprint, and one without is read as of those rules.
+void appendRulesField(std::string& out, const Rules& rules);
 
 std::string_view actionName(Action action);
 

@@ -10,10 +10,11 @@ namespace {}  // namespace
 // The world, settings panel and views that one run owns; nothing of it is shared with
 // another run. The steps write into no views until attachViews().
 struct RunWorkspace {
-    RunWorkspace(const PanelValues& settings, std::optional<std::uint64_t> seed)
+    RunWorkspace(const RunSpec& spec, std::optional<std::uint64_t> seed)
         : world(seed ? std::make_unique<World>(*seed) : std::make_unique<World>()),
           sim(*world, panel, discarded, {}, {}) {
-        panel.setValues(settings);
+        world->rules = spec.rules;
+        panel.setValues(spec.settings);
         sim.load();
     }
     void attachViews() { sim.attachViews(txtMes, {&lblParam[0], &lblParam[1], &lblParam[2]}); }
@@ -62,7 +63,7 @@ double deathsPer1000(const RunResult& r) {
 RunResult playRun(const RunSpec& spec, int run, std::optional<std::uint64_t> seed,
                   RunObserver* observer, std::atomic<long long>* progress,
                   const std::atomic<bool>* cancel) {
-    RunWorkspace w(spec.settings, seed);
+    RunWorkspace w(spec, seed);
     const long long first = observer != nullptr ? observer->firstStep() : kNoStep;
     const long long textsFrom = observer != nullptr ? observer->textsFrom() : kNoStep;
     const long long drawsFrom = observer != nullptr ? observer->drawsFrom() : kNoStep;
@@ -108,7 +109,7 @@ RunResult playRun(const RunSpec& spec, int run, std::optional<std::uint64_t> see
 }
 
 RunCursor::RunCursor(const RunSpec& spec, std::optional<std::uint64_t> seed)
-    : spec_(spec), seed_(seed), w_(std::make_unique<RunWorkspace>(spec.settings, seed)) {}
+    : spec_(spec), seed_(seed), w_(std::make_unique<RunWorkspace>(spec, seed)) {}
 
 RunCursor::~RunCursor() = default;
 
@@ -116,7 +117,7 @@ bool RunCursor::seek(long long step, std::atomic<long long>* progress,
                      const std::atomic<bool>* cancel) {
     step = std::clamp(step, 0LL, spec_.steps);
     if (step < step_) {
-        w_ = std::make_unique<RunWorkspace>(spec_.settings, seed_);
+        w_ = std::make_unique<RunWorkspace>(spec_, seed_);
         step_ = 0;
         last_.reset();
     }

@@ -1,14 +1,21 @@
 #pragma once
-// What one headless run is asked to play: the settings panel's seven values and a number of
-// turn steps.
+// What one headless run is asked to play: the settings panel's seven values, a number of
+// turn steps, and the rules.
 
+#include "battle/rules.h"
 #include "simulator/settings_panel.h"
 
 namespace marrowick {
 
 struct RunSpec {
+    RunSpec() = default;
+    // The rules, where not given, are the game's own.
+    RunSpec(const PanelValues& settings, long long steps, const Rules& rules = {})
+        : settings(settings), steps(steps), rules(rules) {}
+
     PanelValues settings = kDefaultPanelValues;  // each within its entry's range
     long long steps = 10000;                     // >= 0
+    Rules rules;                                 // the game's own unless given
 };
 
 }  // namespace marrowick

@@ -1,3 +1,4 @@
+#include "cli/command_line.h"
 #include "cli/run_in_process.h"
 #include "cli/sim_main.h"
 #include "support/temp_dir.h"
@@ -225,6 +226,39 @@ TEST(SimHelp, HelpAndVersionExitZero) {
     const Ran version = run({"--version"});
     EXPECT_EQ(version.status, 0);
     EXPECT_TRUE(version.out.starts_with("marrowick-sim "));
+}
+
+// The game's own rules, given as the default file and a rule at its default, play the bytes
+// of no rules at all, at every corner of the seven settings; other rules play otherwise, and
+// the summary names them by their fingerprint.
+TEST(SimRules, TheGamesOwnRulesGivenPlayWhatNoRulesPlay) {
+    TempDir dir;
+    const Ran written = run({"rules", "--default"});
+    ASSERT_EQ(written.status, 0);
+    const std::string file = (dir / "default.toml").string();
+    std::ofstream(file) << written.out;
+    auto played = [](const Ran& r) { return r.out.substr(0, r.out.find("\"seconds\"")); };
+    for (int corner = 0; corner < 1 << kPanelEntryCount; ++corner) {
+        std::vector<std::string> args{"--steps", "500", "--json", "--quiet"};
+        for (int i = 0; i < kPanelEntryCount; ++i) {
+            const PanelEntry& e = kPanelEntries[i];
+            args.push_back(settingOption(i));
+            args.push_back(std::to_string((corner >> i & 1) != 0 ? e.maximum : e.minimum));
+        }
+        const Ran plain = run(args);
+        ASSERT_EQ(plain.status, 0) << plain.err;
+        const Ran given =
+            run(testing::with(args, {"--rules", file, "--rule", "level_up.hp_divisor=5"}));
+        ASSERT_EQ(played(given), played(plain)) << "corner " << corner;
+    }
+    const Ran other = run({"--steps", "20000", "--json", "--rule", "level_up.hp_divisor=4"});
+    const Ran own = run({"--steps", "20000", "--json"});
+    EXPECT_NE(played(other), played(own));
+    EXPECT_EQ(own.out.find("\"rules\""), std::string::npos);
+    EXPECT_NE(other.out.find("\"format\":2,\"rules\":\""), std::string::npos) << other.out;
+    const Ran refused = run({"--rule", "level_up.hp_divisor=0"});
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_NE(refused.err.find("takes a whole number from 1 to 32767"), std::string::npos);
 }
 
 }  // namespace

@@ -1,0 +1,161 @@
+#include "battle/rules_file.h"
+
+#include <toml++/toml.h>
+#include <charconv>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+namespace marrowick {
+
+namespace {
+
+constexpr std::uintmax_t kMostRulesBytes = 1 << 20;
+
+const RuleInfo* ruleNamed(std::string_view name) {
+    for (const RuleInfo& r : kRuleTable) {
+        if (r.name == name) return &r;
+    }
+    return nullptr;
+}
+
+std::string allowed(const RuleInfo& r) {
+    return "takes a whole number from " + std::to_string(r.minimum) + " to " +
+           std::to_string(r.maximum);
+}
+
+std::string ruleNames() {
+    std::string names;
+    for (const RuleInfo& r : kRuleTable)
+        names += (names.empty() ? "" : ", ") + std::string(r.name);
+    return names;
+}
+
+// A value as the file wrote it, for a message.
+std::string shown(const toml::node& node) {
+    if (const auto* s = node.as_string()) return "\"" + s->get() + "\"";
+    std::ostringstream out;
+    if (const auto* f = node.as_floating_point()) {
+        out << f->get();
+    } else if (const auto* b = node.as_boolean()) {
+        out << (b->get() ? "true" : "false");
+    } else if (node.is_array()) {
+        out << "an array";
+    } else if (const auto* i = node.as_integer()) {
+        out << i->get();
+    } else {
+        out << "a " << node.type();
+    }
+    return out.str();
+}
+
+// Sets the constants `table` names, under `prefix`; why not, at the first fault.
+std::string apply(Rules& rules, const toml::table& table, const std::string& prefix) {
+    for (const auto& [key, node] : table) {
+        const std::string name = prefix + std::string(key.str());
+        if (const auto* inner = node.as_table()) {
+            if (std::string why = apply(rules, *inner, name + "."); !why.empty()) return why;
+            continue;
+        }
+        const RuleInfo* rule = ruleNamed(name);
+        if (rule == nullptr) return "unknown rule \"" + name + "\"; the rules are " + ruleNames();
+        const auto* value = node.as_integer();
+        if (value == nullptr || value->get() < rule->minimum || value->get() > rule->maximum)
+            return name + " = " + shown(node) + ": " + allowed(*rule);
+        rules.*rule->value = static_cast<int>(value->get());
+    }
+    return {};
+}
+
+}  // namespace
+
+std::variant<Rules, std::string> parseRules(std::string_view text, std::string_view source) {
+    const std::string head = "rules \"" + std::string(source) + "\": ";
+    try {
+        const toml::table table = toml::parse(text, source);
+        Rules rules;
+        if (std::string why = apply(rules, table, ""); !why.empty()) return head + why;
+        return rules;
+    } catch (const toml::parse_error& e) {
+        return head + "not TOML (line " + std::to_string(e.source().begin.line) + ", column " +
+               std::to_string(e.source().begin.column) + ": " + std::string(e.description()) + ")";
+    }
+}
+
+std::variant<Rules, std::string> readRulesFile(const std::string& path) {
+    // A folder, a FIFO or a device is no rules file: refused before it is opened, so that
+    // nothing waits on it or reads without end.
+    std::error_code ec;
+    const auto status = std::filesystem::status(path, ec);
+    if (ec || !std::filesystem::exists(status)) return "rules \"" + path + "\": no such file";
+    if (!std::filesystem::is_regular_file(status))
+        return "rules \"" + path + "\": not a regular file";
+    if (std::filesystem::file_size(path, ec) > kMostRulesBytes || ec)
+        return "rules \"" + path + "\": larger than any rules file (1 MB)";
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return "rules \"" + path + "\": cannot be read";
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (in.bad()) return "rules \"" + path + "\": cannot be read";
+    return parseRules(text.str(), path);
+}
+
+std::string applyRule(Rules& rules, std::string_view given) {
+    const std::size_t equals = given.find('=');
+    if (equals == std::string_view::npos)
+        return "--rule takes NAME=VALUE, not \"" + std::string(given) + "\"";
+    const std::string_view name = given.substr(0, equals), text = given.substr(equals + 1);
+    const RuleInfo* rule = ruleNamed(name);
+    if (rule == nullptr)
+        return "unknown rule \"" + std::string(name) + "\"; the rules are " + ruleNames();
+    long long value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc{} || end != text.data() + text.size() || value < rule->minimum ||
+        value > rule->maximum)
+        return std::string(name) + "=" + std::string(text) + ": " + allowed(*rule);
+    rules.*rule->value = static_cast<int>(value);
+    return {};
+}
+
+std::string rulesToml(const Rules& rules) {
+    std::string out =
+        "# The rules of Marrowick: every constant of the battle rules, with its meaning and the\n"
+        "# range within which the rules stay defined. A rules file names only those it "
+        "changes.\n";
+    std::string table;
+    for (const RuleInfo& r : kRuleTable) {
+        const std::size_t dot = r.name.rfind('.');
+        const std::string group(r.name.substr(0, dot)), key(r.name.substr(dot + 1));
+        if (group != table) {
+            out += "\n[" + group + "]\n";
+            table = group;
+        }
+        out += "# " + std::string(r.meaning) + " (" + std::to_string(r.minimum) + " to " +
+               std::to_string(r.maximum) + ")\n" + key + " = " + std::to_string(rules.*r.value) +
+               "\n";
+    }
+    return out;
+}
+
+std::string canonicalRules(const Rules& rules) {
+    std::string out;
+    for (const RuleInfo& r : kRuleTable)
+        out += std::string(r.name) + "=" + std::to_string(rules.*r.value) + "\n";
+    return out;
+}
+
+std::string rulesFingerprint(const Rules& rules) {
+    std::uint64_t hash = 0xcbf29ce484222325ULL;
+    for (const char c : canonicalRules(rules)) {
+        hash ^= static_cast<unsigned char>(c);
+        hash *= 0x100000001b3ULL;
+    }
+    char text[17];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
+    return std::string(text, 8);
+}
+
+}  // namespace marrowick
