@@ -29,6 +29,18 @@ add_custom_command(
     DEPENDS marrowick-sim
     VERBATIM)
 add_custom_target(slurm_job ALL DEPENDS ${MARROWICK_SLURM_JOB})
+
+# The game's own rules, every constant with its meaning and range: what --rules reads, and a
+# designer copies to change.
+set(MARROWICK_DEFAULT_RULES ${PROJECT_BINARY_DIR}/default.toml)
+add_custom_command(
+    OUTPUT ${MARROWICK_DEFAULT_RULES}
+    COMMAND $<TARGET_FILE:marrowick-sim> rules --default > ${MARROWICK_DEFAULT_RULES}.new
+    COMMAND ${CMAKE_COMMAND} -E rename ${MARROWICK_DEFAULT_RULES}.new ${MARROWICK_DEFAULT_RULES}
+    DEPENDS marrowick-sim
+    VERBATIM)
+add_custom_target(default_rules ALL DEPENDS ${MARROWICK_DEFAULT_RULES})
+install(FILES ${MARROWICK_DEFAULT_RULES} DESTINATION ${CMAKE_INSTALL_DATADIR}/marrowick/rules)
 install(FILES ${MARROWICK_SLURM_JOB} DESTINATION ${CMAKE_INSTALL_DATADIR}/marrowick/slurm
         PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ
                     WORLD_EXECUTE)
