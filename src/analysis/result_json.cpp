@@ -7,6 +7,7 @@
 
 #include "analysis/json_read.h"
 #include "common/file_read.h"
+#include "common/fingerprint.h"
 #include "common/printable.h"
 
 #include "common/json.h"
@@ -208,14 +209,7 @@ std::string sweepFingerprint(const SweepHeader& h) {
     SweepHeader whole = h;
     whole.shardIndex = 0;
     whole.shardCount = 1;
-    std::uint64_t hash = 0xcbf29ce484222325ULL;
-    for (const char c : headerLine(whole)) {
-        hash ^= static_cast<unsigned char>(c);
-        hash *= 0x100000001b3ULL;
-    }
-    char text[17];
-    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
-    return std::string(text, 8);
+    return fingerprint(headerLine(whole));
 }
 
 std::string headerLine(const SweepHeader& h) {

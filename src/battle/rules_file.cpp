@@ -1,13 +1,14 @@
 #include "battle/rules_file.h"
 
 #include <toml++/toml.h>
+
 #include <charconv>
 #include <cstdint>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <sstream>
+
+#include "common/fingerprint.h"
 
 namespace marrowick {
 
@@ -148,14 +149,7 @@ std::string canonicalRules(const Rules& rules) {
 }
 
 std::string rulesFingerprint(const Rules& rules) {
-    std::uint64_t hash = 0xcbf29ce484222325ULL;
-    for (const char c : canonicalRules(rules)) {
-        hash ^= static_cast<unsigned char>(c);
-        hash *= 0x100000001b3ULL;
-    }
-    char text[17];
-    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
-    return std::string(text, 8);
+    return fingerprint(canonicalRules(rules));
 }
 
 }  // namespace marrowick

@@ -19,6 +19,7 @@
 #include "analysis/result_csv.h"
 #include "history/report_entries.h"
 #include "lab/compact_combo.h"
+#include "lab/row.h"
 #include "lab/side_by_side.h"
 #include "lab/tab_export.h"
 #include "widgets/accessibility.h"
@@ -32,16 +33,6 @@ namespace {
 // Narrower than this (in device-independent pixels), a window first opened starts without
 // the history beside the charts.
 constexpr int kRoomForHistory = 1000;
-
-QWidget* row(std::initializer_list<QWidget*> widgets) {
-    auto* box = new QWidget();
-    auto* layout = new QHBoxLayout(box);
-    layout->setContentsMargins(0, 0, 0, 0);
-    for (QWidget* w : widgets)
-        layout->addWidget(w);
-    layout->addStretch();
-    return box;
-}
 
 }  // namespace
 

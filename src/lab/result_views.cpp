@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "lab/compact_combo.h"
+#include "lab/row.h"
 #include "lab/side_by_side.h"
 #include "lab/tab_export.h"
 
@@ -21,16 +22,6 @@ static_assert(static_cast<int>(ExportedTab::Trajectory) == kTrajectoryTab &&
               static_cast<int>(ExportedTab::Milestones) == kMilestonesTab &&
               static_cast<int>(ExportedTab::Sweep) == kSweepTab &&
               static_cast<int>(ExportedTab::Tune) == kTuneTab);
-
-QWidget* row(std::initializer_list<QWidget*> widgets) {
-    auto* box = new QWidget();
-    auto* layout = new QHBoxLayout(box);
-    layout->setContentsMargins(0, 0, 0, 0);
-    for (QWidget* w : widgets)
-        layout->addWidget(w);
-    layout->addStretch();
-    return box;
-}
 
 QComboBox* comboNamed(const QString& name, const QString& accessible) {
     QComboBox* box = compactComboBox();
