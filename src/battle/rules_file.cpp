@@ -121,6 +121,20 @@ std::string applyRule(Rules& rules, std::string_view given) {
     return {};
 }
 
+std::variant<Rules, std::string> rulesGiven(const std::string& file,
+                                            const std::vector<std::string>& given) {
+    Rules rules;
+    if (!file.empty()) {
+        auto read = readRulesFile(file);
+        if (auto* why = std::get_if<std::string>(&read)) return *why;
+        rules = std::get<Rules>(read);
+    }
+    for (const std::string& g : given) {
+        if (std::string why = applyRule(rules, g); !why.empty()) return why;
+    }
+    return rules;
+}
+
 std::string rulesToml(const Rules& rules) {
     std::string out =
         "# The rules of Marrowick: every constant of the battle rules, with its meaning and the\n"

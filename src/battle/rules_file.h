@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 #include "battle/rules.h"
 
@@ -20,6 +21,10 @@ std::variant<Rules, std::string> parseRules(std::string_view text, std::string_v
 std::variant<Rules, std::string> readRulesFile(const std::string& path);
 // "level_up.hp_divisor=4" into `rules`: "" when done, else why not, in one line.
 std::string applyRule(Rules& rules, std::string_view given);
+// The rules of a command line: those of the file `file` ("" none: the game's own), then each
+// of `given` (NAME=VALUE) over them; why not, in one line.
+std::variant<Rules, std::string> rulesGiven(const std::string& file,
+                                            const std::vector<std::string>& given);
 
 // Every constant with its meaning and range as a comment, in TOML, as parseRules reads it.
 std::string rulesToml(const Rules& rules);

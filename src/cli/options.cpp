@@ -157,20 +157,6 @@ struct RulesGiven {
     std::vector<std::string> given;
 };
 
-// The rules they name, over the game's own; why not, in one line.
-std::variant<Rules, std::string> rulesOf(const RulesGiven& r) {
-    Rules rules;
-    if (!r.file.empty()) {
-        auto read = readRulesFile(r.file);
-        if (auto* why = std::get_if<std::string>(&read)) return *why;
-        rules = std::get<Rules>(read);
-    }
-    for (const std::string& g : r.given) {
-        if (std::string why = applyRule(rules, g); !why.empty()) return why;
-    }
-    return rules;
-}
-
 void addRunOptions(CLI::App& app, SimOptions& o, RulesGiven& rules, long long& seed,
                    CLI::Option*& seedOption, CLI::Option*& runsOption, CLI::Option*& stepsOption) {
     addEntries(app, o.settings);
@@ -887,7 +873,7 @@ Command parseCommand(const std::vector<std::string>& args) {
         o.seed = 0;
     }
     o.db = dbPath(dbOption, db);
-    auto rules = rulesOf(rulesGiven);
+    auto rules = marrowick::rulesGiven(rulesGiven.file, rulesGiven.given);
     if (const auto* why = std::get_if<std::string>(&rules))
         return ExitNow{kExitUsage, std::string(kSimName) + ": " + *why + "\n"};
     o.rules = std::get<Rules>(rules);

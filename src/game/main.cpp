@@ -18,6 +18,7 @@
 
 #include "analysis/metric.h"
 #include "battle/hero.h"
+#include "battle/rules_file.h"
 #include "battle/world.h"
 #include "game/frm_main.h"
 #include "history/store.h"
@@ -233,6 +234,15 @@ struct CommandLine {
                            QStringLiteral("With --simulator: a setting's value (enemy-power=28; "
                                           "once per setting)."),
                            QStringLiteral("SETTING=VALUE")};
+    QCommandLineOption rules{
+        QStringLiteral("rules"),
+        QStringLiteral("Play the game window or the simulator by the rules of this TOML file "
+                       "(marrowick-sim rules --default writes every one)."),
+        QStringLiteral("FILE")};
+    QCommandLineOption rule{QStringLiteral("rule"),
+                            QStringLiteral("One constant of the rules, after --rules: "
+                                           "level_up.hp_divisor=4; once per rule."),
+                            QStringLiteral("NAME=VALUE")};
     QCommandLineOption point{
         QStringLiteral("point"),
         QStringLiteral("The point of a sweep a trajectory or milestones chart draws, by each "
@@ -248,7 +258,15 @@ void describe(QCommandLineParser& parser, const CommandLine& options) {
     parser.addVersionOption();
     parser.addOptions({options.simulator, options.dataPaths, options.lab, options.chart,
                        options.input, options.output, options.size, options.metric, options.level,
-                       options.point, options.seed, options.atStep, options.set});
+                       options.point, options.seed, options.atStep, options.set, options.rules,
+                       options.rule});
+}
+
+std::vector<std::string> toStrings(const QStringList& list) {
+    std::vector<std::string> strings;
+    for (const QString& s : list)
+        strings.push_back(s.toStdString());
+    return strings;
 }
 
 // QCommandLineParser::process, but a bad command line exits with 2, as marrowick-sim's does,
@@ -367,8 +385,25 @@ int main(int argc, char** argv) {
              parser.values(options.point)});
     }
     const auto start = simulatorStart(parser, options);
-    if (parser.isSet(options.lab)) return runLab();
+    const bool rulesGiven = parser.isSet(options.rules) || parser.isSet(options.rule);
+    if (parser.isSet(options.lab)) {
+        if (rulesGiven) {
+            std::fprintf(stderr,
+                         "marrowick: the lab plays the game's own rules only: --rules "
+                         "goes with the game window and --simulator\n");
+            return 2;
+        }
+        return runLab();
+    }
     auto world = start && start->seed ? std::make_unique<marrowick::World>(*start->seed)
                                       : std::make_unique<marrowick::World>();
+    // Before the window loads: its hero is built by them.
+    const auto rules = marrowick::rulesGiven(parser.value(options.rules).toStdString(),
+                                             toStrings(parser.values(options.rule)));
+    if (const auto* why = std::get_if<std::string>(&rules)) {
+        std::fprintf(stderr, "marrowick: %s\n", why->c_str());
+        return 2;
+    }
+    world->rules = std::get<marrowick::Rules>(rules);
     return parser.isSet(options.simulator) ? runSimulator(*world, start) : playGame(*world);
 }

@@ -96,6 +96,23 @@ class FrmMainTest : public QObject {
         QCOMPARE(meterAt(0, 0.99), QColor(255, 255, 0));
     }
 
+    // The window plays the rules its World holds: a designer's file starts the hero as it
+    // says, and the inn charges as it says.
+    void aDesignersRulesStartTheHeroAndPriceTheInn() {
+        window.reset();
+        worldPtr = std::make_unique<World>();
+        world().rules.heroStartHpMax = 40;
+        world().rules.innPricePercent = 50;
+        window = std::make_unique<FrmMain>(world(), sequencer, boxes);
+        QCOMPARE(value("lblHpMax"), QStringLiteral("40"));
+        QCOMPARE(value("lblHp"), QStringLiteral("40"));
+        window->hero().setMoney("100");
+        window->hero().setHp(10);
+        button("cmdHotel")->click();
+        QCOMPARE(window->hero().Money(), std::string("80"));
+        QCOMPARE(window->hero().Hp(), Int16{40});
+    }
+
     // The level-up options are drawn as push buttons: the caption's ink where a push
     // button of the same size puts it (centred, nothing of a radio mark beside it), and the
     // chosen one pressed in.
