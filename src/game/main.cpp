@@ -375,6 +375,12 @@ int main(int argc, char** argv) {
     marrowick::setupFonts();
     marrowick::installTranslations(app);
     if (parser.isSet(options.chart)) {
+        if (parser.isSet(options.rules) || parser.isSet(options.rule)) {
+            std::fprintf(stderr,
+                         "marrowick: --chart draws a result file, which holds its own "
+                         "rules: --rules goes with the game window and --simulator\n");
+            return 2;
+        }
         if (!parser.isSet(options.input) || !parser.isSet(options.output)) {
             std::fprintf(stderr, "marrowick: --chart needs --input FILE and --output FILE\n");
             return 2;
