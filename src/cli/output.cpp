@@ -408,16 +408,19 @@ void printNotes(const std::vector<std::unique_ptr<OutputFile>>& outputs, std::os
 }
 
 bool commitAll(std::vector<std::unique_ptr<OutputFile>>& outputs, std::ostream& err,
-               std::string_view program) {
+               std::string_view program, std::optional<std::size_t> last) {
     bool good = true;
-    for (auto& out : outputs) {
-        if (out != nullptr && !out->commit()) {
-            const std::string why = out->why();
-            err << program << ": writing \"" << out->path() << "\" failed"
-                << (why.empty() ? "" : ": " + why) << "\n";
-            good = false;
-        }
+    auto commit = [&](std::unique_ptr<OutputFile>& out) {
+        if (out == nullptr || out->commit()) return;
+        const std::string why = out->why();
+        err << program << ": writing \"" << out->path() << "\" failed"
+            << (why.empty() ? "" : ": " + why) << "\n";
+        good = false;
+    };
+    for (std::size_t i = 0; i < outputs.size(); ++i) {
+        if (i != last) commit(outputs[i]);
     }
+    if (last && *last < outputs.size()) commit(outputs[*last]);
     return good;
 }
 

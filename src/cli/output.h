@@ -110,9 +110,9 @@ std::variant<std::vector<std::unique_ptr<OutputFile>>, std::string> openOutputs(
 void printNotes(const std::vector<std::unique_ptr<OutputFile>>& outputs, std::ostream& err,
                 std::string_view program);
 
-// Commits every open output; writes one line to `err` for each that failed, with why, and
-// answers false if any did.
+// Commits every open output, in order but for `last`, committed after the others; writes one
+// line to `err` for each that failed, with why, and answers false if any did.
 bool commitAll(std::vector<std::unique_ptr<OutputFile>>& outputs, std::ostream& err,
-               std::string_view program);
+               std::string_view program, std::optional<std::size_t> last = {});
 
 }  // namespace marrowick::cli

@@ -578,7 +578,9 @@ int sweepMain(const SweepOptions& o, Console console) {
     const auto asked = static_cast<int>(std::min<long long>(o.jobs, spec.pointCount() * spec.runs));
     noteThreads(console.err, outcome.threads, asked);
 
-    int status = commitAll(*out, console.err, program) ? 0 : kExitFailed;
+    // The --json result last: a sweep killed before it keeps its partial result, from which
+    // a resume writes every output again; one killed after has written them all.
+    int status = commitAll(*out, console.err, program, kJson) ? 0 : kExitFailed;
     // A quiet shard is a cluster job's: its log holds one line, not the table of its points.
     const bool shardLog = o.quiet && spec.shardCount > 1;
     std::ostream& table = takesStandardOutput(named) ? console.err : console.out;

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # A sweep killed by SIGKILL after a random number of points, resumed each time with
 # --resume, ends with the same bytes as an uninterrupted run, in every output; the kills
-# leave nothing behind but the partial result, and at most a hidden name of a finished file
-# that a kill caught between its naming and its rename, which the next run takes away.
+# leave nothing behind but the partial result, at most a hidden name of a finished file
+# that a kill caught between its naming and its rename, which the next run takes away, and
+# outputs named whole before the --json result, which is named last.
 # Usage: resume_after_kill.sh MARROWICK_SIM
 set -uo pipefail
 sim=$1
@@ -40,8 +41,14 @@ for attempt in $(seq "$attempts"); do
     wait "$pid" 2>/dev/null
     [ -e cut.jsonl ] && break
     left=$(ls -A | grep -v '^whole\.\|^err$' | grep -vx 'cut.jsonl.part' |
-           grep -vx '\.cut\..*\.part-[0-9]*-[0-9]*')
+           grep -vx '\.cut\..*\.part-[0-9]*-[0-9]*' | grep -vx 'cut\.\(csv\|m\.csv\|s\.csv\)')
     if [ -n "$left" ]; then echo "attempt $attempt: a kill left $left"; fails=$((fails + 1)); fi
+    # A kill while the outputs get their names, the --json result last, leaves some of the
+    # others beside the partial result: each whole.
+    for kind in csv m.csv s.csv; do
+      [ ! -e "cut.$kind" ] || cmp -s "whole.$kind" "cut.$kind" ||
+        { echo "attempt $attempt: a kill left cut.$kind not whole"; fails=$((fails + 1)); }
+    done
   done
   [ -e cut.jsonl ] || "$sim" "${sweep[@]}" $(outputs cut) --resume cut.jsonl.part >/dev/null
   for kind in jsonl csv m.csv s.csv; do
