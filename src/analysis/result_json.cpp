@@ -27,6 +27,7 @@ namespace key {
 constexpr const char* kKind = "marrowick";
 constexpr const char* kFormatKey = "format";
 constexpr const char* kProgram = "program";
+constexpr const char* kRules = "rules";
 constexpr const char* kAxes = "axes";
 constexpr const char* kPoints = "points";
 constexpr const char* kRuns = "runs";
@@ -169,12 +170,29 @@ std::vector<SeriesPoint> seriesFrom(const json& j) {
 }  // namespace
 
 SweepHeader SweepHeader::of(const SweepSpec& spec, std::string program) {
-    return {spec.grid,          spec.runs,       spec.steps,     spec.seed, spec.sampleInterval(),
-            std::move(program), spec.shardIndex, spec.shardCount};
+    SweepHeader h;
+    h.grid = spec.grid;
+    h.runs = spec.runs;
+    h.steps = spec.steps;
+    h.seed = spec.seed;
+    h.sampleEvery = spec.sampleInterval();
+    h.program = std::move(program);
+    h.shardIndex = spec.shardIndex;
+    h.shardCount = spec.shardCount;
+    h.rules = spec.rules == kDefaultRules ? std::string() : rulesFingerprint(spec.rules);
+    return h;
 }
 
 SweepSpec SweepHeader::spec() const {
-    return {grid, runs, steps, seed.value_or(0), sampleEvery, shardIndex, shardCount, true};
+    SweepSpec s;
+    s.grid = grid;
+    s.runs = runs;
+    s.steps = steps;
+    s.seed = seed.value_or(0);
+    s.sampleEvery = sampleEvery;
+    s.shardIndex = shardIndex;
+    s.shardCount = shardCount;
+    return s;
 }
 
 // What makes `h` another sweep than `first`, as "its steps: 3000 against 5000"; "" when
@@ -197,12 +215,16 @@ std::string whatDiffers(const SweepHeader& h, const SweepHeader& first) {
         return against("its sample interval", std::to_string(h.sampleEvery),
                        std::to_string(first.sampleEvery));
     if (h.program != first.program) return against("its program", h.program, first.program);
+    auto rules = [](const SweepHeader& x) {
+        return x.rules.empty() ? std::string("the game's own") : x.rules;
+    };
+    if (h.rules != first.rules) return against("its rules", rules(h), rules(first));
     return {};
 }
 
 bool SweepHeader::sameSweep(const SweepHeader& o) const {
     return grid.axes == o.grid.axes && runs == o.runs && steps == o.steps && seed == o.seed &&
-           sampleEvery == o.sampleEvery && program == o.program;
+           sampleEvery == o.sampleEvery && program == o.program && rules == o.rules;
 }
 
 std::string sweepFingerprint(const SweepHeader& h) {
@@ -217,6 +239,11 @@ std::string headerLine(const SweepHeader& h) {
     marrowick::json::appendKey(out, key::kKind);
     out.append("\"sweep\",");
     marrowick::json::appendIntFields(out, {{key::kFormatKey, kFormat}});
+    if (!h.rules.empty()) {
+        out.push_back(',');
+        marrowick::json::appendKey(out, key::kRules);
+        marrowick::json::appendString(out, h.rules);
+    }
     out.push_back(',');
     marrowick::json::appendKey(out, key::kProgram);
     marrowick::json::appendString(out, h.program);
@@ -303,6 +330,13 @@ std::variant<SweepHeader, std::string> parseHeader(std::string_view line) {
                                         std::to_string(kFormat));
         SweepHeader h;
         h.program = j.at(key::kProgram).get<std::string>();
+        // Rules not the game's own, by their fingerprint; a result without one played those.
+        if (j.contains(key::kRules)) {
+            h.rules = j.at(key::kRules).get<std::string>();
+            if (h.rules.size() != 8 ||
+                h.rules.find_first_not_of("0123456789abcdef") != std::string::npos)
+                throw std::invalid_argument("a rules fingerprint that is not eight hex digits");
+        }
         for (int i = 0; i < kPanelEntryCount; ++i)
             h.grid.axes[i] =
                 j.at(key::kAxes).at(std::string(kPanelEntries[i].key)).get<std::vector<int>>();

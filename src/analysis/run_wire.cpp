@@ -151,6 +151,8 @@ std::string encodeBatch(const Batch& batch) {
                         static_cast<long long>(play.jobs), static_cast<long long>(play.untilLevel),
                         static_cast<long long>(batch.share), static_cast<long long>(batch.shares)})
         o.number(v);
+    for (const RuleInfo& r : kRuleTable)
+        o.number(play.rules.*r.value);
     o.number(static_cast<long long>(batch.settings.size()));
     for (const PanelValues& s : batch.settings) {
         for (int v : s)
@@ -171,6 +173,8 @@ Batch decodeBatch(std::string_view bytes) {
     play.untilLevel = static_cast<int>(in.number());
     batch.share = static_cast<int>(in.number());
     batch.shares = static_cast<int>(in.number());
+    for (const RuleInfo& r : kRuleTable)
+        play.rules.*r.value = static_cast<int>(in.number());
     batch.settings.resize(in.count(8 * kPanelEntryCount));
     for (PanelValues& s : batch.settings) {
         for (int& v : s)

@@ -136,9 +136,9 @@ int foldPointsHere(std::span<const PanelValues> settings, const PointPlay& play,
         const int run = static_cast<int>(t % play.runs);
         PointWork& w = work[p];
         std::call_once(w.started, [&] { w.runs.resize(static_cast<std::size_t>(play.runs)); });
-        w.runs[static_cast<std::size_t>(run)] =
-            recordRun({settings[p], play.steps}, run, play.seed + static_cast<std::uint64_t>(run),
-                      play.sampleEvery, progress, cancel, nullptr, play.untilLevel);
+        w.runs[static_cast<std::size_t>(run)] = recordRun(
+            {settings[p], play.steps, play.rules}, run, play.seed + static_cast<std::uint64_t>(run),
+            play.sampleEvery, progress, cancel, nullptr, play.untilLevel);
         if (w.left.fetch_sub(1) != 1) return;
         if (cancel == nullptr || !cancel->load()) fold(p, w.runs);
         std::vector<RunRecord>().swap(w.runs);  // swapped out: the memory goes too
@@ -156,8 +156,9 @@ SweepOutcome runSweep(const SweepSpec& spec, int jobs, SweepProgress* progress,
         settings.push_back(spec.grid.at(p));
     std::vector<PointResult> results(indexes.size());
     // Without a trajectory to keep, no run records samples.
-    const PointPlay play{spec.steps, spec.runs, spec.seed,
-                         spec.keepSeries ? spec.sampleInterval() : 0, jobs};
+    const PointPlay play{
+        spec.steps, spec.runs, spec.seed, spec.keepSeries ? spec.sampleInterval() : 0,
+        jobs,       0,         spec.rules};
     SweepOutcome outcome;
     outcome.threads = foldPoints(
         settings, play,

@@ -30,6 +30,7 @@ struct SweepSpec {
     // The trajectory over the runs of each point is kept (about 150 kB a point); without it
     // only the summary and the milestones are.
     bool keepSeries = true;
+    Rules rules;  // the game's own unless given
 
     long long sampleInterval() const;
     // The indexes of the points this shard plays, ascending, the skipped ones left out.
@@ -83,6 +84,7 @@ struct PointPlay {
     long long sampleEvery = 0;
     int jobs = 1;
     int untilLevel = 0;
+    Rules rules{};  // the game's own unless given
 };
 
 // Hears a point's runs, in run order, once its last run is in; the runs are let go after.

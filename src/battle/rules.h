@@ -6,6 +6,7 @@
 // kRuleTable lists them, in the order a file writes them. A default Rules is the game's own.
 
 #include <array>
+#include <string>
 #include <string_view>
 
 namespace marrowick {
@@ -90,5 +91,11 @@ inline constexpr std::array<RuleInfo, 19> kRuleTable{{
 }};
 
 inline constexpr Rules kDefaultRules{};
+
+// "name=value" for each constant, a line each, in the table's order.
+std::string canonicalRules(const Rules& rules);
+// Eight hex digits of a hash of the canonical form: what names rules not the game's own in a
+// result.
+std::string rulesFingerprint(const Rules& rules);
 
 }  // namespace marrowick

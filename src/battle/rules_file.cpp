@@ -8,8 +8,6 @@
 #include <fstream>
 #include <sstream>
 
-#include "common/fingerprint.h"
-
 namespace marrowick {
 
 namespace {
@@ -153,17 +151,6 @@ std::string rulesToml(const Rules& rules) {
                "\n";
     }
     return out;
-}
-
-std::string canonicalRules(const Rules& rules) {
-    std::string out;
-    for (const RuleInfo& r : kRuleTable)
-        out += std::string(r.name) + "=" + std::to_string(rules.*r.value) + "\n";
-    return out;
-}
-
-std::string rulesFingerprint(const Rules& rules) {
-    return fingerprint(canonicalRules(rules));
 }
 
 }  // namespace marrowick

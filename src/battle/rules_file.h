@@ -28,9 +28,5 @@ std::variant<Rules, std::string> rulesGiven(const std::string& file,
 
 // Every constant with its meaning and range as a comment, in TOML, as parseRules reads it.
 std::string rulesToml(const Rules& rules);
-// "name=value" for each constant, a line each, in the table's order.
-std::string canonicalRules(const Rules& rules);
-// Eight hex digits of a hash of the canonical form.
-std::string rulesFingerprint(const Rules& rules);
 
 }  // namespace marrowick

@@ -157,14 +157,7 @@ struct RulesGiven {
     std::vector<std::string> given;
 };
 
-void addRunOptions(CLI::App& app, SimOptions& o, RulesGiven& rules, long long& seed,
-                   CLI::Option*& seedOption, CLI::Option*& runsOption, CLI::Option*& stepsOption) {
-    addEntries(app, o.settings);
-    stepsOption = addRunOption(app, analysis::RunOption::Steps, o.steps);
-    seedOption = addRunOption(app, analysis::RunOption::Seed, seed, {},
-                              "the window's fixed start for one run, 0 for several");
-    runsOption = addRunOption(app, analysis::RunOption::Runs, o.runs);
-    addRunOption(app, analysis::RunOption::Jobs, o.jobs, {}, kJobsByDefault);
+void addRulesOptions(CLI::App& app, RulesGiven& rules) {
     app.add_option("--rules", rules.file,
                    "play by the rules of this TOML file (marrowick-sim rules --default writes "
                    "every one)")
@@ -173,6 +166,17 @@ void addRunOptions(CLI::App& app, SimOptions& o, RulesGiven& rules, long long& s
                    "play with one constant of the rules set, after --rules: "
                    "level_up.hp_divisor=4; once per rule")
         ->option_text("NAME=VALUE");
+}
+
+void addRunOptions(CLI::App& app, SimOptions& o, RulesGiven& rules, long long& seed,
+                   CLI::Option*& seedOption, CLI::Option*& runsOption, CLI::Option*& stepsOption) {
+    addEntries(app, o.settings);
+    stepsOption = addRunOption(app, analysis::RunOption::Steps, o.steps);
+    seedOption = addRunOption(app, analysis::RunOption::Seed, seed, {},
+                              "the window's fixed start for one run, 0 for several");
+    runsOption = addRunOption(app, analysis::RunOption::Runs, o.runs);
+    addRunOption(app, analysis::RunOption::Jobs, o.jobs, {}, kJobsByDefault);
+    addRulesOptions(app, rules);
     app.add_option("--trace", o.trace,
                    "JSON Lines trace of every step (one run only); - for standard output, "
                    "which moves the summary to standard error")
@@ -262,6 +266,7 @@ struct SweepParse {
     std::string shard = "0/1";
     std::string db;
     CLI::Option* dbOption = nullptr;
+    RulesGiven rules;
 };
 
 CLI::App* addSweep(CLI::App& app, SweepParse& p) {
@@ -311,6 +316,7 @@ CLI::App* addSweep(CLI::App& app, SweepParse& p) {
                      "all are")
         ->option_text("FILE");
     addGoals(*sweep, p.goals);
+    addRulesOptions(*sweep, p.rules);
     sweep->add_flag("--emit-slurm", p.o.emitSlurm,
                     "print a Slurm array job that plays this sweep in shards, then exit");
     return sweep;
@@ -666,6 +672,9 @@ std::variant<SweepOptions, ExitNow> finishSweep(SweepParse& p) {
     if (auto why = parseGoals(p.goals, p.o.goals)) return refuse(*why);
     std::tie(p.o.shardIndex, p.o.shardCount) = std::get<std::pair<int, int>>(shard);
     p.o.db = dbPath(p.dbOption, p.db);
+    auto rules = rulesGiven(p.rules.file, p.rules.given);
+    if (const auto* why = std::get_if<std::string>(&rules)) return refuse(*why);
+    p.o.rules = std::get<Rules>(rules);
     return p.o;
 }
 

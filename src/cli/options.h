@@ -68,6 +68,7 @@ struct SweepOptions {
     std::string json, summary, milestones, series;  // "" none, "-" standard output
     std::optional<std::string> db;
     std::string name;
+    Rules rules;       // --rules FILE and each --rule, over the game's own
     bool yes = false;  // more points than kMaxPointsUnasked
     bool quiet = false;
     std::string resume;      // "" none: the partial --json result of a run cut short

@@ -99,6 +99,12 @@ int runsMain(const RunsOptions& o, Console console) {
         return kExitUsage;
     }
     const Source& source = std::get<Source>(loaded);
+    // Its runs can be played again only by the rules that played them.
+    if (!source.header.rules.empty()) {
+        console.err << kProgram << ": the result was played by rules " << source.header.rules
+                    << ", not the game's own; runs plays the game's own rules only\n";
+        return kExitUsage;
+    }
     const auto found = std::find_if(source.points.begin(), source.points.end(),
                                     [&](const auto& p) { return p.point == o.point; });
     if (found == source.points.end()) {

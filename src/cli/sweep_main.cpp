@@ -277,6 +277,12 @@ int emitSlurm(const SweepOptions& o, const analysis::SweepHeader& header, Consol
     for (const analysis::Goal& g : o.goals)
         goals += " --goal " + shellWord(g.text());
     if (!goals.empty()) sweep += " \\\n   " + goals;
+    // Rules not the game's own, rule by rule: the job needs no file on the nodes.
+    for (const RuleInfo& r : kRuleTable) {
+        if (o.rules.*r.value != kDefaultRules.*r.value)
+            sweep +=
+                " \\\n    --rule " + std::string(r.name) + "=" + std::to_string(o.rules.*r.value);
+    }
     if (o.yes) sweep += " --yes";
     console.out << slurmJob(ownPath(), sweep,
                             "marrowick-sweep-" + analysis::sweepFingerprint(header), goals);
@@ -483,6 +489,7 @@ int sweepMain(const SweepOptions& o, Console console) {
     spec.sampleEvery = o.sampleEvery;
     spec.shardIndex = o.shardIndex;
     spec.shardCount = o.shardCount;
+    spec.rules = o.rules;
     // Only a file that holds them, or the history, needs the trajectories.
     spec.keepSeries = !o.json.empty() || !o.series.empty() || o.db.has_value();
     const analysis::SweepHeader header = analysis::SweepHeader::of(spec, programName());

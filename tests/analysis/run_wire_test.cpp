@@ -12,7 +12,7 @@ PlayedRuns twoPoints() {
     std::vector<PanelValues> settings{kDefaultPanelValues, kDefaultPanelValues};
     settings[1][kEntryEnemyPower] = 30;
     std::vector<std::vector<RunRecord>> points(settings.size());
-    foldPointsHere(settings, {20000, 3, 7, 2500, 2, 0},
+    foldPointsHere(settings, {20000, 3, 7, 2500, 2, 0, {}},
                    [&](std::size_t p, std::vector<RunRecord>& runs) { points[p] = runs; });
     PlayedRuns played;
     for (const auto& runs : points)
@@ -45,13 +45,15 @@ TEST(RunWire, RunsComeBackAsTheyWereSent) {
 }
 
 TEST(RunWire, ABatchComesBackAndBadBytesAreRefused) {
-    Batch batch{{5000, 4, 1ULL << 40, 0, 3, 10}, {kDefaultPanelValues}, 2, 3};
+    Batch batch{{5000, 4, 1ULL << 40, 0, 3, 10, {}}, {kDefaultPanelValues}, 2, 3};
     batch.settings[0][kEntryInn] = 70;
+    batch.play.rules.levelUpHpDivisor = 4;
     const std::string bytes = encodeBatch(batch);
     const Batch got = decodeBatch(bytes);
     EXPECT_EQ(got.settings, batch.settings);
     EXPECT_EQ(got.play.seed, batch.play.seed);
     EXPECT_EQ(got.play.untilLevel, 10);
+    EXPECT_EQ(got.play.rules, batch.play.rules);
     EXPECT_EQ(got.share, 2);
     EXPECT_EQ(got.shares, 3);
     for (const std::string& bad : {bytes.substr(0, bytes.size() - 1), bytes + "x", std::string()})

@@ -20,6 +20,7 @@
 #include "analysis/metric.h"
 #include "analysis/result_json.h"
 #include "analysis/run_options.h"
+#include "battle/rules.h"
 #include "cli/interrupt.h"
 #include "cli/output.h"
 #include "cli/run_in_process.h"
@@ -786,6 +787,41 @@ TEST(Formats, AResultOfFormat1IsStillRead) {
     EXPECT_EQ(ranked.status, 0) << ranked.err;
     const auto stored = run({"history", "import", old, "--db", (dir / "h.sqlite").string()});
     EXPECT_EQ(stored.status, 0) << stored.err;
+}
+
+// A sweep plays the rules given: the game's own, given, play the bytes of none; others are
+// named in its header by their fingerprint, its shards merge only with shards of the same
+// rules, and its runs are not played again by the game's own.
+TEST(Sweep, ASweepPlaysTheRulesGivenAndKeepsThemApart) {
+    TempDir dir;
+    const std::string own = dir / "own.jsonl", given = dir / "given.jsonl";
+    ASSERT_EQ(run(with(kSweep, {"--json", own})).status, 0);
+    ASSERT_EQ(run(with(kSweep, {"--json", given, "--rule", "level_up.hp_divisor=5"})).status, 0);
+    EXPECT_EQ(readFile(given), readFile(own));
+
+    const std::string quarter = dir / "q0.jsonl", quarterToo = dir / "q1.jsonl",
+                      plain = dir / "p1.jsonl";
+    const std::vector<std::string> rule{"--rule", "level_up.hp_divisor=4"};
+    ASSERT_EQ(
+        run(with(with(kSweep, {"--shard", "0/2", "--json", quarter}), {rule[0], rule[1]})).status,
+        0);
+    ASSERT_EQ(run(with(with(kSweep, {"--shard", "1/2", "--json", quarterToo}), {rule[0], rule[1]}))
+                  .status,
+              0);
+    ASSERT_EQ(run(with(kSweep, {"--shard", "1/2", "--json", plain})).status, 0);
+    Rules rules;
+    rules.levelUpHpDivisor = 4;
+    EXPECT_NE(readFile(quarter).find("\"format\":2,\"rules\":\"" + rulesFingerprint(rules)),
+              std::string::npos);
+    const Ran mixed = run({"merge", quarter, plain, "-o", dir / "mixed.jsonl"});
+    EXPECT_EQ(mixed.status, 2);
+    EXPECT_NE(mixed.err.find("its rules: the game's own against " + rulesFingerprint(rules)),
+              std::string::npos)
+        << mixed.err;
+    EXPECT_EQ(run({"merge", quarter, quarterToo, "-o", dir / "merged.jsonl"}).status, 0);
+    const Ran replayed = run({"runs", quarter});
+    EXPECT_EQ(replayed.status, 2);
+    EXPECT_NE(replayed.err.find("played by rules"), std::string::npos) << replayed.err;
 }
 
 // Each run option is declared once: every command that takes it holds it to the declared

@@ -1006,6 +1006,10 @@ meets every goal</source>
         <source>Comparing A %1 with B %2</source>
         <translation>A %1とB %2を比較中</translation>
     </message>
+    <message>
+        <source>This result was played by rules %1, not the game&apos;s own: the lab plays the game&apos;s own rules only.</source>
+        <translation>この結果はゲーム本来のものではないルール %1 で行われました。ラボはゲーム本来のルールだけを使います。</translation>
+    </message>
 </context>
 <context>
     <name>marrowick::lab::RunWindow</name>
