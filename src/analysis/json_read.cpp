@@ -40,4 +40,21 @@ PanelValues settingsFrom(const json& j) {
     return v;
 }
 
+Rules rulesFrom(const json& j) {
+    Rules rules;
+    for (const auto& [name, value] : j.at("changes").items()) {
+        const RuleInfo* rule = ruleNamed(name);
+        if (rule == nullptr) throw std::invalid_argument("an unknown rule \"" + name + "\"");
+        const long long v = value.is_number_integer() ? value.get<long long>() : -1LL << 40;
+        if (v < rule->minimum || v > rule->maximum)
+            throw std::out_of_range("the rule " + name + " outside " +
+                                    std::to_string(rule->minimum) + " to " +
+                                    std::to_string(rule->maximum));
+        rules.*rule->value = static_cast<int>(v);
+    }
+    if (j.at("fingerprint").get<std::string>() != rulesFingerprint(rules))
+        throw std::invalid_argument("a rules fingerprint that is not its changes'");
+    return rules;
+}
+
 }  // namespace marrowick::analysis::json_read

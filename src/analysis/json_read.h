@@ -8,6 +8,7 @@
 #include <string_view>
 #include <variant>
 
+#include "battle/rules.h"
 #include "common/printable.h"
 #include "simulator/settings_panel.h"
 
@@ -21,6 +22,9 @@ std::optional<std::string> tooDeep(std::string_view text);
 double valueOf(const json& j);
 // A settings object keyed by the entries' keys; throws when one is missing or out of range.
 PanelValues settingsFrom(const json& j);
+// Rules as rulesJson writes them: the game's own with each change; throws on a name not a
+// rule's, a value outside its range, or a fingerprint that is not the changes'.
+Rules rulesFrom(const json& j);
 
 // What a failure to read a document says, in a few words.
 inline std::string whyOf(const std::exception& e) {

@@ -40,6 +40,16 @@ int checkFormat(const json& j, int newest = kFormat) {
     return static_cast<int>(f.get<long long>());
 }
 
+// ,"rules":{..} where the rules played are not the game's own; a document without them was
+// played by those.
+void appendRules(std::string& s, const Rules& rules) {
+    if (rules == kDefaultRules) return;
+    s += ",\"rules\":" + rulesJson(rules);
+}
+Rules rulesOf(const json& j) {
+    return j.contains("rules") ? json_read::rulesFrom(j.at("rules")) : Rules{};
+}
+
 // A whole number `field` of `j` from `low` to `high`; throws, naming the field, otherwise.
 long long whole(const json& j, const char* field, long long low,
                 long long high = std::numeric_limits<long long>::max()) {
@@ -269,7 +279,9 @@ void appendTuneHead(std::string& s, const TuneSpec& spec, const TuneOutcome& out
     appendGoalTexts(s, spec.goals);
     s += ",\"vary\":";
     appendVary(s, spec.vary);
-    s += ",\"settings\":" + settingsObject(spec.base) + "}";
+    s += ",\"settings\":" + settingsObject(spec.base);
+    appendRules(s, spec.rules);
+    s += "}";
 }
 
 TuneSpec tuneSpecFrom(const json& t) {
@@ -288,6 +300,7 @@ TuneSpec tuneSpecFrom(const json& t) {
     spec.goals = goalsFrom(t.at("goals"));
     spec.vary = varyFrom(t.at("vary"));
     spec.base = settingsFrom(t.at("settings"));
+    spec.rules = rulesOf(t);
     if (t.at("algorithm").get<std::string>() == "ihs") spec.single = TuneSpec::Single::Ihs;
     if (spec.runs < 1 || spec.steps < 1 || spec.goals.empty() || spec.vary.empty())
         throw std::invalid_argument("a search of no runs, steps, goals or settings");
@@ -348,6 +361,7 @@ SensitivityReport sensitivityReportFrom(const json& j) {
     r.spec.trajectories =
         static_cast<int>(whole(j, "trajectories", 1, std::numeric_limits<int>::max()));
     r.spec.base = settingsFrom(j.at("settings"));
+    r.spec.rules = rulesOf(j);
     r.around = j.at("around").get<bool>();
     r.result.points = whole(j, "points", 0);
     // The first format kept no count of the points known: none is said to be at the limit.
@@ -581,7 +595,9 @@ std::string sensitivityJson(const SensitivitySpec& spec, bool around, const Sens
                             {"points", s.points},
                             {"known", s.known},
                             {"at_cap", s.atCap}});
-    j += ",\"settings\":" + settingsObject(spec.base) + ",\"around\":";
+    j += ",\"settings\":" + settingsObject(spec.base);
+    appendRules(j, spec.rules);
+    j += ",\"around\":";
     j += around ? "true" : "false";
     j += ",\"base\":";
     jw::appendFinite(j, s.baseValue);

@@ -42,6 +42,7 @@ struct TuneSpec {
     // A level every goal names, the highest: each run stops once the hero reaches it, and
     // `steps` is then the most a run plays. 0: every run plays its steps.
     int untilLevel = 0;
+    Rules rules;  // what every candidate plays by, the game's own unless given
 };
 
 struct Candidate {

@@ -139,6 +139,7 @@ void appendSeries(std::string& out, const std::vector<SeriesPoint>& series) {
 // --- Reading --------------------------------------------------------------------------------
 
 using json_read::parsed;
+using json_read::rulesFrom;
 using json_read::settingsFrom;
 using json_read::tooDeep;
 using json_read::valueOf;
@@ -179,7 +180,7 @@ SweepHeader SweepHeader::of(const SweepSpec& spec, std::string program) {
     h.program = std::move(program);
     h.shardIndex = spec.shardIndex;
     h.shardCount = spec.shardCount;
-    h.rules = spec.rules == kDefaultRules ? std::string() : rulesFingerprint(spec.rules);
+    h.rules = spec.rules;
     return h;
 }
 
@@ -192,6 +193,7 @@ SweepSpec SweepHeader::spec() const {
     s.sampleEvery = sampleEvery;
     s.shardIndex = shardIndex;
     s.shardCount = shardCount;
+    s.rules = rules;
     return s;
 }
 
@@ -215,10 +217,8 @@ std::string whatDiffers(const SweepHeader& h, const SweepHeader& first) {
         return against("its sample interval", std::to_string(h.sampleEvery),
                        std::to_string(first.sampleEvery));
     if (h.program != first.program) return against("its program", h.program, first.program);
-    auto rules = [](const SweepHeader& x) {
-        return x.rules.empty() ? std::string("the game's own") : x.rules;
-    };
-    if (h.rules != first.rules) return against("its rules", rules(h), rules(first));
+    if (h.rules != first.rules)
+        return against("its rules", rulesText(h.rules), rulesText(first.rules));
     return {};
 }
 
@@ -239,10 +239,10 @@ std::string headerLine(const SweepHeader& h) {
     marrowick::json::appendKey(out, key::kKind);
     out.append("\"sweep\",");
     marrowick::json::appendIntFields(out, {{key::kFormatKey, kFormat}});
-    if (!h.rules.empty()) {
+    if (h.rules != kDefaultRules) {
         out.push_back(',');
         marrowick::json::appendKey(out, key::kRules);
-        marrowick::json::appendString(out, h.rules);
+        out.append(rulesJson(h.rules));
     }
     out.push_back(',');
     marrowick::json::appendKey(out, key::kProgram);
@@ -330,13 +330,8 @@ std::variant<SweepHeader, std::string> parseHeader(std::string_view line) {
                                         std::to_string(kFormat));
         SweepHeader h;
         h.program = j.at(key::kProgram).get<std::string>();
-        // Rules not the game's own, by their fingerprint; a result without one played those.
-        if (j.contains(key::kRules)) {
-            h.rules = j.at(key::kRules).get<std::string>();
-            if (h.rules.size() != 8 ||
-                h.rules.find_first_not_of("0123456789abcdef") != std::string::npos)
-                throw std::invalid_argument("a rules fingerprint that is not eight hex digits");
-        }
+        // Rules not the game's own; a result without them played those.
+        if (j.contains(key::kRules)) h.rules = rulesFrom(j.at(key::kRules));
         for (int i = 0; i < kPanelEntryCount; ++i)
             h.grid.axes[i] =
                 j.at(key::kAxes).at(std::string(kPanelEntries[i].key)).get<std::vector<int>>();

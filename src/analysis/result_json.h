@@ -24,9 +24,9 @@ struct SweepHeader {
     long long sampleEvery = 1;
     std::string program;  // "marrowick-sim 0.1.0"
     int shardIndex = 0, shardCount = 1;
-    // The fingerprint of the rules played, "" for the game's own. The header holds no more
-    // of them: spec() plays the game's own rules.
-    std::string rules;
+    // The rules played: a header keeps what they change from the game's own, and spec()
+    // plays them again.
+    Rules rules;
 
     static SweepHeader of(const SweepSpec& spec, std::string program);
     SweepSpec spec() const;

@@ -35,7 +35,8 @@ std::vector<RunRecord> replayPoint(const PointRuns& point, int jobs,
                                .runs = point.runs,
                                .seed = *point.seed,
                                .sampleEvery = every,
-                               .jobs = jobs},
+                               .jobs = jobs,
+                               .rules = point.spec.rules},
                               progress, cancel);
     if (cancel != nullptr && cancel->load()) return {};
     return std::move(records.front());

@@ -28,7 +28,7 @@ std::vector<double> measure(const std::vector<PanelValues>& points, const Sensit
                             std::atomic<long long>* stepsDone, const std::atomic<bool>* cancel) {
     std::vector<double> values(points.size(), kUnknown);
     foldPoints(
-        points, {spec.steps, spec.runs, spec.seed, 0, spec.jobs, 0, {}},
+        points, {spec.steps, spec.runs, spec.seed, 0, spec.jobs, 0, spec.rules},
         [&](std::size_t p, std::vector<RunRecord>& runs) {
             values[p] = statisticOf(aggregate(0, points[p], runs, spec.steps), spec.metric);
         },

@@ -30,6 +30,7 @@ struct SensitivitySpec {
     // same for 9 of 10 seeds (7 of 10 with ten trajectories).
     int trajectories = kDefaultTrajectories;
     int jobs = 1;
+    Rules rules;  // what every point plays by, the game's own unless given
 };
 
 struct Effect {

@@ -8,6 +8,7 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace marrowick {
 
@@ -92,10 +93,24 @@ inline constexpr std::array<RuleInfo, 19> kRuleTable{{
 
 inline constexpr Rules kDefaultRules{};
 
+// The constant of that name; null for none.
+const RuleInfo* ruleNamed(std::string_view name);
+
 // "name=value" for each constant, a line each, in the table's order.
 std::string canonicalRules(const Rules& rules);
 // Eight hex digits of a hash of the canonical form: what names rules not the game's own in a
 // result.
 std::string rulesFingerprint(const Rules& rules);
+// What `rules` change from the game's own, as --rule takes each: "level_up.hp_divisor=4",
+// in the table's order.
+std::vector<std::string> ruleAssignments(const Rules& rules);
+// What `rules` change from the game's own, as "level_up.hp_divisor 5 -> 4, ..."; "" for none.
+std::string ruleChanges(const Rules& rules);
+// The rules for a reader: "the game's own", or "4ce19f58 (level_up.hp_divisor 5 -> 4)".
+std::string rulesText(const Rules& rules);
+// The rules as a result file keeps them, a JSON object without a newline:
+// {"fingerprint":"4ce19f58","changes":{"level_up.hp_divisor":4}}, the changes in the table's
+// order. The fingerprint lets a reader tell rules apart at a glance and check the changes.
+std::string rulesJson(const Rules& rules);
 
 }  // namespace marrowick

@@ -14,13 +14,6 @@ namespace {
 
 constexpr std::uintmax_t kMostRulesBytes = 1 << 20;
 
-const RuleInfo* ruleNamed(std::string_view name) {
-    for (const RuleInfo& r : kRuleTable) {
-        if (r.name == name) return &r;
-    }
-    return nullptr;
-}
-
 std::string allowed(const RuleInfo& r) {
     return "takes a whole number from " + std::to_string(r.minimum) + " to " +
            std::to_string(r.maximum);

@@ -12,12 +12,20 @@ std::string settingOption(int entry) {
     return "--" + settingName(entry);
 }
 
+std::string ruleOptions(const Rules& rules, const std::string& between) {
+    std::string options;
+    for (const std::string& assignment : ruleAssignments(rules))
+        options += between + "--rule " + assignment;
+    return options;
+}
+
 std::string replayCommand(const analysis::PointRuns& point, int run) {
     std::string command(kSimName);
     for (int i = 0; i < kPanelEntryCount; ++i) {
         if (point.spec.settings[i] == kPanelEntries[i].initial) continue;
         command += " " + settingOption(i) + " " + std::to_string(point.spec.settings[i]);
     }
+    command += ruleOptions(point.spec.rules);
     command += " --steps " + std::to_string(point.spec.steps);
     if (const auto seed = point.seedOf(run)) command += " --seed " + std::to_string(*seed);
     return command;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "analysis/runs.h"
+#include "battle/rules.h"
 
 namespace marrowick::cli {
 
@@ -12,6 +13,9 @@ namespace marrowick::cli {
 // "marrowick-sim --enemy-power 28 --steps 100000 --seed 1234" (settings at their defaults are
 // left out, and the seed when the run starts from the fixed start).
 std::string replayCommand(const analysis::PointRuns& point, int run);
+// `between` + "--rule NAME=VALUE" for each constant of `rules` not the game's own, in the
+// table's order: what plays them again without their file.
+std::string ruleOptions(const Rules& rules, const std::string& between = " ");
 // "--enemy-power": the option of settings panel entry `entry`.
 std::string settingOption(int entry);
 // A word bash reads as it stands, on one line: in single quotes, any quote in it closed and

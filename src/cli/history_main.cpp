@@ -31,6 +31,7 @@ std::string listing(const std::vector<history::StoredSweep>& sweeps) {
         s += line;
         if (!w.name.empty()) s += printable(w.name) + ": ";
         s += axesText(w.header.grid);
+        if (w.header.rules != kDefaultRules) s += "; rules " + rulesText(w.header.rules);
         if (!w.goals.empty())
             s += (w.kind == history::EntryKind::Sensitivity ? "; what moves " : "; goals ") +
                  printable(w.goals);

@@ -124,17 +124,6 @@ CLI::App* addRules(CLI::App& app, RulesParse& p) {
     return rules;
 }
 
-// What a rules file changes from the game's own, as "level_up.hp_divisor 5 -> 4, ...".
-std::string changesOf(const Rules& rules) {
-    std::string changes;
-    for (const RuleInfo& r : kRuleTable) {
-        if (rules.*r.value == kDefaultRules.*r.value) continue;
-        changes += (changes.empty() ? "" : ", ") + std::string(r.name) + " " +
-                   std::to_string(kDefaultRules.*r.value) + " -> " + std::to_string(rules.*r.value);
-    }
-    return changes;
-}
-
 ExitNow finishRules(const RulesParse& p) {
     const std::string program = commandName("rules");
     if (p.writeDefault == !p.check.empty())  // both, or neither
@@ -144,7 +133,7 @@ ExitNow finishRules(const RulesParse& p) {
     if (const auto* why = std::get_if<std::string>(&read))
         return {kExitUsage, program + ": " + *why + "\n"};
     const Rules& rules = std::get<Rules>(read);
-    const std::string changes = changesOf(rules);
+    const std::string changes = ruleChanges(rules);
     return {0, "\"" + p.check + "\": " +
                    (changes.empty() ? std::string("the game's own rules")
                                     : "the game's rules but " + changes) +
@@ -155,16 +144,29 @@ ExitNow finishRules(const RulesParse& p) {
 struct RulesGiven {
     std::string file;
     std::vector<std::string> given;
+
+    bool any() const { return !file.empty() || !given.empty(); }
+    // The rules they give, over the game's own, into `rules`; why not, as `program` says it.
+    std::optional<ExitNow> into(Rules& rules, const std::string& program) const {
+        auto read = rulesGiven(file, given);
+        if (const auto* why = std::get_if<std::string>(&read))
+            return ExitNow{kExitUsage, program + ": " + *why + "\n"};
+        rules = std::get<Rules>(read);
+        return std::nullopt;
+    }
 };
 
-void addRulesOptions(CLI::App& app, RulesGiven& rules) {
+// `unless` says what is played where neither is given: the game's own rules by default.
+void addRulesOptions(CLI::App& app, RulesGiven& rules,
+                     const std::string& unless = "the game's own rules") {
     app.add_option("--rules", rules.file,
                    "play by the rules of this TOML file (marrowick-sim rules --default writes "
-                   "every one)")
+                   "every one); without --rules or --rule, " +
+                       unless)
         ->option_text("FILE");
     app.add_option("--rule", rules.given,
-                   "play with one constant of the rules set, after --rules: "
-                   "level_up.hp_divisor=4; once per rule")
+                   "play with one constant of the rules set, over the game's own or after "
+                   "--rules: level_up.hp_divisor=4; once per rule")
         ->option_text("NAME=VALUE");
 }
 
@@ -391,6 +393,7 @@ CLI::App* addHistory(CLI::App& app, HistoryParse& p) {
 
 struct RunsParse {
     RunsOptions o;
+    RulesGiven rules;
     std::string db;
     CLI::Option *dbOption = nullptr, *idOption = nullptr, *stepOption = nullptr;
     long long step = 0;
@@ -427,6 +430,7 @@ CLI::App* addRuns(CLI::App& app, RunsParse& p) {
         ->option_text("FILE");
     addRunOption(*runs, analysis::RunOption::Jobs, p.o.jobs, {}, kJobsByDefault);
     runs->add_flag("--quiet", p.o.quiet, "no progress bar");
+    addRulesOptions(*runs, p.rules, "the rules that played the result");
     return runs;
 }
 
@@ -442,11 +446,15 @@ std::variant<RunsOptions, ExitNow> finishRuns(RunsParse& p) {
         return ExitNow{kExitUsage, commandName("runs") + ": --db goes with --id\n"};
     if (stored) p.o.db = p.db;
     if (p.stepOption->count() > 0) p.o.step = p.step;
+    if (p.rules.any()) {
+        if (auto refused = p.rules.into(p.o.rules.emplace(), commandName("runs"))) return *refused;
+    }
     return p.o;
 }
 
 struct TuneParse {
     TuneOptions o;
+    RulesGiven rules;
     std::string db;
     CLI::Option* dbOption = nullptr;
     std::vector<std::string> goals;
@@ -504,6 +512,7 @@ CLI::App* addTune(CLI::App& app, TuneParse& p) {
                    "(marrowick-tune-mpi), then exit");
     p.dbOption = addDb(*tune, p.db);
     tune->add_option("--name", p.o.name, "the name to store it under")->option_text("TEXT");
+    addRulesOptions(*tune, p.rules);
     return tune;
 }
 
@@ -566,11 +575,13 @@ std::variant<TuneOptions, ExitNow> finishTune(TuneParse& p) {
             p.o.untilLevel = std::max(p.o.untilLevel, g.metric.level);
     }
     p.o.db = dbPath(p.dbOption, p.db);
+    if (auto refused = p.rules.into(p.o.rules, commandName("tune"))) return *refused;
     return p.o;
 }
 
 struct SensitivityParse {
     SensitivityOptions o;
+    RulesGiven rules;
     std::string db;
     CLI::Option* dbOption = nullptr;
     std::string metric;
@@ -607,6 +618,7 @@ CLI::App* addSensitivity(CLI::App& app, SensitivityParse& p) {
     s->add_flag("--quiet", p.o.quiet, "no progress bar");
     p.dbOption = addDb(*s, p.db);
     s->add_option("--name", p.o.name, "the name to store it under")->option_text("TEXT");
+    addRulesOptions(*s, p.rules);
     return s;
 }
 
@@ -634,6 +646,7 @@ std::variant<SensitivityOptions, ExitNow> finishSensitivity(SensitivityParse& p)
             p.o.entries.push_back(i);
     }
     p.o.db = dbPath(p.dbOption, p.db);
+    if (auto refused = p.rules.into(p.o.rules, commandName("sensitivity"))) return *refused;
     return p.o;
 }
 
@@ -672,9 +685,7 @@ std::variant<SweepOptions, ExitNow> finishSweep(SweepParse& p) {
     if (auto why = parseGoals(p.goals, p.o.goals)) return refuse(*why);
     std::tie(p.o.shardIndex, p.o.shardCount) = std::get<std::pair<int, int>>(shard);
     p.o.db = dbPath(p.dbOption, p.db);
-    auto rules = rulesGiven(p.rules.file, p.rules.given);
-    if (const auto* why = std::get_if<std::string>(&rules)) return refuse(*why);
-    p.o.rules = std::get<Rules>(rules);
+    if (auto refused = p.rules.into(p.o.rules, commandName("sweep"))) return *refused;
     return p.o;
 }
 
@@ -882,10 +893,7 @@ Command parseCommand(const std::vector<std::string>& args) {
         o.seed = 0;
     }
     o.db = dbPath(dbOption, db);
-    auto rules = marrowick::rulesGiven(rulesGiven.file, rulesGiven.given);
-    if (const auto* why = std::get_if<std::string>(&rules))
-        return ExitNow{kExitUsage, std::string(kSimName) + ": " + *why + "\n"};
-    o.rules = std::get<Rules>(rules);
+    if (auto refused = rulesGiven.into(o.rules, std::string(kSimName))) return *refused;
     if (auto why = whyNotOneRun(o, *stepsOption))
         return ExitNow{kExitUsage, std::string(kSimName) + ": " + *why + "\n"};
     return o;

@@ -109,6 +109,7 @@ struct RunsOptions {
     std::string csv;  // every run as CSV, "" none, "-" standard output
     bool bestFirst = false;
     bool quiet = false;
+    std::optional<Rules> rules;  // --rules and --rule; nullopt: the rules that played the result
 };
 
 // The tuner's search for settings that meet goals.
@@ -133,6 +134,7 @@ struct TuneOptions {
     std::optional<std::string> db;  // the history to store it in ("" the default one)
     std::string name;               // the name to store it under
     bool quiet = false;
+    Rules rules;  // --rules FILE and each --rule, over the game's own
 };
 
 // Which settings move a metric most.
@@ -150,6 +152,7 @@ struct SensitivityOptions {
     std::optional<std::string> db;  // the history to store it in ("" the default one)
     std::string name;               // the name to store it under
     bool quiet = false;
+    Rules rules;  // --rules FILE and each --rule, over the game's own
 };
 
 // What parsing decided when it is not a run: print `text` to standard output (help,

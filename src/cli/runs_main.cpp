@@ -99,11 +99,12 @@ int runsMain(const RunsOptions& o, Console console) {
         return kExitUsage;
     }
     const Source& source = std::get<Source>(loaded);
-    // Its runs can be played again only by the rules that played them.
-    if (!source.header.rules.empty()) {
-        console.err << kProgram << ": the result was played by rules " << source.header.rules
-                    << ", not the game's own; runs plays the game's own rules only\n";
-        return kExitUsage;
+    // Its runs are played again by the rules that played them, unless others are given.
+    const Rules& rules = o.rules.value_or(source.header.rules);
+    if (rules != source.header.rules) {
+        console.err << kProgram << ": the result's rules are " << rulesText(source.header.rules)
+                    << ", and its runs are played here by " << rulesText(rules)
+                    << ", so they are not the runs it summed\n";
     }
     const auto found = std::find_if(source.points.begin(), source.points.end(),
                                     [&](const auto& p) { return p.point == o.point; });
@@ -124,7 +125,7 @@ int runsMain(const RunsOptions& o, Console console) {
     auto out = prepareOutputs(named, console, kProgram, inputs);
     if (!out) return kExitUsage;
 
-    const analysis::PointRuns point{{found->settings, source.header.steps},
+    const analysis::PointRuns point{{found->settings, source.header.steps, rules},
                                     source.header.seed,
                                     source.header.runs,
                                     source.header.sampleEvery};
@@ -133,9 +134,10 @@ int runsMain(const RunsOptions& o, Console console) {
         console.err << kProgram << ": interrupted; nothing written\n";
         return interruptedStatus();
     }
-    // The same seeds and settings play the same runs: a difference means the result came from
-    // other rules than this program's.
-    if (analysis::aggregate(found->point, found->settings, records, point.spec.steps) != *found) {
+    // The same seeds, settings and rules play the same runs: a difference means the result
+    // came from another program's rules.
+    if (rules == source.header.rules &&
+        analysis::aggregate(found->point, found->settings, records, point.spec.steps) != *found) {
         console.err << kProgram << ": the runs played again differ from the result"
                     << (source.header.program.empty() ? "" : " (" + source.header.program + ")")
                     << "; listed as this program plays them\n";

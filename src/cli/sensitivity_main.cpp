@@ -121,6 +121,7 @@ int sensitivityMain(const SensitivityOptions& o, Console console) {
     spec.seed = o.seed;
     spec.trajectories = o.trajectories;
     spec.jobs = o.jobs;
+    spec.rules = o.rules;
     std::atomic<long long> steps{0};
     ProgressBar bar(console.err, *total, console.progressAfter);
     auto watcher = bar.watchFrom(steps, console.errIsTerminal && !o.quiet);

@@ -278,11 +278,7 @@ int emitSlurm(const SweepOptions& o, const analysis::SweepHeader& header, Consol
         goals += " --goal " + shellWord(g.text());
     if (!goals.empty()) sweep += " \\\n   " + goals;
     // Rules not the game's own, rule by rule: the job needs no file on the nodes.
-    for (const RuleInfo& r : kRuleTable) {
-        if (o.rules.*r.value != kDefaultRules.*r.value)
-            sweep +=
-                " \\\n    --rule " + std::string(r.name) + "=" + std::to_string(o.rules.*r.value);
-    }
+    sweep += ruleOptions(o.rules, " \\\n    ");
     if (o.yes) sweep += " --yes";
     console.out << slurmJob(ownPath(), sweep,
                             "marrowick-sweep-" + analysis::sweepFingerprint(header), goals);

@@ -1,6 +1,6 @@
 #include "cli/trace.h"
 
-#include "battle/rules_file.h"
+#include "battle/rules.h"
 #include "common/json.h"
 #include "simulator/settings_panel.h"
 
@@ -24,7 +24,7 @@ void appendTallies(std::string& out, const Tallies& t) {
 void appendRulesField(std::string& out, const Rules& rules) {
     if (rules == kDefaultRules) return;
     out.append(",\"rules\":");
-    json::appendString(out, rulesFingerprint(rules));
+    out.append(rulesJson(rules));
 }
 
 std::string_view actionName(Action action) {

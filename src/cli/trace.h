@@ -42,8 +42,8 @@ void appendStats(std::string& out, const CharacterStats& v);
 
 // "battle_count":..,"hotel_count":..,... without braces.
 void appendTallies(std::string& out, const Tallies& tallies);
-// ,"rules":"1a2b3c4d", the rules' fingerprint, where they are not the game's own: a file of
-// the game's own rules holds no fingerprint, and one without is read as of those rules.
+// ,"rules":{"fingerprint":..,"changes":{..}} where the rules are not the game's own: a file of
+// the game's own rules holds none, and one without is read as of those rules.
 void appendRulesField(std::string& out, const Rules& rules);
 
 std::string_view actionName(Action action);

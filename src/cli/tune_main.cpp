@@ -38,6 +38,7 @@ tuner::TuneSpec specOf(const TuneOptions& o) {
     spec.budget = o.budget;
     spec.jobs = o.jobs;
     spec.untilLevel = o.untilLevel;
+    spec.rules = o.rules;
     if (o.harmony) spec.single = tuner::TuneSpec::Single::Ihs;
     return spec;
 }
@@ -68,6 +69,8 @@ std::string jobOptions(const TuneOptions& o) {
     add("--json " + shellWord(o.json.empty() ? std::string("tune.json") : o.json));
     if (o.db) add("--db" + (o.db->empty() ? std::string() : " " + shellWord(*o.db)));
     if (!o.name.empty()) add("--name " + shellWord(o.name));
+    // Rules not the game's own, rule by rule: the job needs no file on the nodes.
+    args += ruleOptions(o.rules, " \\\n    ");
     return args;
 }
 

@@ -8,6 +8,7 @@ StoredSweep tuneEntry(const analysis::TuneSpec& spec, const analysis::TuneOutcom
     auto entry = StoredSweep::of(
         analysis::reportHeader(spec.base, spec.vary, spec.runs, spec.steps, spec.seed, program),
         name, started, analysis::goalsText(spec.goals));
+    entry.header.rules = spec.rules;
     entry.kind = EntryKind::Tune;
     entry.points = static_cast<long long>(out.candidates.size());
     return entry;
@@ -31,6 +32,7 @@ StoredSweep sensitivityEntry(const analysis::SensitivitySpec& spec,
         StoredSweep::of(analysis::reportHeader(spec.base, analysis::wholeRanges(spec.entries),
                                                spec.runs, spec.steps, spec.seed, program),
                         name, started, screenedText(spec));
+    entry.header.rules = spec.rules;
     entry.kind = EntryKind::Sensitivity;
     entry.points = result.points;
     return entry;

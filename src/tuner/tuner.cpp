@@ -107,7 +107,8 @@ class Evaluator {
         if (fresh.empty() || cancelled()) return;
         std::vector<std::vector<analysis::GoalResult>> goals(fresh.size());
         analysis::foldPoints(
-            fresh, {spec_.steps, spec_.runs, spec_.seed, 0, spec_.jobs, spec_.untilLevel, {}},
+            fresh,
+            {spec_.steps, spec_.runs, spec_.seed, 0, spec_.jobs, spec_.untilLevel, spec_.rules},
             [&](std::size_t c, std::vector<analysis::RunRecord>& runs) {
                 goals[c] = analysis::goalResults(
                     spec_.goals, analysis::aggregate(0, fresh[c], runs, spec_.steps));
@@ -410,13 +411,8 @@ GoalValues goalValuesOn(const TuneSpec& spec, const std::vector<PanelValues>& se
     GoalValues values(settings.size());
     analysis::foldPoints(
         settings,
-        {spec.steps,
-         to - from,
-         seed + static_cast<std::uint64_t>(from),
-         0,
-         spec.jobs,
-         spec.untilLevel,
-         {}},
+        {spec.steps, to - from, seed + static_cast<std::uint64_t>(from), 0, spec.jobs,
+         spec.untilLevel, spec.rules},
         [&](std::size_t i, std::vector<analysis::RunRecord>& runs) {
             for (const Goal& goal : spec.goals) {
                 std::vector<double>& of = values[i].emplace_back();

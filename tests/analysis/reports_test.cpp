@@ -29,6 +29,7 @@ TuneReport sampleTune() {
     r.spec.seed = 7;
     r.spec.searchSeed = 9;
     r.spec.budget = 64;
+    r.spec.rules.levelUpHpDivisor = 4;  // a search of rules not the game's own
     TuneOutcome& o = r.outcome;
     o.algorithm = "NSGA-II";
     PanelValues a = r.spec.base, b = r.spec.base;
@@ -63,6 +64,7 @@ TEST(Reports, ATuneReadsBackAsWritten) {
     EXPECT_TRUE(std::isnan(t.outcome.validated[1].goals[0].value));
     EXPECT_EQ(t.outcome.recommended, std::optional<std::size_t>(0));
     EXPECT_EQ(t.spec.base[3], 40);
+    EXPECT_EQ(t.spec.rules, r.spec.rules);
     EXPECT_EQ(t.outcome.freshSeed, r.outcome.freshSeed);
     ASSERT_TRUE(t.outcome.confirmation);
     EXPECT_EQ(t.outcome.confirmation->neighbours.size(), 2u);
@@ -154,6 +156,7 @@ TEST(Reports, AScreeningReadsBackAsWritten) {
     spec.runs = 4;
     spec.steps = 300;
     spec.trajectories = 3;
+    spec.rules.innPricePercent = 50;
     Sensitivity s;
     s.baseValue = 12;
     s.points = 25;
@@ -171,6 +174,7 @@ TEST(Reports, AScreeningReadsBackAsWritten) {
         EXPECT_EQ(sensitivityJson(r.spec, r.around, r.result), text);
         EXPECT_EQ(r.spec.metric.statistic, spec.metric.statistic);
         EXPECT_EQ(r.spec.base, spec.base);
+        EXPECT_EQ(r.spec.rules, spec.rules);
         // One of the first format, before the intervals: each setting moved once a
         // trajectory, every point known, none said to be at the limit.
         std::string older = text;
@@ -217,6 +221,15 @@ TEST(Reports, ADamagedDocumentIsRefusedWithAReason) {
               "other than the confirmed"},
              {damaged("\"value\":11", "\"value\":31"), "outside the searched ranges"},
              {damaged("\"miss\":0", "\"miss\":-3"), "a miss of -3"},
+             // Rules a hand changed: past a constant's range, unknown, or not its fingerprint's.
+             {damaged("\"level_up.hp_divisor\":4", "\"level_up.hp_divisor\":0"),
+              "level_up.hp_divisor outside 1 to"},
+             {damaged("\"level_up.hp_divisor\":4", "\"level_up.hp_divisor\":\"4\""),
+              "level_up.hp_divisor outside"},
+             {damaged("\"level_up.hp_divisor\":4", "\"level_up.hp_divider\":4"),
+              "unknown rule \"level_up.hp_divider\""},
+             {damaged("\"level_up.hp_divisor\":4", "\"level_up.hp_divisor\":3"),
+              "fingerprint that is not its changes'"},
          }) {
         auto back = parseTuneJson(text);
         ASSERT_TRUE(std::holds_alternative<std::string>(back)) << text;

@@ -255,7 +255,11 @@ TEST(SimRules, TheGamesOwnRulesGivenPlayWhatNoRulesPlay) {
     const Ran own = run({"--steps", "20000", "--json"});
     EXPECT_NE(played(other), played(own));
     EXPECT_EQ(own.out.find("\"rules\""), std::string::npos);
-    EXPECT_NE(other.out.find("\"format\":2,\"rules\":\""), std::string::npos) << other.out;
+    EXPECT_NE(
+        other.out.find(
+            R"("format":2,"rules":{"fingerprint":"4ce19f58","changes":{"level_up.hp_divisor":4}})"),
+        std::string::npos)
+        << other.out.substr(0, 200);
     const Ran refused = run({"--rule", "level_up.hp_divisor=0"});
     EXPECT_EQ(refused.status, 2);
     EXPECT_NE(refused.err.find("takes a whole number from 1 to 32767"), std::string::npos);

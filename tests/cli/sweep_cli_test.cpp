@@ -790,8 +790,8 @@ TEST(Formats, AResultOfFormat1IsStillRead) {
 }
 
 // A sweep plays the rules given: the game's own, given, play the bytes of none; others are
-// named in its header by their fingerprint, its shards merge only with shards of the same
-// rules, and its runs are not played again by the game's own.
+// kept in its header, its shards merge only with shards of the same rules, and its runs are
+// played again by its own rules unless others are asked for, which is said.
 TEST(Sweep, ASweepPlaysTheRulesGivenAndKeepsThemApart) {
     TempDir dir;
     const std::string own = dir / "own.jsonl", given = dir / "given.jsonl";
@@ -811,17 +811,28 @@ TEST(Sweep, ASweepPlaysTheRulesGivenAndKeepsThemApart) {
     ASSERT_EQ(run(with(kSweep, {"--shard", "1/2", "--json", plain})).status, 0);
     Rules rules;
     rules.levelUpHpDivisor = 4;
-    EXPECT_NE(readFile(quarter).find("\"format\":2,\"rules\":\"" + rulesFingerprint(rules)),
+    EXPECT_NE(readFile(quarter).find("\"format\":2,\"rules\":" + rulesJson(rules)),
               std::string::npos);
     const Ran mixed = run({"merge", quarter, plain, "-o", dir / "mixed.jsonl"});
     EXPECT_EQ(mixed.status, 2);
-    EXPECT_NE(mixed.err.find("its rules: the game's own against " + rulesFingerprint(rules)),
+    EXPECT_NE(mixed.err.find("its rules: the game's own against " + rulesText(rules)),
               std::string::npos)
         << mixed.err;
     EXPECT_EQ(run({"merge", quarter, quarterToo, "-o", dir / "merged.jsonl"}).status, 0);
+
+    // Its runs, played again by its rules, are the runs it summed; each command plays one.
     const Ran replayed = run({"runs", quarter});
-    EXPECT_EQ(replayed.status, 2);
-    EXPECT_NE(replayed.err.find("played by rules"), std::string::npos) << replayed.err;
+    EXPECT_EQ(replayed.status, 0);
+    EXPECT_EQ(replayed.err, "");
+    EXPECT_NE(replayed.out.find("--rule level_up.hp_divisor=4 "), std::string::npos)
+        << replayed.out;
+    const Ran other = run({"runs", quarter, "--rule", "level_up.hp_divisor=5"});
+    EXPECT_EQ(other.status, 0);
+    EXPECT_NE(other.err.find("the result's rules are " + rulesText(rules) +
+                             ", and its runs are played here by the game's own"),
+              std::string::npos)
+        << other.err;
+    EXPECT_EQ(other.out.find("--rule"), std::string::npos) << other.out;
 }
 
 // Each run option is declared once: every command that takes it holds it to the declared

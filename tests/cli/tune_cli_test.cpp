@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 #include <pagmo/algorithms/nsga2.hpp>
 
+#include "battle/rules.h"
 #include "cli/commands.h"
 #include "cli/run_in_process.h"
 #include "support/temp_dir.h"
@@ -169,17 +170,19 @@ TEST(Tune, StreamedCandidatesAreTheDocumentsCandidates) {
     }
 }
 
-// Stored with --db, a tune and a screening are listed with their goals, shown again as the
-// bytes their --json wrote, and imported from that file as the same document.
+// Stored with --db, a tune and a screening are listed with their goals and their rules,
+// shown again as the bytes their --json wrote, and imported from that file as the same
+// document.
 TEST(Tune, TheHistoryKeepsATuneAndAScreeningAsTheirDocuments) {
     TempDir dir;
     const std::string db = dir / "h.sqlite";
     const auto t = run(tuneArgs(
         {"--goal", "final_level >= 9", "--json", dir / "t", "--db", db, "--name", "first"}));
     ASSERT_EQ(t.status, 0) << t.err;
-    const auto s = testing::run({"sensitivity", "--metric", "final_level", "--only", "enemy-power",
-                                 "--runs", "2", "--steps", "400", "--trajectories", "2", "--quiet",
-                                 "--json", dir / "s", "--db", db});
+    const auto s =
+        testing::run({"sensitivity", "--metric", "final_level", "--only", "enemy-power", "--runs",
+                      "2", "--steps", "400", "--trajectories", "2", "--quiet", "--json", dir / "s",
+                      "--db", db, "--rule", "inn.price_percent=50"});
     ASSERT_EQ(s.status, 0) << s.err;
     const auto imported = testing::run({"history", "import", dir / "t", "--db", db});
     ASSERT_EQ(imported.status, 0) << imported.err;
@@ -192,7 +195,12 @@ TEST(Tune, TheHistoryKeepsATuneAndAScreeningAsTheirDocuments) {
                            "final_level >= 9"),
               std::string::npos)
         << rows[3];
-    EXPECT_NE(rows[2].find("what moves final_level"), std::string::npos) << rows[2];
+    Rules half;
+    half.innPricePercent = 50;
+    EXPECT_NE(rows[2].find("; rules " + rulesText(half) + "; what moves final_level"),
+              std::string::npos)
+        << rows[2];
+    EXPECT_EQ(rows[3].find("; rules"), std::string::npos) << rows[3];
     for (const auto& [id, file] : {std::pair{"1", "t"}, {"2", "s"}, {"3", "t"}}) {
         const auto shown = testing::run({"history", "show", id, "--db", db});
         EXPECT_EQ(shown.status, 0) << shown.err;

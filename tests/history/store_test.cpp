@@ -90,20 +90,23 @@ std::unique_ptr<Store> opened(const std::string& path) {
 TEST(Store, ASweepComesBackAsItWentIn) {
     TempDir dir;
     const SmallSweep small;
+    StoredSweep sweep = small.sweep;
+    sweep.header.rules.levelUpHpDivisor = 4;  // rules not the game's own are kept whole
     long long id = 0;
     {
         auto store = opened(dir / "deep/er/lab.sqlite");  // its folder is made
         ASSERT_TRUE(store);
-        id = std::get<long long>(store->save(small.sweep, small.points));
+        id = std::get<long long>(store->save(sweep, small.points));
         ASSERT_TRUE(std::get<bool>(store->rename(id, "yesterday")));
     }
     auto store = opened(dir / "deep/er/lab.sqlite");
     const auto loaded = std::get<0>(store->load(id));
     ASSERT_TRUE(loaded);
     EXPECT_EQ(loaded->first.name, "yesterday");
-    EXPECT_TRUE(loaded->first.header.sameSweep(small.sweep.header));
+    EXPECT_TRUE(loaded->first.header.sameSweep(sweep.header));
     EXPECT_EQ(loaded->second, small.points);
-    EXPECT_EQ(std::get<0>(store->list()).size(), 1u);
+    ASSERT_EQ(std::get<0>(store->list()).size(), 1u);
+    EXPECT_EQ(std::get<0>(store->list())[0].header.rules, sweep.header.rules);
     EXPECT_TRUE(std::get<bool>(store->remove(id)));
     EXPECT_FALSE(std::get<bool>(store->remove(id)));
     EXPECT_FALSE(std::get<0>(store->load(id)));
