@@ -163,9 +163,9 @@ int runSimulator(marrowick::World& world, const std::optional<SimulatorStart>& s
     return QApplication::exec();
 }
 
-int runLab() {
+int runLab(const marrowick::Rules& rules) {
     marrowick::lab::LabWindow window(
-        QString::fromStdString(marrowick::history::defaultDatabasePath()));
+        QString::fromStdString(marrowick::history::defaultDatabasePath()), rules);
     window.show();
     return QApplication::exec();
 }
@@ -236,8 +236,8 @@ struct CommandLine {
                            QStringLiteral("SETTING=VALUE")};
     QCommandLineOption rules{
         QStringLiteral("rules"),
-        QStringLiteral("Play the game window or the simulator by the rules of this TOML file "
-                       "(marrowick-sim rules --default writes every one)."),
+        QStringLiteral("Play the game window, the simulator or the lab by the rules of this TOML "
+                       "file (marrowick-sim rules --default writes every one)."),
         QStringLiteral("FILE")};
     QCommandLineOption rule{QStringLiteral("rule"),
                             QStringLiteral("One constant of the rules, after --rules: "
@@ -391,25 +391,16 @@ int main(int argc, char** argv) {
              parser.values(options.point)});
     }
     const auto start = simulatorStart(parser, options);
-    const bool rulesGiven = parser.isSet(options.rules) || parser.isSet(options.rule);
-    if (parser.isSet(options.lab)) {
-        if (rulesGiven) {
-            std::fprintf(stderr,
-                         "marrowick: the lab plays the game's own rules only: --rules "
-                         "goes with the game window and --simulator\n");
-            return 2;
-        }
-        return runLab();
-    }
-    auto world = start && start->seed ? std::make_unique<marrowick::World>(*start->seed)
-                                      : std::make_unique<marrowick::World>();
-    // Before the window loads: its hero is built by them.
     const auto rules = marrowick::rulesGiven(parser.value(options.rules).toStdString(),
                                              toStrings(parser.values(options.rule)));
     if (const auto* why = std::get_if<std::string>(&rules)) {
         std::fprintf(stderr, "marrowick: %s\n", why->c_str());
         return 2;
     }
+    if (parser.isSet(options.lab)) return runLab(std::get<marrowick::Rules>(rules));
+    auto world = start && start->seed ? std::make_unique<marrowick::World>(*start->seed)
+                                      : std::make_unique<marrowick::World>();
+    // Before the window loads: its hero is built by them.
     world->rules = std::get<marrowick::Rules>(rules);
     return parser.isSet(options.simulator) ? runSimulator(*world, start) : playGame(*world);
 }

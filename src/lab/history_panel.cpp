@@ -218,6 +218,8 @@ void HistoryPanel::refresh() {
                 tr("shard %1/%2: %3").arg(s.header.shardIndex).arg(s.header.shardCount).arg(axes);
         if (s.kind == history::EntryKind::Tune) axes = tr("Tune: %1").arg(axes);
         if (s.kind == history::EntryKind::Sensitivity) axes = tr("What matters: %1").arg(axes);
+        if (s.header.rules != kDefaultRules)
+            axes = tr("%1; rules %2").arg(axes, QString::fromStdString(rulesText(s.header.rules)));
         const QString goals = QString::fromStdString(s.goals);
         auto* settings = new QStandardItem(axes);
         settings->setToolTip(axes);

@@ -36,7 +36,7 @@ constexpr int kRoomForHistory = 1000;
 
 }  // namespace
 
-LabWindow::LabWindow(const QString& database, QWidget* parent)
+LabWindow::LabWindow(const QString& database, const Rules& rules, QWidget* parent)
     : QMainWindow(parent),
       // The project's accessible interfaces before any control: a control's is fixed when
       // first asked for.
@@ -118,6 +118,7 @@ LabWindow::LabWindow(const QString& database, QWidget* parent)
     }
     showHistory_->setChecked(!history_->isHidden() && splitter->sizes().value(2) > 0);
     form_->restore(settings);
+    form_->setRules(rules);
     tune_->restore(settings);
     views_->showNothing();
 }
@@ -270,21 +271,18 @@ void LabWindow::compare(ResultPtr a, ResultPtr b) {
 }
 
 WhatMatters* LabWindow::openWhatMatters() {
-    PanelValues base{};
-    for (int i = 0; i < kPanelEntryCount; ++i)
-        base[i] = form_->setting(i)->value();
-    auto* window = new WhatMatters(base, form_->runs()->value(),
-                                   static_cast<long long>(form_->steps()->value()),
-                                   static_cast<std::uint64_t>(form_->seed()->value()), this);
-    window->setBaseSource([this] {
-        WhatMatters::Base now{{},
-                              form_->runs()->value(),
-                              static_cast<long long>(form_->steps()->value()),
-                              static_cast<std::uint64_t>(form_->seed()->value())};
-        for (int i = 0; i < kPanelEntryCount; ++i)
-            now.settings[i] = form_->setting(i)->value();
-        return now;
-    });
+    auto* window = new WhatMatters(
+        [this] {
+            WhatMatters::Base now{{},
+                                  form_->runs()->value(),
+                                  static_cast<long long>(form_->steps()->value()),
+                                  static_cast<std::uint64_t>(form_->seed()->value()),
+                                  form_->rules()};
+            for (int i = 0; i < kPanelEntryCount; ++i)
+                now.settings[i] = form_->setting(i)->value();
+            return now;
+        },
+        this);
     connect(window, &WhatMatters::screened, this, [this, window] {
         storeReport(history::sensitivityEntry(window->shownSpec(), window->result(), {},
                                               history::utcNow(), labProgram()),

@@ -35,8 +35,9 @@ class LabWindow final : public QMainWindow {
     Q_OBJECT
 
   public:
-    // `database`: the history's file.
-    explicit LabWindow(const QString& database, QWidget* parent = nullptr);
+    // `database`: the history's file; `rules`: what the form's runs, sweeps, searches and
+    // screenings play.
+    explicit LabWindow(const QString& database, const Rules& rules = {}, QWidget* parent = nullptr);
     ~LabWindow() override;
 
     void run();

@@ -274,16 +274,10 @@ void ResultViews::drawTab(int tab) {
 RunsWindow* ResultViews::openRuns(const analysis::RunFigure& figure, const QString& figureName) {
     if (shown_.empty() || shown_.front()->empty()) return nullptr;
     const LabResult& result = *shown_.front();
-    // Its runs can be played again only by the rules that played them.
-    if (!result.header.rules.empty()) {
-        emit said(tr("This result was played by rules %1, not the game's own: the lab plays "
-                     "the game's own rules only.")
-                      .arg(QString::fromStdString(result.header.rules)));
-        return nullptr;
-    }
     const std::size_t index = pickers_[0]->point();
     const analysis::PointResult& p = result.points[index];
-    const analysis::PointRuns point{{p.settings, result.header.steps},
+    // Its runs are played again by the rules that played them.
+    const analysis::PointRuns point{{p.settings, result.header.steps, result.header.rules},
                                     result.header.seed,
                                     result.header.runs,
                                     result.header.sampleEvery};

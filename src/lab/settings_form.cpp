@@ -67,6 +67,9 @@ QString duration(double seconds) {
     return SettingsForm::tr("about %1").arg(QString::fromStdString(durationText(seconds)));
 }
 
+// The state's key of the rules: kept for an undo, not saved for the next start.
+const QString kRulesKey = QStringLiteral("rules");
+
 double secondsOf(const QElapsedTimer& timer) {
     return static_cast<double>(timer.nsecsElapsed()) / 1e9;
 }
@@ -107,6 +110,11 @@ SettingsForm::SettingsForm(QWidget* parent) : QWidget(parent), speed_(measureSpe
         settings_[i]->setAccessibleName(settingCaption(i));
         settingsLayout->addRow(settingCaption(i), settings_[i]);
     }
+    rulesShown_ = new QLabel();
+    rulesShown_->setWordWrap(true);
+    rulesShown_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    settingsLayout->addRow(tr("Rules"), rulesShown_);
+    setRules(kDefaultRules);
 
     auto* runBox = new QGroupBox(tr("Runs"));
     auto* runLayout = new QFormLayout(runBox);
@@ -228,11 +236,21 @@ std::variant<analysis::SweepSpec, QString> SettingsForm::spec() const {
     spec.steps = std::llround(steps_->value());
     spec.seed = static_cast<std::uint64_t>(std::llround(seed_->value()));
     spec.sampleEvery = std::llround(sampleEvery_->value());
+    spec.rules = rules_;
     return spec;
+}
+
+void SettingsForm::setRules(const Rules& rules) {
+    rules_ = rules;
+    rulesShown_->setText(rules == kDefaultRules ? tr("the game's own")
+                                                : QString::fromStdString(rulesText(rules)));
+    rulesShown_->setAccessibleName(tr("Rules: %1").arg(rulesShown_->text()));
+    emit changed();
 }
 
 QString SettingsForm::setSpec(const analysis::SweepSpec& spec) {
     QStringList lost;
+    setRules(spec.rules);
     const std::vector<int> varying = spec.grid.varying();
     for (int i = 0; i < kPanelEntryCount; ++i)
         settings_[i]->setValue(spec.grid.axes[i].front());
@@ -327,6 +345,10 @@ QVariantMap SettingsForm::state() const {
         m[key + QStringLiteral("to")] = axes_[a].to->value();
         m[key + QStringLiteral("step")] = axes_[a].step->value();
     }
+    QVariantList rules;
+    for (const RuleInfo& r : kRuleTable)
+        rules << rules_.*r.value;
+    m[kRulesKey] = rules;
     return m;
 }
 
@@ -348,18 +370,29 @@ void SettingsForm::setState(const QVariantMap& m) {
         load(axes_[a].step, key + QStringLiteral("step"));
     }
     mode_->setCurrentIndex(std::clamp(m.value(QStringLiteral("mode"), 0).toInt(), 0, 2));
+    const QVariantList rules = m.value(kRulesKey).toList();
+    if (static_cast<std::size_t>(rules.size()) == kRuleTable.size()) {
+        Rules back;
+        for (std::size_t i = 0; i < kRuleTable.size(); ++i) {
+            const RuleInfo& r = kRuleTable[i];
+            back.*r.value =
+                std::clamp(rules[static_cast<qsizetype>(i)].toInt(), r.minimum, r.maximum);
+        }
+        setRules(back);
+    }
 }
 
 void SettingsForm::save(QSettings& s) const {
     const QVariantMap m = state();
-    for (auto it = m.begin(); it != m.end(); ++it)
-        s.setValue(QStringLiteral("form/") + it.key(), it.value());
+    for (auto it = m.begin(); it != m.end(); ++it) {
+        if (it.key() != kRulesKey) s.setValue(QStringLiteral("form/") + it.key(), it.value());
+    }
 }
 
 void SettingsForm::restore(const QSettings& s) {
     QVariantMap m;
     for (const QString& key : state().keys())
-        if (s.contains(QStringLiteral("form/") + key))
+        if (key != kRulesKey && s.contains(QStringLiteral("form/") + key))
             m[key] = s.value(QStringLiteral("form/") + key);
     setState(m);
 }

@@ -1,7 +1,7 @@
 #pragma once
-// The lab's run form: the seven settings with the panel's ranges and defaults, the runs,
-// steps, seed and sample interval, and a sweep over none, one or two of the settings; what
-// the run will cost is shown before it starts.
+// The lab's run form: the seven settings with the panel's ranges and defaults, the rules
+// they are played by, the runs, steps, seed and sample interval, and a sweep over none, one
+// or two of the settings; what the run will cost is shown before it starts.
 
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -34,6 +34,12 @@ class SettingsForm final : public QWidget {
     // range) is said in the returned text, "" when everything was copied.
     QString setSpec(const analysis::SweepSpec& spec);
 
+    // The rules every run of the form plays: those the lab was started with, or those of the
+    // stored sweep last copied in.
+    const Rules& rules() const { return rules_; }
+    void setRules(const Rules& rules);
+
+    // Saves what the form holds but the rules, which each start of the lab is given anew.
     void save(QSettings& settings) const;
     // Everything the form holds, valid or not, by key; setState brings it back.
     QVariantMap state() const;
@@ -49,6 +55,7 @@ class SettingsForm final : public QWidget {
     QDoubleSpinBox* sampleEvery() const { return sampleEvery_; }
     QComboBox* sweepMode() const { return mode_; }
     QLabel* estimate() const { return estimate_; }
+    QLabel* rulesShown() const { return rulesShown_; }
 
     struct AxisRow {
         QComboBox* setting;
@@ -66,6 +73,8 @@ class SettingsForm final : public QWidget {
     static void fitToSetting(AxisRow& r);
 
     std::array<QSpinBox*, kPanelEntryCount> settings_{};
+    Rules rules_;
+    QLabel* rulesShown_;
     QSpinBox* runs_;
     // Whole numbers past an int's range (steps and seeds are 64-bit): a double holds every
     // integer up to 2^53 exactly.

@@ -195,6 +195,9 @@ QStringList StepThrough::simulatorArguments() const {
         const QString key = QString::fromStdString(settingName(i));
         args << QStringLiteral("--set") << key + QLatin1Char('=') + QString::number(settings[i]);
     }
+    // The rules the run was played by, which the simulator window plays it by again.
+    for (const std::string& assignment : ruleAssignments(cursor_.spec().rules))
+        args << QStringLiteral("--rule") << QString::fromStdString(assignment);
     return args;
 }
 

@@ -289,6 +289,8 @@ QStringList TunePanel::arguments() const {
          << QString::number(static_cast<long long>(steps_->value())) << QStringLiteral("--budget")
          << QString::number(budget_->value()) << QStringLiteral("--seed")
          << QString::number(static_cast<long long>(form_->seed()->value()));
+    for (const std::string& assignment : ruleAssignments(form_->rules()))
+        args << QStringLiteral("--rule") << QString::fromStdString(assignment);
     return args;
 }
 

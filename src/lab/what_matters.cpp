@@ -27,10 +27,9 @@
 namespace marrowick {
 namespace lab {
 
-WhatMatters::WhatMatters(const PanelValues& base, int runs, long long steps, std::uint64_t seed,
-                         QWidget* parent)
+WhatMatters::WhatMatters(std::function<Base()> source, QWidget* parent)
     : QWidget(parent, Qt::Window),
-      base_{base, runs, steps, seed},
+      source_(std::move(source)),
       choice_(MetricChoice::make()),
       trajectories_(new QSpinBox()),
       run_(new QPushButton(tr("&Screen the settings"))),
@@ -108,8 +107,9 @@ WhatMatters::~WhatMatters() {
 analysis::SensitivitySpec WhatMatters::spec() const {
     analysis::SensitivitySpec s;
     s.metric = choice_.measure();
-    const Base base = source_ ? source_() : base_;
+    const Base base = source_();
     s.base = base.settings;
+    s.rules = base.rules;
     for (int i = 0; i < kPanelEntryCount; ++i)
         s.entries.push_back(i);
     s.runs = base.runs;

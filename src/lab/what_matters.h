@@ -32,20 +32,17 @@ class WhatMatters final : public QWidget {
     Q_OBJECT
 
   public:
-    // The base point and the runs as the lab's form gives them.
-    WhatMatters(const PanelValues& base, int runs, long long steps, std::uint64_t seed,
-                QWidget* parent = nullptr);
-    ~WhatMatters() override;
-
-    // Where the base point and the runs are read at each press of Screen (the lab's form,
-    // as it stands then); without one, those the window was opened with.
+    // The base point, its rules and the runs.
     struct Base {
         PanelValues settings;
         int runs;
         long long steps;
         std::uint64_t seed;
+        Rules rules;
     };
-    void setBaseSource(std::function<Base()> source) { source_ = std::move(source); }
+    // `source` gives the base at each press of Screen: the lab's form, as it stands then.
+    explicit WhatMatters(std::function<Base()> source, QWidget* parent = nullptr);
+    ~WhatMatters() override;
 
     // Screens the metric chosen; `screened` follows on the window's thread.
     void screen();
@@ -89,7 +86,6 @@ class WhatMatters final : public QWidget {
     void exportDataAs();
     QString defaultFileName(const QString& what, const QString& suffix) const;
 
-    Base base_;
     std::function<Base()> source_;
     MetricChoice choice_;
     QSpinBox* trajectories_;

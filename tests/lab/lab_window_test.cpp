@@ -643,6 +643,41 @@ class LabWindowTest : public QObject {
         QVERIFY(!window.undoAction()->isEnabled());
     }
 
+    // A lab started with rules of a designer's own plays them in its sweeps, searches and
+    // screenings and hands them to the simulator window it opens; a sweep copied in from the
+    // history brings its own rules, and Ctrl+Z those before.
+    void aLabGivenRulesPlaysThemInEveryTool() {
+        Rules quarter;
+        quarter.levelUpHpDivisor = 4;
+        const long long id = stored(db(), sweepSpec({{kEntryExpRate, {2, 4}}}, 3, 1000));
+        LabWindow window(db(), quarter);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QCOMPARE(window.form()->rulesShown()->text(), QString::fromStdString(rulesText(quarter)));
+        setSmallSweep(*window.form());
+        QVERIFY(runAndWait(window));
+        const auto spec = std::get<analysis::SweepSpec>(window.form()->spec());
+        QVERIFY(spec.rules == quarter);
+        QVERIFY(window.shown().front()->header.rules == quarter);
+        QVERIFY(window.shown().front()->points == analysis::runSweep(spec, 2).points);
+        const QStringList searched = window.tune()->arguments();
+        QCOMPARE(searched.value(searched.indexOf(QStringLiteral("--rule")) + 1),
+                 QStringLiteral("level_up.hp_divisor=4"));
+        QVERIFY(window.openWhatMatters()->spec().rules == quarter);
+        const StepThrough steps({kDefaultPanelValues, 100, quarter}, 0,
+                                std::make_shared<const std::vector<analysis::BattleRow>>());
+        const QStringList opened = steps.simulatorArguments();
+        QCOMPARE(opened.value(opened.indexOf(QStringLiteral("--rule")) + 1),
+                 QStringLiteral("level_up.hp_divisor=4"));
+
+        window.history()->select({id});
+        window.history()->duplicateSelected();
+        QVERIFY(window.form()->rules() == kDefaultRules);
+        QCOMPARE(window.form()->rulesShown()->text(), window.form()->tr("the game's own"));
+        QTest::keyClick(window.history()->table(), Qt::Key_Z, Qt::ControlModifier);
+        QVERIFY(window.form()->rules() == quarter);
+    }
+
     // Keys: Tab leaves the tables, Delete deletes only from the history, Ctrl+2 shows a tab,
     // and a finished run leaves the focus where it was.
     void theLabWorksByKeyboard() {

@@ -585,6 +585,10 @@ meets every goal</source>
         <source>A tune or a screening has no points to compare; choose two sweeps or runs.</source>
         <translation>調整や選別には比べる点がありません。スイープか実行を2つ選んでください。</translation>
     </message>
+    <message>
+        <source>%1; rules %2</source>
+        <translation>%1、ルール %2</translation>
+    </message>
 </context>
 <context>
     <name>marrowick::lab::LabWindow</name>
@@ -1006,10 +1010,6 @@ meets every goal</source>
         <source>Comparing A %1 with B %2</source>
         <translation>A %1とB %2を比較中</translation>
     </message>
-    <message>
-        <source>This result was played by rules %1, not the game&apos;s own: the lab plays the game&apos;s own rules only.</source>
-        <translation>この結果はゲーム本来のものではないルール %1 で行われました。ラボはゲーム本来のルールだけを使います。</translation>
-    </message>
 </context>
 <context>
     <name>marrowick::lab::RunWindow</name>
@@ -1272,6 +1272,18 @@ meets every goal</source>
         <source>%1. %2</source>
         <comment>the estimate, then why Run would refuse it</comment>
         <translation>%1。%2</translation>
+    </message>
+    <message>
+        <source>Rules</source>
+        <translation>ルール</translation>
+    </message>
+    <message>
+        <source>the game&apos;s own</source>
+        <translation>ゲーム本来のもの</translation>
+    </message>
+    <message>
+        <source>Rules: %1</source>
+        <translation>ルール: %1</translation>
     </message>
 </context>
 <context>
