@@ -23,21 +23,26 @@ std::string rulesFingerprint(const Rules& rules) {
     return fingerprint(canonicalRules(rules));
 }
 
+std::vector<RuleDifference> ruleDifferences(const Rules& from, const Rules& to) {
+    std::vector<RuleDifference> differences;
+    for (const RuleInfo& r : kRuleTable) {
+        if (from.*r.value != to.*r.value) differences.push_back({&r, from.*r.value, to.*r.value});
+    }
+    return differences;
+}
+
 std::vector<std::string> ruleAssignments(const Rules& rules) {
     std::vector<std::string> assignments;
-    for (const RuleInfo& r : kRuleTable) {
-        if (rules.*r.value != kDefaultRules.*r.value)
-            assignments.push_back(std::string(r.name) + "=" + std::to_string(rules.*r.value));
-    }
+    for (const RuleDifference& d : ruleDifferences(kDefaultRules, rules))
+        assignments.push_back(std::string(d.rule->name) + "=" + std::to_string(d.to));
     return assignments;
 }
 
 std::string ruleChanges(const Rules& rules) {
     std::string changes;
-    for (const RuleInfo& r : kRuleTable) {
-        if (rules.*r.value == kDefaultRules.*r.value) continue;
-        changes += (changes.empty() ? "" : ", ") + std::string(r.name) + " " +
-                   std::to_string(kDefaultRules.*r.value) + " -> " + std::to_string(rules.*r.value);
+    for (const RuleDifference& d : ruleDifferences(kDefaultRules, rules)) {
+        changes += (changes.empty() ? "" : ", ") + std::string(d.rule->name) + " " +
+                   std::to_string(d.from) + " -> " + std::to_string(d.to);
     }
     return changes;
 }
@@ -55,12 +60,11 @@ std::string rulesJson(const Rules& rules) {
     json::appendKey(out, "changes");
     out.push_back('{');
     bool first = true;
-    for (const RuleInfo& r : kRuleTable) {
-        if (rules.*r.value == kDefaultRules.*r.value) continue;
+    for (const RuleDifference& d : ruleDifferences(kDefaultRules, rules)) {
         if (!first) out.push_back(',');
         first = false;
-        json::appendKey(out, r.name);
-        json::appendNumber(out, rules.*r.value);
+        json::appendKey(out, d.rule->name);
+        json::appendNumber(out, d.to);
     }
     out.append("}}");
     return out;

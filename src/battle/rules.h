@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "common/translate_noop.h"
+
 namespace marrowick {
 
 struct Rules {
@@ -53,42 +55,62 @@ struct RuleInfo {
 
 inline constexpr std::array<RuleInfo, 19> kRuleTable{{
     {"hero.start.hp_max", &Rules::heroStartHpMax, 1, 32767,
-     "the hero's HpMax (and HP) at the start"},
+     MARROWICK_TRANSLATE_NOOP("marrowick::Rules", "the hero's HpMax (and HP) at the start")},
     {"hero.start.strength", &Rules::heroStartStrength, 0, 32767,
-     "the hero's Strength at the start"},
+     MARROWICK_TRANSLATE_NOOP("marrowick::Rules", "the hero's Strength at the start")},
     {"hero.start.deffence", &Rules::heroStartDeffence, 0, 32767,
-     "the hero's Deffence at the start"},
-    {"hero.start.speed", &Rules::heroStartSpeed, 0, 32767, "the hero's Speed at the start"},
+     MARROWICK_TRANSLATE_NOOP("marrowick::Rules", "the hero's Deffence at the start")},
+    {"hero.start.speed", &Rules::heroStartSpeed, 0, 32767,
+     MARROWICK_TRANSLATE_NOOP("marrowick::Rules", "the hero's Speed at the start")},
     {"hero.start.exp_max", &Rules::heroStartExpMax, 1, 32767,
-     "the experience the hero needs for level 2"},
+     MARROWICK_TRANSLATE_NOOP("marrowick::Rules", "the experience the hero needs for level 2")},
     {"level_up.hp_divisor", &Rules::levelUpHpDivisor, 1, 32767,
-     "at a level-up HpMax grows by trunc(HpMax / this) + 1"},
+     MARROWICK_TRANSLATE_NOOP("marrowick::Rules",
+                              "at a level-up HpMax grows by trunc(HpMax / this) + 1")},
     {"level_up.strength_divisor", &Rules::levelUpStrengthDivisor, 1, 32767,
-     "at a level-up Strength grows by trunc(Strength / this) + 1"},
+     MARROWICK_TRANSLATE_NOOP("marrowick::Rules",
+                              "at a level-up Strength grows by trunc(Strength / this) + 1")},
     {"level_up.deffence_divisor", &Rules::levelUpDeffenceDivisor, 1, 32767,
-     "at a level-up Deffence grows by trunc(Deffence / this) + 1"},
+     MARROWICK_TRANSLATE_NOOP("marrowick::Rules",
+                              "at a level-up Deffence grows by trunc(Deffence / this) + 1")},
     {"level_up.speed_divisor", &Rules::levelUpSpeedDivisor, 1, 32767,
-     "at a level-up Speed grows by trunc(Speed / this) + 1"},
+     MARROWICK_TRANSLATE_NOOP("marrowick::Rules",
+                              "at a level-up Speed grows by trunc(Speed / this) + 1")},
     {"enemy.hp_per_level", &Rules::enemyHpPerLevel, 0, 32767,
-     "an enemy's base HpMax grows by this much a level"},
+     MARROWICK_TRANSLATE_NOOP("marrowick::Rules",
+                              "an enemy's base HpMax grows by this much a level")},
     {"enemy.hp_power_divisor", &Rules::enemyHpPowerDivisor, 1, 32767,
-     "the enemy strength divided by this enters an enemy's base HpMax"},
+     MARROWICK_TRANSLATE_NOOP("marrowick::Rules",
+                              "the enemy strength divided by this enters an enemy's base HpMax")},
     {"enemy.stat_level_divisor", &Rules::enemyStatLevelDivisor, 1, 32767,
-     "an enemy's level divided by this enters its base Strength, Deffence and Speed"},
+     MARROWICK_TRANSLATE_NOOP(
+         "marrowick::Rules",
+         "an enemy's level divided by this enters its base Strength, Deffence and Speed")},
     {"enemy.stat_power_divisor", &Rules::enemyStatPowerDivisor, 1, 32767,
-     "the enemy strength divided by this enters an enemy's base Strength, Deffence and Speed"},
+     MARROWICK_TRANSLATE_NOOP(
+         "marrowick::Rules",
+         "the enemy strength divided by this enters an enemy's base Strength, Deffence and Speed")},
     {"enemy.growth_draws_per_level", &Rules::enemyGrowthDrawsPerLevel, 0, 32767,
-     "an enemy draws this many growth points a level"},
+     MARROWICK_TRANSLATE_NOOP("marrowick::Rules",
+                              "an enemy draws this many growth points a level")},
     {"enemy.growth_power_divisor", &Rules::enemyGrowthPowerDivisor, 1, 32767,
-     "the enemy strength divided by this is added to an enemy's growth draws"},
+     MARROWICK_TRANSLATE_NOOP(
+         "marrowick::Rules",
+         "the enemy strength divided by this is added to an enemy's growth draws")},
     {"enemy.hp_per_growth", &Rules::enemyHpPerGrowth, 0, 32767,
-     "a growth point drawn for HpMax adds this much HpMax"},
+     MARROWICK_TRANSLATE_NOOP("marrowick::Rules",
+                              "a growth point drawn for HpMax adds this much HpMax")},
     {"damage.spread_percent", &Rules::damageSpreadPercent, 0, 100,
-     "a blow's damage is Strength - Deffence spread by this percentage either way"},
+     MARROWICK_TRANSLATE_NOOP(
+         "marrowick::Rules",
+         "a blow's damage is Strength - Deffence spread by this percentage either way")},
     {"hit.least_percent", &Rules::hitLeastPercent, 0, 100,
-     "against an equal speed a blow hits at least this often, in percent"},
+     MARROWICK_TRANSLATE_NOOP(
+         "marrowick::Rules", "against an equal speed a blow hits at least this often, in percent")},
     {"inn.price_percent", &Rules::innPricePercent, 0, 32767,
-     "a night at the inn costs this percentage of the hero's HpMax, truncated"},
+     MARROWICK_TRANSLATE_NOOP(
+         "marrowick::Rules",
+         "a night at the inn costs this percentage of the hero's HpMax, truncated")},
 }};
 
 inline constexpr Rules kDefaultRules{};
@@ -101,6 +123,13 @@ std::string canonicalRules(const Rules& rules);
 // Eight hex digits of a hash of the canonical form: what names rules not the game's own in a
 // result.
 std::string rulesFingerprint(const Rules& rules);
+// A constant that two rule sets give different values.
+struct RuleDifference {
+    const RuleInfo* rule;
+    int from, to;
+};
+// Every constant `to` gives a value other than `from`'s, in the table's order.
+std::vector<RuleDifference> ruleDifferences(const Rules& from, const Rules& to);
 // What `rules` change from the game's own, as --rule takes each: "level_up.hp_divisor=4",
 // in the table's order.
 std::vector<std::string> ruleAssignments(const Rules& rules);

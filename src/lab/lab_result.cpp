@@ -27,6 +27,19 @@ QString settingDescription(int entry) {
            QObject::tr("; %1 to %2, by default %3").arg(e.minimum).arg(e.maximum).arg(e.initial);
 }
 
+QString ruleCaption(const RuleInfo& rule) {
+    return QString::fromUtf8(rule.name.data(), static_cast<qsizetype>(rule.name.size()));
+}
+
+QString ruleDescription(const RuleInfo& rule) {
+    QString text = QCoreApplication::translate("marrowick::Rules", rule.meaning);
+    if (!text.isEmpty()) text[0] = text[0].toUpper();  // a tip is a sentence
+    return text + QObject::tr("; %1 to %2, by default %3")
+                      .arg(rule.minimum)
+                      .arg(rule.maximum)
+                      .arg(kDefaultRules.*rule.value);
+}
+
 QString runOptionCaption(analysis::RunOption option) {
     return QCoreApplication::translate("marrowick::RunOptions",
                                        analysis::runOption(option).caption);

@@ -49,6 +49,10 @@ QString valueText(double value);
 // A setting's caption, and what it does with its unit and range, in the lab's language.
 QString settingCaption(int entry);
 QString settingDescription(int entry);
+// A constant of the rules by its name ("level_up.hp_divisor"), and what it does with its
+// range and the game's own value, in the lab's language.
+QString ruleCaption(const RuleInfo& rule);
+QString ruleDescription(const RuleInfo& rule);
 // A run option's caption and what it does, in the lab's language.
 QString runOptionCaption(analysis::RunOption option);
 QString runOptionDescription(analysis::RunOption option);

@@ -393,7 +393,7 @@ void ResultViews::updateMilestoneTable() {
     milestoneTable_->resizeColumnsToContents();
 }
 
-// Comparing: what differs between the two points shown, settings and runs alike.
+// Comparing: what differs between the two points shown, settings, rules and runs alike.
 void ResultViews::updateCompareNote() {
     if (shown_.size() != 2) {
         compareNote_->hide();
@@ -406,6 +406,13 @@ void ResultViews::updateCompareNote() {
     for (int e = 0; e < kPanelEntryCount; ++e) {
         if (sa[e] != sb[e])
             differ << QStringLiteral("%1 %2 → %3").arg(settingCaption(e)).arg(sa[e]).arg(sb[e]);
+    }
+    for (const RuleDifference& d : ruleDifferences(a.header.rules, b.header.rules)) {
+        differ << tr("the rule %1 %2 → %3")
+                      .arg(QString::fromUtf8(d.rule->name.data(),
+                                             static_cast<qsizetype>(d.rule->name.size())))
+                      .arg(d.from)
+                      .arg(d.to);
     }
     if (a.header.runs != b.header.runs)
         differ << tr("runs %1 → %2").arg(a.header.runs).arg(b.header.runs);

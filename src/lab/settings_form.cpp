@@ -1,5 +1,6 @@
 #include "lab/settings_form.h"
 
+#include <QCheckBox>
 #include <QElapsedTimer>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -110,11 +111,8 @@ SettingsForm::SettingsForm(QWidget* parent) : QWidget(parent), speed_(measureSpe
         settings_[i]->setAccessibleName(settingCaption(i));
         settingsLayout->addRow(settingCaption(i), settings_[i]);
     }
-    rulesShown_ = new QLabel();
-    rulesShown_->setWordWrap(true);
-    rulesShown_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    settingsLayout->addRow(tr("Rules"), rulesShown_);
-    setRules(kDefaultRules);
+
+    QGroupBox* rulesBox = makeRulesBox();
 
     auto* runBox = new QGroupBox(tr("Runs"));
     auto* runLayout = new QFormLayout(runBox);
@@ -180,6 +178,7 @@ SettingsForm::SettingsForm(QWidget* parent) : QWidget(parent), speed_(measureSpe
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(settingsBox);
+    layout->addWidget(rulesBox);
     layout->addWidget(runBox);
     layout->addWidget(sweepBox);
     layout->addStretch();
@@ -240,8 +239,50 @@ std::variant<analysis::SweepSpec, QString> SettingsForm::spec() const {
     return spec;
 }
 
+// What the rules change, then each constant with its range and meaning, shown on asking:
+// nineteen rows the form's settings need not stand behind.
+QGroupBox* SettingsForm::makeRulesBox() {
+    auto* box = new QGroupBox(tr("Rules"));
+    auto* layout = new QVBoxLayout(box);
+    rulesShown_ = new QLabel();
+    rulesShown_->setWordWrap(true);
+    rulesShown_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    layout->addWidget(rulesShown_);
+    showRules_ = new QCheckBox(tr("Show the constants"));
+    showRules_->setToolTip(tr("Every constant of the rules, each within its range"));
+    layout->addWidget(showRules_);
+    auto* constants = new QWidget();
+    auto* rows = new QFormLayout(constants);
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->setRowWrapPolicy(QFormLayout::WrapAllRows);
+    for (std::size_t i = 0; i < kRuleTable.size(); ++i) {
+        const RuleInfo& r = kRuleTable[i];
+        QSpinBox* spinBox = spin(r.minimum, r.maximum, kDefaultRules.*r.value);
+        spinBox->setToolTip(ruleDescription(r));
+        spinBox->setAccessibleName(ruleCaption(r));
+        spinBox->setAccessibleDescription(ruleDescription(r));
+        rows->addRow(ruleCaption(r), spinBox);
+        ruleBoxes_[i] = spinBox;
+        connect(spinBox, &QSpinBox::valueChanged, this, [this, &r](int value) {
+            if (rules_.*r.value == value) return;
+            Rules changed = rules_;
+            changed.*r.value = value;
+            setRules(changed);
+        });
+    }
+    constants->hide();
+    layout->addWidget(constants);
+    connect(showRules_, &QCheckBox::toggled, constants, &QWidget::setVisible);
+    setRules(kDefaultRules);
+    return box;
+}
+
 void SettingsForm::setRules(const Rules& rules) {
     rules_ = rules;
+    for (std::size_t i = 0; i < kRuleTable.size(); ++i) {
+        const QSignalBlocker quiet(ruleBoxes_[i]);
+        ruleBoxes_[i]->setValue(rules.*kRuleTable[i].value);
+    }
     rulesShown_->setText(rules == kDefaultRules ? tr("the game's own")
                                                 : QString::fromStdString(rulesText(rules)));
     rulesShown_->setAccessibleName(tr("Rules: %1").arg(rulesShown_->text()));

@@ -3,8 +3,10 @@
 // they are played by, the runs, steps, seed and sample interval, and a sweep over none, one
 // or two of the settings; what the run will cost is shown before it starts.
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QSettings>
 #include <QSpinBox>
@@ -56,6 +58,8 @@ class SettingsForm final : public QWidget {
     QComboBox* sweepMode() const { return mode_; }
     QLabel* estimate() const { return estimate_; }
     QLabel* rulesShown() const { return rulesShown_; }
+    QCheckBox* showRules() const { return showRules_; }
+    QSpinBox* rule(std::size_t index) const { return ruleBoxes_[index]; }
 
     struct AxisRow {
         QComboBox* setting;
@@ -67,6 +71,7 @@ class SettingsForm final : public QWidget {
     void changed();
 
   private:
+    QGroupBox* makeRulesBox();
     void updateEstimate();
     void updateAxisRows();
     // The row's from and to take the range of the setting it names.
@@ -74,7 +79,9 @@ class SettingsForm final : public QWidget {
 
     std::array<QSpinBox*, kPanelEntryCount> settings_{};
     Rules rules_;
-    QLabel* rulesShown_;
+    QLabel* rulesShown_ = nullptr;
+    QCheckBox* showRules_ = nullptr;
+    std::array<QSpinBox*, kRuleTable.size()> ruleBoxes_{};
     QSpinBox* runs_;
     // Whole numbers past an int's range (steps and seeds are 64-bit): a double holds every
     // integer up to 2^53 exactly.

@@ -9,12 +9,8 @@
 #include <variant>
 
 #include "battle/world.h"
+#include "common/translate_noop.h"
 #include "toolkit/views.h"
-
-// Marks a text of the designer's tools for translation where no Qt is linked; the tools
-// translate it in the context "marrowick::Settings" (lupdate reads this macro as
-// QT_TRANSLATE_NOOP).
-#define MARROWICK_TRANSLATE_NOOP(context, text) text
 
 namespace marrowick {
 

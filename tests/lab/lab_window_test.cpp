@@ -654,12 +654,33 @@ class LabWindowTest : public QObject {
         window.show();
         QVERIFY(QTest::qWaitForWindowActive(&window));
         QCOMPARE(window.form()->rulesShown()->text(), QString::fromStdString(rulesText(quarter)));
+        // Each constant has its box, within its range, showing the rules played.
+        const std::size_t divisor =
+            static_cast<std::size_t>(ruleNamed("level_up.hp_divisor") - kRuleTable.data());
+        QSpinBox& hpDivisor = *window.form()->rule(divisor);
+        QCOMPARE(hpDivisor.value(), 4);
+        QCOMPARE(hpDivisor.minimum(), 1);
+        QVERIFY(!hpDivisor.isVisible());
+        window.form()->showRules()->setChecked(true);
+        QVERIFY(hpDivisor.isVisible());
+        hpDivisor.setValue(3);
+        QCOMPARE(window.form()->rules().levelUpHpDivisor, 3);
+        hpDivisor.setValue(4);
+        QVERIFY(window.form()->rules() == quarter);
         setSmallSweep(*window.form());
         QVERIFY(runAndWait(window));
         const auto spec = std::get<analysis::SweepSpec>(window.form()->spec());
         QVERIFY(spec.rules == quarter);
         QVERIFY(window.shown().front()->header.rules == quarter);
         QVERIFY(window.shown().front()->points == analysis::runSweep(spec, 2).points);
+        // Against the game's own rules: the comparison says which constant differs.
+        analysis::SweepSpec own = spec;
+        own.rules = kDefaultRules;
+        const ResultPtr quartered = window.shown().front();
+        window.compare(resultOf(own), quartered);
+        QVERIFY2(window.compareNote()->text().contains(
+                     QStringLiteral("the rule level_up.hp_divisor 5 → 4")),
+                 qPrintable(window.compareNote()->text()));
         const QStringList searched = window.tune()->arguments();
         QCOMPARE(searched.value(searched.indexOf(QStringLiteral("--rule")) + 1),
                  QStringLiteral("level_up.hp_divisor=4"));

@@ -232,6 +232,85 @@ meets every goal</source>
     </message>
 </context>
 <context>
+    <name>marrowick::Rules</name>
+    <message>
+        <source>the hero&apos;s HpMax (and HP) at the start</source>
+        <translation>開始時の主人公のHpMax(とHP)</translation>
+    </message>
+    <message>
+        <source>the hero&apos;s Strength at the start</source>
+        <translation>開始時の主人公のStrength</translation>
+    </message>
+    <message>
+        <source>the hero&apos;s Deffence at the start</source>
+        <translation>開始時の主人公のDeffence</translation>
+    </message>
+    <message>
+        <source>the hero&apos;s Speed at the start</source>
+        <translation>開始時の主人公のSpeed</translation>
+    </message>
+    <message>
+        <source>the experience the hero needs for level 2</source>
+        <translation>主人公がレベル 2 になるのに要る経験値</translation>
+    </message>
+    <message>
+        <source>at a level-up HpMax grows by trunc(HpMax / this) + 1</source>
+        <translation>レベルアップでHpMaxは trunc(HpMax ÷ この値) + 1 増える</translation>
+    </message>
+    <message>
+        <source>at a level-up Strength grows by trunc(Strength / this) + 1</source>
+        <translation>レベルアップでStrengthは trunc(Strength ÷ この値) + 1 増える</translation>
+    </message>
+    <message>
+        <source>at a level-up Deffence grows by trunc(Deffence / this) + 1</source>
+        <translation>レベルアップでDeffenceは trunc(Deffence ÷ この値) + 1 増える</translation>
+    </message>
+    <message>
+        <source>at a level-up Speed grows by trunc(Speed / this) + 1</source>
+        <translation>レベルアップでSpeedは trunc(Speed ÷ この値) + 1 増える</translation>
+    </message>
+    <message>
+        <source>an enemy&apos;s base HpMax grows by this much a level</source>
+        <translation>敵の基本HpMaxはレベルごとにこの値だけ増える</translation>
+    </message>
+    <message>
+        <source>the enemy strength divided by this enters an enemy&apos;s base HpMax</source>
+        <translation>敵の強さをこの値で割ったものが敵の基本HpMaxに入る</translation>
+    </message>
+    <message>
+        <source>an enemy&apos;s level divided by this enters its base Strength, Deffence and Speed</source>
+        <translation>敵のレベルをこの値で割ったものが基本のStrength、Deffence、Speedに入る</translation>
+    </message>
+    <message>
+        <source>the enemy strength divided by this enters an enemy&apos;s base Strength, Deffence and Speed</source>
+        <translation>敵の強さをこの値で割ったものが敵の基本のStrength、Deffence、Speedに入る</translation>
+    </message>
+    <message>
+        <source>an enemy draws this many growth points a level</source>
+        <translation>敵はレベルごとにこの数の成長点を引く</translation>
+    </message>
+    <message>
+        <source>the enemy strength divided by this is added to an enemy&apos;s growth draws</source>
+        <translation>敵の強さをこの値で割ったものが敵の成長点の数に足される</translation>
+    </message>
+    <message>
+        <source>a growth point drawn for HpMax adds this much HpMax</source>
+        <translation>HpMaxに引かれた成長点1つでHpMaxがこの値だけ増える</translation>
+    </message>
+    <message>
+        <source>a blow&apos;s damage is Strength - Deffence spread by this percentage either way</source>
+        <translation>一撃のダメージは Strength − Deffence を上下にこの割合(%)だけ散らしたもの</translation>
+    </message>
+    <message>
+        <source>against an equal speed a blow hits at least this often, in percent</source>
+        <translation>同じ速さの相手に一撃が当たる最低の割合(%)</translation>
+    </message>
+    <message>
+        <source>a night at the inn costs this percentage of the hero&apos;s HpMax, truncated</source>
+        <translation>宿屋の一泊は主人公のHpMaxのこの割合(%、切り捨て)</translation>
+    </message>
+</context>
+<context>
     <name>marrowick::RunOptions</name>
     <message>
         <source>Runs at each point</source>
@@ -1010,6 +1089,10 @@ meets every goal</source>
         <source>Comparing A %1 with B %2</source>
         <translation>A %1とB %2を比較中</translation>
     </message>
+    <message>
+        <source>the rule %1 %2 → %3</source>
+        <translation>ルール %1 %2 → %3</translation>
+    </message>
 </context>
 <context>
     <name>marrowick::lab::RunWindow</name>
@@ -1284,6 +1367,14 @@ meets every goal</source>
     <message>
         <source>Rules: %1</source>
         <translation>ルール: %1</translation>
+    </message>
+    <message>
+        <source>Show the constants</source>
+        <translation>定数を表示</translation>
+    </message>
+    <message>
+        <source>Every constant of the rules, each within its range</source>
+        <translation>ルールのすべての定数、それぞれその範囲内で</translation>
     </message>
 </context>
 <context>
