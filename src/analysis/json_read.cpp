@@ -41,8 +41,16 @@ PanelValues settingsFrom(const json& j) {
 }
 
 Rules rulesFrom(const json& j) {
+    const Rules rules = ruleChangesFrom(j.at("changes"));
+    if (j.at("fingerprint").get<std::string>() != rulesFingerprint(rules))
+        throw std::invalid_argument("a rules fingerprint that is not its changes'");
+    return rules;
+}
+
+Rules ruleChangesFrom(const json& changes) {
     Rules rules;
-    for (const auto& [name, value] : j.at("changes").items()) {
+    if (!changes.is_object()) throw std::invalid_argument("rules' changes that are no object");
+    for (const auto& [name, value] : changes.items()) {
         const RuleInfo* rule = ruleNamed(name);
         if (rule == nullptr) throw std::invalid_argument("an unknown rule \"" + name + "\"");
         const long long v = value.is_number_integer() ? value.get<long long>() : -1LL << 40;
@@ -52,8 +60,6 @@ Rules rulesFrom(const json& j) {
                                     std::to_string(rule->maximum));
         rules.*rule->value = static_cast<int>(v);
     }
-    if (j.at("fingerprint").get<std::string>() != rulesFingerprint(rules))
-        throw std::invalid_argument("a rules fingerprint that is not its changes'");
     return rules;
 }
 

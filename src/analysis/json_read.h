@@ -25,6 +25,9 @@ PanelValues settingsFrom(const json& j);
 // Rules as rulesJson writes them: the game's own with each change; throws on a name not a
 // rule's, a value outside its range, or a fingerprint that is not the changes'.
 Rules rulesFrom(const json& j);
+// The game's own rules with the changes of an object {NAME: value}; throws on a name not a
+// rule's or a value outside its range.
+Rules ruleChangesFrom(const json& changes);
 
 // What a failure to read a document says, in a few words.
 inline std::string whyOf(const std::exception& e) {

@@ -117,19 +117,28 @@ std::vector<Goal> goalsFrom(const json& j) {
     return goals;
 }
 
-int entryKeyed(const json& key) {
-    const std::string name = key.get<std::string>();
-    for (int i = 0; i < kPanelEntryCount; ++i) {
-        if (kPanelEntries[i].key == name) return i;
-    }
-    throw std::invalid_argument("no setting is called \"" + name + "\"");
+// The knob an object names: {"setting":"enemy_power",...} or {"rule":"level_up.hp_divisor",...}.
+int knobKeyed(const json& j) {
+    const bool rule = j.contains("rule");
+    const std::string name = j.at(rule ? "rule" : "setting").get<std::string>();
+    const int knob = knobNamed(rule ? "rule:" + name : name);
+    if (knob < 0 || isRuleKnob(knob) != rule || knobKey(knob) != name)
+        throw std::invalid_argument(std::string(rule ? "no rule" : "no setting") + " is called \"" +
+                                    name + "\"");
+    return knob;
+}
+
+// "{"setting":"enemy_power"" or "{"rule":"level_up.hp_divisor"", the object left open.
+void appendKnobKey(std::string& s, int knob) {
+    s += isRuleKnob(knob) ? "{\"rule\":" : "{\"setting\":";
+    jw::appendString(s, knobKey(knob));
 }
 
 void appendVary(std::string& s, const std::vector<TuneRange>& vary) {
     s += "[";
     for (std::size_t i = 0; i < vary.size(); ++i) {
-        s += i > 0 ? ",{\"setting\":" : "{\"setting\":";
-        jw::appendString(s, kPanelEntries[vary[i].entry].key);
+        if (i > 0) s += ",";
+        appendKnobKey(s, vary[i].entry);
         s += ",\"low\":" + std::to_string(vary[i].low) +
              ",\"high\":" + std::to_string(vary[i].high) + "}";
     }
@@ -139,20 +148,28 @@ void appendVary(std::string& s, const std::vector<TuneRange>& vary) {
 std::vector<TuneRange> varyFrom(const json& j) {
     std::vector<TuneRange> vary;
     for (const json& r : j) {
-        TuneRange range{entryKeyed(r.at("setting")),
-                        static_cast<int>(whole(r, "low", -32768, 32767)),
+        TuneRange range{knobKeyed(r), static_cast<int>(whole(r, "low", -32768, 32767)),
                         static_cast<int>(whole(r, "high", -32768, 32767))};
-        const PanelEntry& e = kPanelEntries[range.entry];
-        if (range.low > range.high || range.low < e.minimum || range.high > e.maximum)
+        if (range.low > range.high || range.low < knobMinimum(range.entry) ||
+            range.high > knobMaximum(range.entry))
             throw std::out_of_range("a searched range lies outside its setting's");
         vary.push_back(range);
     }
     return vary;
 }
 
+// A candidate's settings, and its rules where they are not the game's own:
+// "settings":{...},"rules":{NAME:value,...}, as the changes of rulesJson.
+std::string candidateKnobs(const Candidate& c) {
+    std::string s = "\"settings\":" + settingsObject(c.settings);
+    if (c.rules != kDefaultRules) s += ",\"rules\":" + ruleChangesJson(c.rules);
+    return s;
+}
+
 Candidate candidateFrom(const json& j, std::size_t goals) {
     Candidate c;
     c.settings = settingsFrom(j.at("settings"));
+    if (j.contains("rules")) c.rules = json_read::ruleChangesFrom(j.at("rules"));
     const json& results = j.at("goals");
     if (results.size() != goals) throw std::invalid_argument("a candidate of other goals");
     for (const json& g : results)
@@ -201,8 +218,8 @@ void appendConfirmation(std::string& s, const std::vector<Goal>& goals, const Co
     s += ",\"neighbours\":[";
     for (std::size_t i = 0; i < c.neighbours.size(); ++i) {
         const Neighbour& n = c.neighbours[i];
-        s += i > 0 ? ",{\"setting\":" : "{\"setting\":";
-        jw::appendString(s, kPanelEntries[n.entry].key);
+        if (i > 0) s += ",";
+        appendKnobKey(s, n.entry);
         s += ",\"value\":" + std::to_string(n.value) + ",\"verdict\":";
         jw::appendString(s, verdictWord(verdictOfAll(goals, n.goals)));
         s += ",\"goals\":";
@@ -219,8 +236,7 @@ Confirmation confirmationFrom(const json& j, const TuneSpec& spec, std::size_t c
     c.runs = static_cast<int>(whole(j, "runs", 1, std::numeric_limits<int>::max()));
     c.goals = estimatesFrom(j.at("goals"), spec.goals.size());
     for (const json& n : j.at("neighbours")) {
-        Neighbour neighbour{entryKeyed(n.at("setting")),
-                            static_cast<int>(whole(n, "value", -32768, 32767)),
+        Neighbour neighbour{knobKeyed(n), static_cast<int>(whole(n, "value", -32768, 32767)),
                             estimatesFrom(n.at("goals"), spec.goals.size())};
         const bool searched =
             std::any_of(spec.vary.begin(), spec.vary.end(), [&](const TuneRange& r) {
@@ -310,8 +326,19 @@ TuneSpec tuneSpecFrom(const json& t) {
 TuneOutcome tuneOutcomeFrom(const json& j, const TuneSpec& spec) {
     TuneOutcome out;
     out.algorithm = j.at("tune").at("algorithm").get<std::string>();
-    for (const json& c : j.at("candidates"))
+    for (const json& c : j.at("candidates")) {
         out.candidates.push_back(candidateFrom(c, spec.goals.size()));
+        // Its rules are the search's but for the constants searched, each within its range.
+        Knobs searched = out.candidates.back().knobs(),
+              base{out.candidates.back().settings, spec.rules};
+        for (const TuneRange& r : spec.vary) {
+            if (!isRuleKnob(r.entry)) continue;
+            if (searched[r.entry] < r.low || searched[r.entry] > r.high)
+                throw std::out_of_range("a candidate's rule outside the searched ranges");
+            base.set(r.entry, searched[r.entry]);
+        }
+        if (base != searched) throw std::invalid_argument("a candidate of other rules");
+    }
     for (const json& i : j.at("front"))
         out.front.push_back(indexBelow(i, out.candidates.size(), "the front's candidate"));
     const json& validation = j.at("validation");
@@ -370,7 +397,7 @@ SensitivityReport sensitivityReportFrom(const json& j) {
     r.result.baseValue = valueOf(j.at("base"));
     for (const json& e : j.at("effects")) {
         Effect effect;
-        effect.entry = entryKeyed(e.at("setting"));
+        effect.entry = knobKeyed(e);
         effect.muStar = valueOf(e.at("mu_star"));
         effect.sigma = valueOf(e.at("sigma"));
         // A setting moves once a trajectory: no more of its moves are measured.
@@ -477,6 +504,13 @@ std::string tuneCsv(const TuneSpec& spec, const TuneOutcome& outcome) {
     std::string out = "candidate";
     for (const PanelEntry& e : kPanelEntries)
         out.append(",").append(e.key);
+    // Then each constant searched, by its name.
+    std::vector<int> rules;
+    for (const TuneRange& r : spec.vary) {
+        if (isRuleKnob(r.entry)) rules.push_back(r.entry);
+    }
+    for (int knob : rules)
+        out.append(",").append(knobKey(knob));
     out += goalColumns(spec.goals.size()) + ",miss";
     for (std::size_t g = 1; g <= spec.goals.size(); ++g) {
         const std::string n = "fresh_goal_" + std::to_string(g);
@@ -499,6 +533,8 @@ std::string tuneCsv(const TuneSpec& spec, const TuneOutcome& outcome) {
         out += std::to_string(i);
         for (const int value : c.settings)
             out += "," + std::to_string(value);
+        for (int knob : rules)
+            out += "," + std::to_string(c.knobs()[knob]);
         appendGoalCells(out, c.goals);
         out.push_back(',');
         marrowick::json::appendFinite(out, c.miss(), "inf");
@@ -530,7 +566,7 @@ std::string tuneJson(const TuneSpec& spec, const TuneOutcome& out) {
     s += ",\"candidates\":[";
     for (std::size_t c = 0; c < out.candidates.size(); ++c) {
         if (c > 0) s += ",";
-        s += "{\"settings\":" + settingsObject(out.candidates[c].settings) + ",";
+        s += "{" + candidateKnobs(out.candidates[c]) + ",";
         appendGoalsJson(s, spec.goals, out.candidates[c].goals);
         s += "}";
     }
@@ -557,7 +593,7 @@ std::string tuneJson(const TuneSpec& spec, const TuneOutcome& out) {
     s += ",\"recommended\":";
     if (out.recommended) {
         const Validated& v = out.validated[*out.recommended];
-        s += "{\"settings\":" + settingsObject(out.candidates[v.candidate].settings) +
+        s += "{" + candidateKnobs(out.candidates[v.candidate]) +
              ",\"candidate\":" + std::to_string(v.candidate) + "}";
     } else {
         s += "null";
@@ -571,8 +607,8 @@ std::variant<TuneReport, std::string> parseTuneJson(std::string_view text) {
 
 std::string candidateLine(std::size_t index, const Candidate& candidate,
                           const std::vector<Goal>& goals) {
-    std::string s = "{\"candidate\":" + std::to_string(index) +
-                    ",\"settings\":" + settingsObject(candidate.settings) + ",";
+    std::string s =
+        "{\"candidate\":" + std::to_string(index) + "," + candidateKnobs(candidate) + ",";
     appendGoalsJson(s, goals, candidate.goals);
     return s + "}";
 }
@@ -604,8 +640,8 @@ std::string sensitivityJson(const SensitivitySpec& spec, bool around, const Sens
     j += ",\"effects\":[";
     for (std::size_t i = 0; i < s.effects.size(); ++i) {
         const Effect& e = s.effects[i];
-        j += i > 0 ? ",{\"setting\":" : "{\"setting\":";
-        jw::appendString(j, kPanelEntries[e.entry].key);
+        if (i > 0) j += ",";
+        appendKnobKey(j, e.entry);
         j += ",\"mu_star\":";
         jw::appendFinite(j, e.muStar);
         j += ",\"sigma\":";
@@ -640,6 +676,7 @@ SweepHeader reportHeader(const PanelValues& base, const std::vector<TuneRange>& 
     for (int i = 0; i < kPanelEntryCount; ++i)
         h.grid.axes[i] = {base[i]};
     for (const TuneRange& r : moved) {
+        if (isRuleKnob(r.entry)) continue;  // a grid's axes are the settings'
         h.grid.axes[r.entry].clear();
         for (int v = r.low; v <= r.high; ++v)
             h.grid.axes[r.entry].push_back(v);
@@ -654,7 +691,7 @@ SweepHeader reportHeader(const PanelValues& base, const std::vector<TuneRange>& 
 std::vector<TuneRange> wholeRanges(const std::vector<int>& entries) {
     std::vector<TuneRange> ranges;
     for (int e : entries)
-        ranges.push_back({e, kPanelEntries[e].minimum, kPanelEntries[e].maximum});
+        ranges.push_back({e, knobMinimum(e), knobMaximum(e)});
     return ranges;
 }
 

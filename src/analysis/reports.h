@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "analysis/goals.h"
+#include "analysis/knobs.h"
 #include "analysis/result_json.h"
 #include "analysis/sensitivity.h"
 
@@ -20,9 +21,9 @@ namespace marrowick::analysis {
 // A miss handed to a search in place of an unknown one (infinity): worse than any measured.
 inline constexpr double kUnknownMiss = 1e9;
 
-// A setting searched over, within its entry's range.
+// A setting or a constant of the rules searched over (a knob), within its range.
 struct TuneRange {
-    int entry = 0;
+    int entry = 0;  // a knob: a setting, or kPanelEntryCount + the constant's index
     int low = 0, high = 0;
 };
 
@@ -48,7 +49,9 @@ struct TuneSpec {
 struct Candidate {
     PanelValues settings{};
     std::vector<GoalResult> goals;  // on the search's seeds
+    Rules rules{};                  // the search's, with the constants searched at its values
     double miss() const;            // the goals' misses summed
+    Knobs knobs() const { return {settings, rules}; }
 };
 
 // The candidate of a search stopped before its end that misses least on the search's seeds,
@@ -80,7 +83,7 @@ inline constexpr std::uint64_t kConfirmationSeedOffset = std::uint64_t{1} << 41;
 // A setting one step from the confirmed one, each searched setting moved by one either way,
 // played on the confirmation's seeds.
 struct Neighbour {
-    int entry = 0;
+    int entry = 0;  // a knob
     int value = 0;
     std::vector<GoalEstimate> goals;
 };

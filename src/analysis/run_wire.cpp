@@ -158,6 +158,11 @@ std::string encodeBatch(const Batch& batch) {
         for (int v : s)
             o.number(v);
     }
+    o.number(static_cast<long long>(play.pointRules.size()));
+    for (const Rules& rules : play.pointRules) {
+        for (const RuleInfo& r : kRuleTable)
+            o.number(rules.*r.value);
+    }
     return o.take();
 }
 
@@ -179,6 +184,13 @@ Batch decodeBatch(std::string_view bytes) {
     for (PanelValues& s : batch.settings) {
         for (int& v : s)
             v = static_cast<int>(in.number());
+    }
+    play.pointRules.resize(in.count(8 * kRuleTable.size()));
+    if (!play.pointRules.empty() && play.pointRules.size() != batch.settings.size())
+        throw std::invalid_argument("rules for other points than the batch's");
+    for (Rules& rules : play.pointRules) {
+        for (const RuleInfo& r : kRuleTable)
+            rules.*r.value = static_cast<int>(in.number());
     }
     in.end();
     return batch;

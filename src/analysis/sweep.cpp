@@ -136,9 +136,10 @@ int foldPointsHere(std::span<const PanelValues> settings, const PointPlay& play,
         const int run = static_cast<int>(t % play.runs);
         PointWork& w = work[p];
         std::call_once(w.started, [&] { w.runs.resize(static_cast<std::size_t>(play.runs)); });
-        w.runs[static_cast<std::size_t>(run)] = recordRun(
-            {settings[p], play.steps, play.rules}, run, play.seed + static_cast<std::uint64_t>(run),
-            play.sampleEvery, progress, cancel, nullptr, play.untilLevel);
+        w.runs[static_cast<std::size_t>(run)] =
+            recordRun({settings[p], play.steps, play.rulesOf(p)}, run,
+                      play.seed + static_cast<std::uint64_t>(run), play.sampleEvery, progress,
+                      cancel, nullptr, play.untilLevel);
         if (w.left.fetch_sub(1) != 1) return;
         if (cancel == nullptr || !cancel->load()) fold(p, w.runs);
         std::vector<RunRecord>().swap(w.runs);  // swapped out: the memory goes too

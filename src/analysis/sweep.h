@@ -85,6 +85,13 @@ struct PointPlay {
     int jobs = 1;
     int untilLevel = 0;
     Rules rules{};  // the game's own unless given
+    // Point p's rules where the points' rules differ (a search over a constant), one a point;
+    // empty: `rules` for every point.
+    std::vector<Rules> pointRules{};
+
+    const Rules& rulesOf(std::size_t point) const {
+        return pointRules.empty() ? rules : pointRules[point];
+    }
 };
 
 // Hears a point's runs, in run order, once its last run is in; the runs are let go after.

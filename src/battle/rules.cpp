@@ -52,22 +52,23 @@ std::string rulesText(const Rules& rules) {
     return rulesFingerprint(rules) + " (" + ruleChanges(rules) + ")";
 }
 
+std::string ruleChangesJson(const Rules& rules) {
+    std::string out = "{";
+    for (const RuleDifference& d : ruleDifferences(kDefaultRules, rules)) {
+        if (out.size() > 1) out.push_back(',');
+        json::appendKey(out, d.rule->name);
+        json::appendNumber(out, d.to);
+    }
+    return out + "}";
+}
+
 std::string rulesJson(const Rules& rules) {
     std::string out = "{";
     json::appendKey(out, "fingerprint");
     json::appendString(out, rulesFingerprint(rules));
     out.append(",");
     json::appendKey(out, "changes");
-    out.push_back('{');
-    bool first = true;
-    for (const RuleDifference& d : ruleDifferences(kDefaultRules, rules)) {
-        if (!first) out.push_back(',');
-        first = false;
-        json::appendKey(out, d.rule->name);
-        json::appendNumber(out, d.to);
-    }
-    out.append("}}");
-    return out;
+    return out + ruleChangesJson(rules) + "}";
 }
 
 }  // namespace marrowick

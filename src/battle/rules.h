@@ -137,6 +137,8 @@ std::vector<std::string> ruleAssignments(const Rules& rules);
 std::string ruleChanges(const Rules& rules);
 // The rules for a reader: "the game's own", or "4ce19f58 (level_up.hp_divisor 5 -> 4)".
 std::string rulesText(const Rules& rules);
+// What `rules` change from the game's own as a JSON object, {"level_up.hp_divisor":4}.
+std::string ruleChangesJson(const Rules& rules);
 // The rules as a result file keeps them, a JSON object without a newline:
 // {"fingerprint":"4ce19f58","changes":{"level_up.hp_divisor":4}}, the changes in the table's
 // order. The fingerprint lets a reader tell rules apart at a glance and check the changes.

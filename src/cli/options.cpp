@@ -10,6 +10,7 @@
 #include <tuple>
 
 #include "analysis/grid.h"
+#include "analysis/knobs.h"
 #include "analysis/run_options.h"
 #include "analysis/runs.h"
 #include "analysis/trajectory.h"
@@ -146,6 +147,11 @@ struct RulesGiven {
     std::vector<std::string> given;
 
     bool any() const { return !file.empty() || !given.empty(); }
+    // Whether a --rule sets the constant `name`.
+    bool names(const std::string& name) const {
+        return std::any_of(given.begin(), given.end(),
+                           [&](const std::string& g) { return g.starts_with(name + "="); });
+    }
     // The rules they give, over the game's own, into `rules`; why not, as `program` says it.
     std::optional<ExitNow> into(Rules& rules, const std::string& program) const {
         auto read = rulesGiven(file, given);
@@ -471,8 +477,9 @@ CLI::App* addTune(CLI::App& app, TuneParse& p) {
         "NSGA-II for two or more goals, gaco for one), then plays the best again on fresh "
         "seeds and recommends one.");
     tune->add_option("--vary", p.o.vary,
-                     "the settings to search, each over its whole range or a range given: "
-                     "enemy-power,exp-rate=1..101")
+                     "the settings to search, each over its whole range or a range given, and "
+                     "constants of the rules as rule:NAME: "
+                     "enemy-power,exp-rate=1..101,rule:level_up.hp_divisor=3..8")
         ->delimiter(',')
         ->required()
         ->option_text("SETTING[=LO..HI],...");
@@ -516,18 +523,23 @@ CLI::App* addTune(CLI::App& app, TuneParse& p) {
     return tune;
 }
 
-// One --vary (or --only) entry: a setting's name, and the range searched (its whole range by
-// default).
+// One --vary (or --only) entry: a setting's name, or where `rules` "rule:NAME" for a
+// constant of the rules, and the range searched (its whole range by default).
 std::variant<std::pair<int, std::pair<int, int>>, std::string> parseVary(const std::string& option,
-                                                                         const std::string& text) {
+                                                                         const std::string& text,
+                                                                         bool rules = false) {
     const auto eq = text.find('=');
     const std::string name = text.substr(0, eq);
-    const int entry = panelEntryNamed(name);
-    if (entry < 0)
+    const int entry = rules ? analysis::knobNamed(name) : panelEntryNamed(name);
+    if (entry < 0) {
+        if (rules && name.starts_with("rule:"))
+            return option + " \"" + text + "\": no constant of the rules is called \"" +
+                   name.substr(5) + "\"; marrowick-sim rules --default lists them";
         return option + " \"" + text + "\": no setting is called \"" + name + "\"; one of " +
-               settingNames();
-    const PanelEntry& e = kPanelEntries[entry];
-    if (eq == std::string::npos) return std::pair{entry, std::pair{e.minimum, e.maximum}};
+               settingNames() + (rules ? ", or rule:NAME for a constant of the rules" : "");
+    }
+    const int minimum = analysis::knobMinimum(entry), maximum = analysis::knobMaximum(entry);
+    if (eq == std::string::npos) return std::pair{entry, std::pair{minimum, maximum}};
     const std::string range = text.substr(eq + 1);
     const auto dots = range.find("..");
     int lo = 0, hi = 0;
@@ -538,9 +550,9 @@ std::variant<std::pair<int, std::pair<int, int>>, std::string> parseVary(const s
     if (a.ec != std::errc{} || b.ec != std::errc{} || a.ptr != range.data() + dots ||
         b.ptr != range.data() + range.size())
         return option + " \"" + text + "\": a range is LO..HI, two whole numbers";
-    if (lo > hi || lo < e.minimum || hi > e.maximum) {
-        return option + " \"" + text + "\": the range must lie within " +
-               std::to_string(e.minimum) + " to " + std::to_string(e.maximum) + " and run upwards";
+    if (lo > hi || lo < minimum || hi > maximum) {
+        return option + " \"" + text + "\": the range must lie within " + std::to_string(minimum) +
+               " to " + std::to_string(maximum) + " and run upwards";
     }
     return std::pair{entry, std::pair{lo, hi}};
 }
@@ -549,21 +561,25 @@ std::variant<TuneOptions, ExitNow> finishTune(TuneParse& p) {
     auto refuse = [](const std::string& why) {
         return ExitNow{kExitUsage, commandName("tune") + ": " + why + "\n"};
     };
-    std::vector<bool> named(kPanelEntryCount, false);
+    std::vector<bool> named(analysis::kKnobCount, false);
     for (const std::string& v : p.o.vary) {
-        const auto parsed = parseVary("--vary", v);
+        const auto parsed = parseVary("--vary", v, true);
         if (const auto* why = std::get_if<std::string>(&parsed)) return refuse(*why);
         const int entry = std::get<0>(parsed).first;
-        if (named[entry]) return refuse(optionName(entry) + " is named twice in --vary");
-        if (p.fixed[entry]->count() > 0)
-            return refuse(optionName(entry) + " is both searched (--vary) and set; give one");
+        // A constant is set by --rule NAME=VALUE, a setting by its option.
+        const bool rule = analysis::isRuleKnob(entry);
+        const std::string setBy = rule ? "--rule " + analysis::knobKey(entry) : optionName(entry);
+        const std::string called = rule ? analysis::knobOption(entry) : optionName(entry);
+        if (named[entry]) return refuse(called + " is named twice in --vary");
+        if (rule ? p.rules.names(analysis::knobKey(entry)) : p.fixed[entry]->count() > 0)
+            return refuse(called + " is both searched (--vary) and set (" + setBy + "); give one");
         named[entry] = true;
         const auto [low, high] = std::get<0>(parsed).second;
         // A search over one value has nothing to choose, and the library's colony search
         // never ends on it.
         if (low == high)
             return refuse("--vary \"" + v + "\" holds one value: search two or more, or set it (" +
-                          optionName(entry) + " " + std::to_string(low) + ")");
+                          setBy + (rule ? "=" : " ") + std::to_string(low) + ")");
         p.o.ranges.push_back({entry, low, high});
     }
     if (auto why = parseGoals(p.goals, p.o.goals)) return refuse(*why);

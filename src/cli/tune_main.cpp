@@ -102,27 +102,30 @@ std::string number(double v) {
     return text;
 }
 
-// "enemy_power 23, exp_rate 41": the searched settings of a candidate.
-std::string settingsText(const tuner::TuneSpec& spec, const PanelValues& v) {
+// "enemy_power 23, level_up.hp_divisor 4": the searched settings and constants of a
+// candidate.
+std::string settingsText(const tuner::TuneSpec& spec, const analysis::Knobs& v) {
     std::string s;
     for (const tuner::TuneRange& r : spec.vary)
-        s += (s.empty() ? "" : ", ") + std::string(kPanelEntries[r.entry].key) + " " +
-             std::to_string(v[r.entry]);
+        s +=
+            (s.empty() ? "" : ", ") + analysis::knobKey(r.entry) + " " + std::to_string(v[r.entry]);
     return s;
 }
 
-std::string replay(const tuner::TuneSpec& spec, const PanelValues& v) {
-    const analysis::PointRuns point{{v, spec.steps}, spec.seed, spec.runs, 0};
+// The command that plays a candidate's runs, its rules included.
+std::string replay(const tuner::TuneSpec& spec, const analysis::Knobs& v) {
+    const analysis::PointRuns point{{v.settings, spec.steps, v.rules}, spec.seed, spec.runs, 0};
     std::string command = replayCommand(point, 0);
     return command + " --runs " + std::to_string(spec.runs);
 }
 
 // "enemy_power 17 → 12, exp_rate 5 → 5": a candidate's searched settings, from the base's.
-std::string changeText(const tuner::TuneSpec& spec, const PanelValues& v) {
+std::string changeText(const tuner::TuneSpec& spec, const analysis::Knobs& v) {
+    const analysis::Knobs base{spec.base, spec.rules};
     std::string s;
     for (const tuner::TuneRange& r : spec.vary)
-        s += (s.empty() ? "" : ", ") + std::string(kPanelEntries[r.entry].key) + " " +
-             std::to_string(spec.base[r.entry]) + " → " + std::to_string(v[r.entry]);
+        s += (s.empty() ? "" : ", ") + analysis::knobKey(r.entry) + " " +
+             std::to_string(base[r.entry]) + " → " + std::to_string(v[r.entry]);
     return s;
 }
 
@@ -151,7 +154,7 @@ std::string neighbourText(const tuner::TuneSpec& spec, const analysis::Neighbour
 
 // Whether the settings one step away still meet: a knife edge named in words.
 std::string robustness(const tuner::TuneSpec& spec, const analysis::Confirmation& c,
-                       const PanelValues& at) {
+                       const analysis::Knobs& at) {
     if (c.neighbours.empty()) return "";
     const std::vector<int> edges = analysis::knifeEdges(spec.goals, c);
     std::string s;
@@ -160,8 +163,8 @@ std::string robustness(const tuner::TuneSpec& spec, const analysis::Confirmation
         for (const analysis::Neighbour& n : c.neighbours) {
             if (n.entry == entry) around += (around.empty() ? "" : ", ") + neighbourText(spec, n);
         }
-        s += "knife edge: only " + std::string(kPanelEntries[entry].key) + " " +
-             std::to_string(at[entry]) + " meets; " + around + "\n";
+        s += "knife edge: only " + analysis::knobKey(entry) + " " + std::to_string(at[entry]) +
+             " meets; " + around + "\n";
     }
     const auto meeting =
         std::count_if(c.neighbours.begin(), c.neighbours.end(), [&](const analysis::Neighbour& n) {
@@ -173,7 +176,7 @@ std::string robustness(const tuner::TuneSpec& spec, const analysis::Confirmation
 
 std::string confirmationText(const tuner::TuneSpec& spec, const tuner::TuneOutcome& out) {
     const analysis::Confirmation& c = *out.confirmation;
-    const PanelValues& settings = out.candidates[c.candidate].settings;
+    const analysis::Knobs settings = out.candidates[c.candidate].knobs();
     const analysis::Verdict verdict = analysis::verdictOfAll(spec.goals, c.goals);
     std::string s = verdict == analysis::Verdict::Met         ? "recommended: "
                     : verdict == analysis::Verdict::Uncertain ? "uncertain: "
@@ -234,7 +237,7 @@ std::string report(const tuner::TuneSpec& spec, const tuner::TuneOutcome& out, d
     if (!out.recommended && !out.cancelled) s += noneMetText(spec, out);
     s += several ? "front:\n" : "best candidates:\n";
     for (const tuner::Validated& v : out.validated) {
-        s += "  " + settingsText(spec, out.candidates[v.candidate].settings) + ":";
+        s += "  " + settingsText(spec, out.candidates[v.candidate].knobs()) + ":";
         for (const tuner::GoalEstimate& e : v.goals)
             s += " " + number(e.value);
         s += v.meetsAll ? "  meets every goal\n" : "\n";
@@ -326,7 +329,7 @@ int tuneMain(const TuneOptions& o, Console console) {
             const auto& best = outcome.candidates[outcome.front.front()];
             console.err << kProgram << ": interrupted after " << outcome.candidates.size()
                         << " candidates; the best so far (search seeds, not checked): "
-                        << settingsText(spec, best.settings) << ", misses summed "
+                        << settingsText(spec, best.knobs()) << ", misses summed "
                         << number(best.miss()) << "\n";
         } else {
             console.err << kProgram << ": interrupted; nothing written\n";

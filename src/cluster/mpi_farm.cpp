@@ -50,7 +50,7 @@ analysis::PlayedRuns playShare(const analysis::Batch& batch, std::atomic<long lo
             const auto point = static_cast<std::size_t>(t / play.runs);
             const int run = static_cast<int>(t % play.runs);
             played.runs[static_cast<std::size_t>(i)] =
-                analysis::recordRun({batch.settings[point], play.steps, play.rules}, run,
+                analysis::recordRun({batch.settings[point], play.steps, play.rulesOf(point)}, run,
                                     play.seed + static_cast<std::uint64_t>(run), play.sampleEvery,
                                     progress, cancel, nullptr, play.untilLevel);
         },

@@ -40,6 +40,11 @@ QString ruleDescription(const RuleInfo& rule) {
                       .arg(kDefaultRules.*rule.value);
 }
 
+QString knobCaption(int knob) {
+    return analysis::isRuleKnob(knob) ? ruleCaption(analysis::ruleOfKnob(knob))
+                                      : settingCaption(knob);
+}
+
 QString runOptionCaption(analysis::RunOption option) {
     return QCoreApplication::translate("marrowick::RunOptions",
                                        analysis::runOption(option).caption);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "analysis/goals.h"
+#include "analysis/knobs.h"
 #include "analysis/result_json.h"
 #include "analysis/run_options.h"
 
@@ -53,6 +54,8 @@ QString settingDescription(int entry);
 // range and the game's own value, in the lab's language.
 QString ruleCaption(const RuleInfo& rule);
 QString ruleDescription(const RuleInfo& rule);
+// A knob (a setting or a constant of the rules) by its caption or its name.
+QString knobCaption(int knob);
 // A run option's caption and what it does, in the lab's language.
 QString runOptionCaption(analysis::RunOption option);
 QString runOptionDescription(analysis::RunOption option);

@@ -242,7 +242,7 @@ QWidget* LabWindow::buildCentre() {
             tune_->document());
     });
     connect(tune_, &TunePanel::useSettings, this, &LabWindow::useSettings);
-    connect(tune_, &TunePanel::openSettings, this, [this](const PanelValues& settings) {
+    connect(tune_, &TunePanel::openSettings, this, [this](const analysis::Knobs& settings) {
         useSettings(settings);
         tabs_->setCurrentIndex(kMilestonesTab);
         run();
@@ -330,12 +330,13 @@ void LabWindow::cancel() {
     if (job_ && job_->running()) job_->cancel();
 }
 
-void LabWindow::useSettings(const PanelValues& settings) {
+void LabWindow::useSettings(const analysis::Knobs& settings) {
     auto spec = form_->spec();
     analysis::SweepSpec one = std::holds_alternative<analysis::SweepSpec>(spec)
                                   ? std::get<analysis::SweepSpec>(spec)
                                   : analysis::SweepSpec{};
-    one.grid = analysis::Grid::single(settings);
+    one.grid = analysis::Grid::single(settings.settings);
+    one.rules = settings.rules;
     replaceForm(one, tr("The settings are in the form."));
 }
 

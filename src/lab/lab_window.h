@@ -116,7 +116,8 @@ class LabWindow final : public QMainWindow {
     // Stores what a tune or a screening ended with, saying where.
     void storeReport(const history::StoredSweep& entry, const std::string& document);
     // Puts `settings` in the form, as one point.
-    void useSettings(const PanelValues& settings);
+    // Puts a search's settings and rules into the form, as one point.
+    void useSettings(const analysis::Knobs& settings);
 
     SettingsForm* form_;
     HistoryPanel* history_;

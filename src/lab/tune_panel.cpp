@@ -394,6 +394,7 @@ void TunePanel::showReport(const analysis::TuneReport& report, bool restoreInput
         for (int i = 0; i < kPanelEntryCount; ++i)
             vary_[i].check->setChecked(false);
         for (const analysis::TuneRange& r : report.spec.vary) {
+            if (analysis::isRuleKnob(r.entry)) continue;  // the tab searches settings alone
             vary_[r.entry].check->setChecked(true);
             vary_[r.entry].low->setValue(r.low);
             vary_[r.entry].high->setValue(r.high);
@@ -436,11 +437,11 @@ QString TunePanel::reportText(const analysis::TuneReport& report) const {
                 tr("No setting met every goal on the fresh seeds; the nearest are listed.");
     }
     if (!confirmed) return text;
-    const PanelValues& at = out.candidates[confirmed->candidate].settings;
+    const analysis::Knobs at = out.candidates[confirmed->candidate].knobs();
     for (const int entry : analysis::knifeEdges(report.spec.goals, *confirmed)) {
-        text += QLatin1Char(' ') + tr("Knife edge: only %1 %2 meets every goal.")
-                                       .arg(settingCaption(entry))
-                                       .arg(at[entry]);
+        text +=
+            QLatin1Char(' ') +
+            tr("Knife edge: only %1 %2 meets every goal.").arg(knobCaption(entry)).arg(at[entry]);
     }
     return text;
 }
@@ -450,7 +451,7 @@ QStringList TunePanel::frontHeader(const std::vector<analysis::TuneRange>& range
                                    const std::vector<analysis::Goal>& goals) {
     QStringList header;
     for (const analysis::TuneRange& v : ranges)
-        header << settingCaption(v.entry);
+        header << knobCaption(v.entry);
     for (const analysis::Goal& g : goals)
         header << QString::fromStdString(g.text());
     header << tr("Every goal");
@@ -465,7 +466,7 @@ void TunePanel::fillFront() {
     int selected = -1;
     for (std::size_t i = 0; i < r.outcome.validated.size(); ++i) {
         const analysis::Validated& v = r.outcome.validated[i];
-        const PanelValues& s = r.outcome.candidates[v.candidate].settings;
+        const analysis::Knobs s = r.outcome.candidates[v.candidate].knobs();
         QList<QStandardItem*> row;
         for (const analysis::TuneRange& range : r.spec.vary) {
             auto* item = new QStandardItem();
@@ -515,7 +516,7 @@ void TunePanel::fillStoppedFront() {
     QList<QStandardItem*> row;
     for (const analysis::TuneRange& v : searchedRanges_) {
         auto* item = new QStandardItem();
-        item->setData(best.settings[v.entry], Qt::DisplayRole);
+        item->setData(best.knobs()[v.entry], Qt::DisplayRole);
         row << item;
     }
     for (std::size_t g = 0; g < searched_.size() && g < best.goals.size(); ++g) {
@@ -529,11 +530,11 @@ void TunePanel::fillStoppedFront() {
     front_->selectRow(0);
 }
 
-std::optional<PanelValues> TunePanel::frontSettings(int row) const {
-    if (!report_ && stoppedBest_ && row == 0) return candidates_[*stoppedBest_].settings;
+std::optional<analysis::Knobs> TunePanel::frontSettings(int row) const {
+    if (!report_ && stoppedBest_ && row == 0) return candidates_[*stoppedBest_].knobs();
     if (!report_ || row < 0 || row >= static_cast<int>(report_->outcome.validated.size()))
         return std::nullopt;
-    return report_->outcome.candidates[report_->outcome.validated[row].candidate].settings;
+    return report_->outcome.candidates[report_->outcome.validated[row].candidate].knobs();
 }
 
 void TunePanel::actOnFront(bool open) {

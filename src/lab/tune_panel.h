@@ -98,7 +98,8 @@ class TunePanel final : public QWidget {
     QChart* goalsChart() const;
     QLabel* status() const { return status_; }
     // The settings of the front's row `row` (its check on fresh seeds).
-    std::optional<PanelValues> frontSettings(int row) const;
+    // The settings and rules of the front's row `row`.
+    std::optional<analysis::Knobs> frontSettings(int row) const;
 
   signals:
     // The goals the editor holds changed: the lab draws them on its charts.
@@ -106,8 +107,8 @@ class TunePanel final : public QWidget {
     // A search ended: `ok` when it gave a result (shown, and in document()).
     void finished(bool ok, const QString& message);
     // The user asked for a front row's settings in the form, or for its charts.
-    void useSettings(const PanelValues& settings);
-    void openSettings(const PanelValues& settings);
+    void useSettings(const marrowick::analysis::Knobs& settings);
+    void openSettings(const marrowick::analysis::Knobs& settings);
 
   private:
     struct VaryRow {

@@ -29,6 +29,7 @@ namespace {
 using analysis::Confirmation;
 using analysis::Goal;
 using analysis::GoalResult;
+using analysis::Knobs;
 using analysis::Neighbour;
 using pagmo::vector_double;
 
@@ -43,17 +44,40 @@ constexpr int kBootstrapSamples = 1000;
 constexpr int kFirstConfirmation = 4;
 constexpr int kMostConfirmation = 16;
 
+// The search's base point: its settings and rules, before any knob is turned.
+Knobs baseOf(const TuneSpec& spec) {
+    return {spec.base, spec.rules};
+}
+
+// The settings of `points` as foldPoints takes them; their rules go into `play`, point by
+// point, where any is not the search's own.
+std::vector<PanelValues> settingsOf(const std::vector<Knobs>& points, const TuneSpec& spec,
+                                    analysis::PointPlay& play) {
+    std::vector<PanelValues> settings;
+    bool ownRules = true;
+    for (const Knobs& k : points) {
+        settings.push_back(k.settings);
+        ownRules = ownRules && k.rules == spec.rules;
+    }
+    play.rules = spec.rules;
+    if (!ownRules) {
+        for (const Knobs& k : points)
+            play.pointRules.push_back(k.rules);
+    }
+    return settings;
+}
+
 // Plays each candidate once on the search's seeds, and answers pagmo with its misses.
 class Evaluator {
   public:
     Evaluator(const TuneSpec& spec, TuneProgress* progress, const std::atomic<bool>* cancel)
         : spec_(spec), progress_(progress), cancel_(cancel) {}
 
-    PanelValues decode(const double* x) const {
-        PanelValues v = spec_.base;
+    Knobs decode(const double* x) const {
+        Knobs v = baseOf(spec_);
         for (std::size_t d = 0; d < spec_.vary.size(); ++d) {
             const TuneRange& r = spec_.vary[d];
-            v[r.entry] = std::clamp(static_cast<int>(std::lround(x[d])), r.low, r.high);
+            v.set(r.entry, std::clamp(static_cast<int>(std::lround(x[d])), r.low, r.high));
         }
         return v;
     }
@@ -62,7 +86,7 @@ class Evaluator {
     // new ones played first as one batch.
     vector_double batch(const vector_double& dvs) {
         const std::size_t dims = spec_.vary.size(), count = dvs.size() / dims;
-        std::vector<PanelValues> wanted, fresh;
+        std::vector<Knobs> wanted, fresh;
         for (std::size_t i = 0; i < count; ++i) {
             wanted.push_back(decode(&dvs[i * dims]));
             if (!index_.contains(wanted.back()) &&
@@ -71,7 +95,7 @@ class Evaluator {
         }
         play(fresh);
         vector_double f;
-        for (const PanelValues& v : wanted) {
+        for (const Knobs& v : wanted) {
             const auto found = index_.find(v);
             for (std::size_t g = 0; g < spec_.goals.size(); ++g) {
                 const double miss =
@@ -82,18 +106,18 @@ class Evaluator {
         return f;
     }
 
-    // Plays those of `settings` not yet played, as one batch.
-    void playAll(const std::vector<PanelValues>& settings) {
-        std::vector<PanelValues> fresh;
-        for (const PanelValues& v : settings) {
+    // Plays those of `points` not yet played, as one batch.
+    void playAll(const std::vector<Knobs>& points) {
+        std::vector<Knobs> fresh;
+        for (const Knobs& v : points) {
             if (!index_.contains(v) && std::find(fresh.begin(), fresh.end(), v) == fresh.end())
                 fresh.push_back(v);
         }
         play(fresh);
     }
-    // The candidate of `settings`, where played.
-    const Candidate* find(const PanelValues& settings) const {
-        const auto found = index_.find(settings);
+    // The candidate of `point`, where played.
+    const Candidate* find(const Knobs& point) const {
+        const auto found = index_.find(point);
         return found == index_.end() ? nullptr : &candidates_[found->second];
     }
 
@@ -103,21 +127,23 @@ class Evaluator {
     bool cancelled() const { return cancel_ != nullptr && cancel_->load(); }
 
   private:
-    void play(const std::vector<PanelValues>& fresh) {
+    void play(const std::vector<Knobs>& fresh) {
         if (fresh.empty() || cancelled()) return;
         std::vector<std::vector<analysis::GoalResult>> goals(fresh.size());
+        analysis::PointPlay play{spec_.steps, spec_.runs, spec_.seed,
+                                 0,           spec_.jobs, spec_.untilLevel};
+        const std::vector<PanelValues> settings = settingsOf(fresh, spec_, play);
         analysis::foldPoints(
-            fresh,
-            {spec_.steps, spec_.runs, spec_.seed, 0, spec_.jobs, spec_.untilLevel, spec_.rules},
+            settings, play,
             [&](std::size_t c, std::vector<analysis::RunRecord>& runs) {
                 goals[c] = analysis::goalResults(
-                    spec_.goals, analysis::aggregate(0, fresh[c], runs, spec_.steps));
+                    spec_.goals, analysis::aggregate(0, settings[c], runs, spec_.steps));
             },
             progress_ ? &progress_->steps : nullptr, cancel_);
         if (cancelled()) return;  // runs cut short measure nothing
         for (std::size_t c = 0; c < fresh.size(); ++c) {
             index_.emplace(fresh[c], candidates_.size());
-            candidates_.push_back({fresh[c], std::move(goals[c])});
+            candidates_.push_back({fresh[c].settings, std::move(goals[c]), fresh[c].rules});
         }
         if (progress_ == nullptr) return;
         progress_->candidates = static_cast<long long>(candidates_.size());
@@ -130,7 +156,7 @@ class Evaluator {
     const TuneSpec& spec_;
     TuneProgress* progress_;
     const std::atomic<bool>* cancel_;
-    std::map<PanelValues, std::size_t> index_;
+    std::map<Knobs, std::size_t> index_;
     std::vector<Candidate> candidates_;
     long long evaluations_ = 0;
 };
@@ -215,18 +241,18 @@ pagmo::algorithm algorithmFor(const TuneSpec& spec, unsigned restart = 0) {
 // when a poll at step one finds nothing better, or the budget or the search is spent; a poll
 // the budget cannot hold whole plays as many of its neighbours as it can, in the settings'
 // order.
-void compassSearch(const TuneSpec& spec, Evaluator& eval, PanelValues centre) {
+void compassSearch(const TuneSpec& spec, Evaluator& eval, Knobs centre) {
     std::vector<int> steps;
     for (const TuneRange& r : spec.vary)
         steps.push_back(std::max(1, (r.high - r.low) / 8));
     double best = eval.find(centre)->miss();
     while (!eval.cancelled() && best > 0) {
-        std::vector<PanelValues> poll, fresh;
+        std::vector<Knobs> poll, fresh;
         for (std::size_t d = 0; d < spec.vary.size(); ++d) {
             const TuneRange& r = spec.vary[d];
             for (const int sign : {-1, 1}) {
-                PanelValues v = centre;
-                v[r.entry] = std::clamp(centre[r.entry] + sign * steps[d], r.low, r.high);
+                Knobs v = centre;
+                v.set(r.entry, std::clamp(centre[r.entry] + sign * steps[d], r.low, r.high));
                 if (v == centre) continue;
                 poll.push_back(v);
                 if (eval.find(v) == nullptr) fresh.push_back(v);
@@ -237,7 +263,7 @@ void compassSearch(const TuneSpec& spec, Evaluator& eval, PanelValues centre) {
         if (fresh.size() > room) fresh.resize(room);
         eval.playAll(fresh);
         bool moved = false;
-        for (const PanelValues& v : poll) {
+        for (const Knobs& v : poll) {
             const Candidate* c = eval.find(v);
             if (c == nullptr || c->miss() >= best) continue;
             best = c->miss();
@@ -268,7 +294,7 @@ class Polisher {
         if (waiting_.empty() || waiting_.top().first == 0) return false;
         const std::size_t from = waiting_.top().second;
         waiting_.pop();
-        compassSearch(spec_, eval_, eval_.candidates()[from].settings);
+        compassSearch(spec_, eval_, eval_.candidates()[from].knobs());
         return true;
     }
 
@@ -333,14 +359,16 @@ void search(const TuneSpec& spec, pagmo::algorithm& algorithm, pagmo::population
     }
 }
 
-// Fewest settings changed from the base, then the smallest change over their ranges.
-std::pair<int, double> changeFrom(const TuneSpec& spec, const PanelValues& v) {
+// Fewest settings and constants changed from the base, then the smallest change over their
+// ranges.
+std::pair<int, double> changeFrom(const TuneSpec& spec, const Knobs& v) {
+    const Knobs base = baseOf(spec);
     std::pair<int, double> change{0, 0.0};
     for (const TuneRange& r : spec.vary) {
-        if (v[r.entry] == spec.base[r.entry]) continue;
+        if (v[r.entry] == base[r.entry]) continue;
         ++change.first;
-        change.second += std::abs(v[r.entry] - spec.base[r.entry]) /
-                         static_cast<double>(std::max(1, r.high - r.low));
+        change.second +=
+            std::abs(v[r.entry] - base[r.entry]) / static_cast<double>(std::max(1, r.high - r.low));
     }
     return change;
 }
@@ -368,7 +396,7 @@ std::vector<std::size_t> bestOf(const TuneSpec& spec, const std::vector<Candidat
     std::stable_sort(best.begin(), best.end(), [&](std::size_t a, std::size_t b) {
         if (candidates[a].miss() != candidates[b].miss())
             return candidates[a].miss() < candidates[b].miss();
-        return changeFrom(spec, candidates[a].settings) < changeFrom(spec, candidates[b].settings);
+        return changeFrom(spec, candidates[a].knobs()) < changeFrom(spec, candidates[b].knobs());
     });
     if (best.size() > kMostValidated) best.resize(kMostValidated);
     return best;
@@ -405,14 +433,13 @@ GoalEstimate estimate(const Goal& goal, const std::vector<double>& values, std::
 // [point][goal]: each run's value of the goal, for runs `from` to `to` - 1 of every point
 // (run k from seed + k).
 using GoalValues = std::vector<std::vector<std::vector<double>>>;
-GoalValues goalValuesOn(const TuneSpec& spec, const std::vector<PanelValues>& settings,
-                        std::uint64_t seed, int from, int to, TuneProgress* progress,
-                        const std::atomic<bool>* cancel) {
-    GoalValues values(settings.size());
+GoalValues goalValuesOn(const TuneSpec& spec, const std::vector<Knobs>& points, std::uint64_t seed,
+                        int from, int to, TuneProgress* progress, const std::atomic<bool>* cancel) {
+    GoalValues values(points.size());
+    analysis::PointPlay play{spec.steps, to - from, seed + static_cast<std::uint64_t>(from),
+                             0,          spec.jobs, spec.untilLevel};
     analysis::foldPoints(
-        settings,
-        {spec.steps, to - from, seed + static_cast<std::uint64_t>(from), 0, spec.jobs,
-         spec.untilLevel, spec.rules},
+        settingsOf(points, spec, play), play,
         [&](std::size_t i, std::vector<analysis::RunRecord>& runs) {
             for (const Goal& goal : spec.goals) {
                 std::vector<double>& of = values[i].emplace_back();
@@ -441,8 +468,8 @@ std::size_t chosenAmong(const TuneSpec& spec, const TuneOutcome& out) {
         const Validated &x = out.validated[a], &y = out.validated[b];
         if (x.meetsAll != y.meetsAll) return x.meetsAll;
         if (x.meetsAll) {
-            const auto cx = changeFrom(spec, out.candidates[x.candidate].settings);
-            const auto cy = changeFrom(spec, out.candidates[y.candidate].settings);
+            const auto cx = changeFrom(spec, out.candidates[x.candidate].knobs());
+            const auto cy = changeFrom(spec, out.candidates[y.candidate].knobs());
             if (cx != cy) return cx < cy;
         }
         return x.margin > y.margin;
@@ -459,7 +486,7 @@ Confirmation confirm(const TuneSpec& spec, const TuneOutcome& out, std::size_t c
     Confirmation c;
     c.candidate = out.validated[chosen].candidate;
     c.seed = spec.seed + analysis::kConfirmationSeedOffset;
-    const std::vector<PanelValues> settings{out.candidates[c.candidate].settings};
+    const std::vector<Knobs> settings{out.candidates[c.candidate].knobs()};
     std::vector<std::vector<double>> values(spec.goals.size());
     for (int runs = kFirstConfirmation * spec.runs;; runs *= 2) {
         const GoalValues more =
@@ -476,18 +503,17 @@ Confirmation confirm(const TuneSpec& spec, const TuneOutcome& out, std::size_t c
 }
 
 // The confirmed setting's neighbours, on the runs it rests on.
-std::vector<Neighbour> neighboursOf(const TuneSpec& spec, const PanelValues& at,
-                                    const Confirmation& c, TuneProgress* progress,
-                                    const std::atomic<bool>* cancel) {
+std::vector<Neighbour> neighboursOf(const TuneSpec& spec, const Knobs& at, const Confirmation& c,
+                                    TuneProgress* progress, const std::atomic<bool>* cancel) {
     std::vector<Neighbour> out;
-    std::vector<PanelValues> settings;
+    std::vector<Knobs> settings;
     for (const TuneRange& r : spec.vary) {
         for (const int step : {-1, 1}) {
             const int value = at[r.entry] + step;
             if (value < r.low || value > r.high) continue;
             out.push_back({r.entry, value, {}});
             settings.push_back(at);
-            settings.back()[r.entry] = value;
+            settings.back().set(r.entry, value);
         }
     }
     const GoalValues values = goalValuesOn(spec, settings, c.seed, 0, c.runs, progress, cancel);
@@ -501,9 +527,9 @@ void validate(const TuneSpec& spec, TuneOutcome& out, TuneProgress* progress,
               const std::atomic<bool>* cancel) {
     out.freshSeed = spec.seed + analysis::kSelectionSeedOffset;
     out.freshRuns = kFirstConfirmation * spec.runs;
-    std::vector<PanelValues> settings;
+    std::vector<Knobs> settings;
     for (std::size_t c : out.front)
-        settings.push_back(out.candidates[c].settings);
+        settings.push_back(out.candidates[c].knobs());
     const GoalValues values =
         goalValuesOn(spec, settings, out.freshSeed, 0, out.freshRuns, progress, cancel);
     if (cancel != nullptr && cancel->load()) return;
@@ -525,7 +551,7 @@ void validate(const TuneSpec& spec, TuneOutcome& out, TuneProgress* progress,
     const std::size_t chosen = chosenAmong(spec, out);
     Confirmation c = confirm(spec, out, chosen, progress, cancel);
     if (cancel != nullptr && cancel->load()) return;
-    c.neighbours = neighboursOf(spec, out.candidates[c.candidate].settings, c, progress, cancel);
+    c.neighbours = neighboursOf(spec, out.candidates[c.candidate].knobs(), c, progress, cancel);
     if (analysis::verdictOfAll(spec.goals, c.goals) == analysis::Verdict::Met)
         out.recommended = chosen;
     out.confirmation = std::move(c);

@@ -19,9 +19,12 @@ Goal goal(std::string_view text) {
     return std::get<Goal>(parseGoal(text));
 }
 
+const int kHpDivisor = knobNamed("rule:level_up.hp_divisor");
+
 TuneReport sampleTune() {
     TuneReport r;
-    r.spec.vary = {{1, 1, 30}, {2, 5, 101}};
+    // Two settings and a constant of the rules searched.
+    r.spec.vary = {{1, 1, 30}, {2, 5, 101}, {kHpDivisor, 3, 6}};
     r.spec.base[3] = 40;
     r.spec.goals = {goal("battles_to_level_10 in 180..220"), goal("p95(deaths_per_1000) <= 10")};
     r.spec.runs = 8;
@@ -35,8 +38,8 @@ TuneReport sampleTune() {
     PanelValues a = r.spec.base, b = r.spec.base;
     a[1] = 12, b[1] = 30;
     // The second never reached level 10: its value unknown, its miss infinite.
-    o.candidates = {{a, {{200, 0}, {3.5, 0}}},
-                    {b, {{kUnknown, std::numeric_limits<double>::infinity()}, {40, 3}}}};
+    o.candidates = {{a, {{200, 0}, {3.5, 0}}, r.spec.rules},
+                    {b, {{kUnknown, std::numeric_limits<double>::infinity()}, {40, 3}}, {}}};
     o.front = {0, 1};
     o.unreachable = {};
     o.freshSeed = 7 + (1ULL << 40);
@@ -65,6 +68,9 @@ TEST(Reports, ATuneReadsBackAsWritten) {
     EXPECT_EQ(t.outcome.recommended, std::optional<std::size_t>(0));
     EXPECT_EQ(t.spec.base[3], 40);
     EXPECT_EQ(t.spec.rules, r.spec.rules);
+    EXPECT_EQ(t.spec.vary[2].entry, kHpDivisor);
+    EXPECT_EQ(t.outcome.candidates[0].rules, r.spec.rules);
+    EXPECT_EQ(t.outcome.candidates[1].rules, Rules{});  // the constant searched at 5
     EXPECT_EQ(t.outcome.freshSeed, r.outcome.freshSeed);
     ASSERT_TRUE(t.outcome.confirmation);
     EXPECT_EQ(t.outcome.confirmation->neighbours.size(), 2u);
@@ -115,8 +121,9 @@ TEST(Reports, ACandidateLineReadsBackAgainstItsGoals) {
         std::holds_alternative<std::string>(parseCandidateLine(line, {goal("final_level >= 3")})));
 }
 
-// A tune's CSV: a row per candidate under one header; the confirmed one's fresh figures
-// are its confirmation's, an unknown value is left empty and an unknown miss is "inf".
+// A tune's CSV: a row per candidate under one header, each constant searched after the
+// settings; the confirmed one's fresh figures are its confirmation's, an unknown value is
+// left empty and an unknown miss is "inf".
 TEST(Reports, ATuneAsCsvListsEveryCandidateAndItsVerdicts) {
     const TuneReport r = sampleTune();
     std::vector<std::string> lines;
@@ -124,14 +131,15 @@ TEST(Reports, ATuneAsCsvListsEveryCandidateAndItsVerdicts) {
     for (std::string line; std::getline(in, line);)
         lines.push_back(line);
     ASSERT_EQ(lines.size(), 3u);
-    EXPECT_EQ(lines[0],
-              "candidate,speed,enemy_power,exp_rate,money_rate,lvup_speed,inn,escape,"
-              "goal_1,goal_1_miss,goal_1_met,goal_2,goal_2_miss,goal_2_met,miss,"
-              "fresh_goal_1,fresh_goal_1_low,fresh_goal_1_high,"
-              "fresh_goal_2,fresh_goal_2_low,fresh_goal_2_high,fresh_verdict,recommended");
+    EXPECT_EQ(
+        lines[0],
+        "candidate,speed,enemy_power,exp_rate,money_rate,lvup_speed,inn,escape,"
+        "level_up.hp_divisor,goal_1,goal_1_miss,goal_1_met,goal_2,goal_2_miss,goal_2_met,miss,"
+        "fresh_goal_1,fresh_goal_1_low,fresh_goal_1_high,"
+        "fresh_goal_2,fresh_goal_2_low,fresh_goal_2_high,fresh_verdict,recommended");
     EXPECT_EQ(lines[1],
-              "0,5,12,5,40,130,50,30,200,0,1,3.5,0,1,0,202,196,209,4,2,5,met,recommended");
-    EXPECT_EQ(lines[2], "1,5,30,5,40,130,50,30,,inf,0,40,3,0,1000000003,,,,41,30,50,missed,");
+              "0,5,12,5,40,130,50,30,4,200,0,1,3.5,0,1,0,202,196,209,4,2,5,met,recommended");
+    EXPECT_EQ(lines[2], "1,5,30,5,40,130,50,30,5,,inf,0,40,3,0,1000000003,,,,41,30,50,missed,");
 }
 
 // A stopped search's best: the fewest misses summed, an unknown one counted as the worst,
@@ -230,6 +238,15 @@ TEST(Reports, ADamagedDocumentIsRefusedWithAReason) {
               "unknown rule \"level_up.hp_divider\""},
              {damaged("\"level_up.hp_divisor\":4", "\"level_up.hp_divisor\":3"),
               "fingerprint that is not its changes'"},
+             // A candidate's rules past the searched range, or other than the search's.
+             {damaged("\"rules\":{\"level_up.hp_divisor\":4},\"goals\"",
+                      "\"rules\":{\"level_up.hp_divisor\":9},\"goals\""),
+              "a candidate's rule outside the searched ranges"},
+             {damaged("\"rules\":{\"level_up.hp_divisor\":4},\"goals\"",
+                      "\"rules\":{\"level_up.hp_divisor\":4,\"inn.price_percent\":50},\"goals\""),
+              "a candidate of other rules"},
+             {damaged("{\"rule\":\"level_up.hp_divisor\"", "{\"rule\":\"enemy_power\""),
+              "no rule is called \"enemy_power\""},
          }) {
         auto back = parseTuneJson(text);
         ASSERT_TRUE(std::holds_alternative<std::string>(back)) << text;

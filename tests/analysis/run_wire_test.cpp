@@ -48,15 +48,21 @@ TEST(RunWire, ABatchComesBackAndBadBytesAreRefused) {
     Batch batch{{5000, 4, 1ULL << 40, 0, 3, 10, {}}, {kDefaultPanelValues}, 2, 3};
     batch.settings[0][kEntryInn] = 70;
     batch.play.rules.levelUpHpDivisor = 4;
+    batch.play.pointRules = {batch.play.rules};  // a search over a constant: each point's own
+    batch.play.pointRules[0].innPricePercent = 50;
     const std::string bytes = encodeBatch(batch);
     const Batch got = decodeBatch(bytes);
     EXPECT_EQ(got.settings, batch.settings);
     EXPECT_EQ(got.play.seed, batch.play.seed);
     EXPECT_EQ(got.play.untilLevel, 10);
     EXPECT_EQ(got.play.rules, batch.play.rules);
+    EXPECT_EQ(got.play.pointRules, batch.play.pointRules);
     EXPECT_EQ(got.share, 2);
     EXPECT_EQ(got.shares, 3);
-    for (const std::string& bad : {bytes.substr(0, bytes.size() - 1), bytes + "x", std::string()})
+    Batch twoRules = batch;
+    twoRules.play.pointRules.push_back(batch.play.rules);  // rules for a point it has not
+    for (const std::string& bad :
+         {bytes.substr(0, bytes.size() - 1), bytes + "x", std::string(), encodeBatch(twoRules)})
         EXPECT_THROW(decodeBatch(bad), std::invalid_argument);
     const std::string played = encodePlayed(twoPoints());
     EXPECT_THROW(decodePlayed(played.substr(0, played.size() / 2)), std::invalid_argument);

@@ -7,6 +7,7 @@
 #include <iterator>
 #include <nlohmann/json.hpp>
 #include <pagmo/algorithms/nsga2.hpp>
+#include <set>
 
 #include "battle/rules.h"
 #include "cli/commands.h"
@@ -131,6 +132,16 @@ TEST(Tune, BadInputIsOneLineWithNoFileTouched) {
              {{"--vary", "inn", "--goal", "final_level >= 3", "--budget", "100000000", "--runs",
                "100000", "--steps", "1000000000000"},
               "more steps than can be counted"},
+             // A constant of the rules searched: named, within its range, not also set.
+             {{"--vary", "rule:level_up.hp_divider", "--goal", "final_level >= 3"},
+              "no constant of the rules is called \"level_up.hp_divider\""},
+             {{"--vary", "rule:level_up.hp_divisor=0..4", "--goal", "final_level >= 3"},
+              "within 1 to 32767"},
+             {{"--vary", "rule:level_up.hp_divisor=4..4", "--goal", "final_level >= 3"},
+              "or set it (--rule level_up.hp_divisor=4)"},
+             {{"--vary", "rule:level_up.hp_divisor=3..6", "--rule", "level_up.hp_divisor=4",
+               "--goal", "final_level >= 3"},
+              "both searched (--vary) and set (--rule level_up.hp_divisor)"},
          }) {
         std::vector<std::string> full{"tune"};
         full.insert(full.end(), args.begin(), args.end());
@@ -150,6 +161,46 @@ TEST(Tune, BadInputIsOneLineWithNoFileTouched) {
                            "--runs", "100000", "--steps", "1000000000000"});
     EXPECT_EQ(huge.status, 2);
     EXPECT_NE(huge.err.find("more steps than can be counted"), std::string::npos) << huge.err;
+}
+
+// A constant of the rules is searched beside a setting: every candidate plays its own value
+// of it, which the document keeps and the command to play it gives; the constants not
+// searched stay as --rule set them.
+TEST(Tune, ASearchTurnsAConstantOfTheRulesBesideASetting) {
+    TempDir dir;
+    const auto r =
+        run({"tune", "--vary", "enemy-power=15..25,rule:level_up.hp_divisor=3..6", "--rule",
+             "inn.price_percent=50", "--goal", "battles_to_level_5 <= 40", "--runs", "4", "--steps",
+             "3000", "--budget", "64", "--quiet", "--json", dir / "t"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const Json t = Json::parse(readFile(dir / "t"));
+    EXPECT_EQ(t["tune"]["vary"][1]["rule"], "level_up.hp_divisor");
+    std::set<int> divisors;
+    for (const Json& c : t["candidates"]) {
+        EXPECT_EQ(c["rules"]["inn.price_percent"], 50);
+        const int divisor = c["rules"].value("level_up.hp_divisor", 5);
+        EXPECT_TRUE(divisor >= 3 && divisor <= 6) << c;
+        divisors.insert(divisor);
+    }
+    EXPECT_GT(divisors.size(), 1u);
+    EXPECT_NE(r.out.find("--rule inn.price_percent=50"), std::string::npos) << r.out;
+
+    // Each candidate's goals are what a sweep of its settings and rules measures.
+    const Json& c = t["candidates"][0];
+    std::vector<std::string> sweep{"sweep", "--runs",  "4",      "--steps",
+                                   "3000",  "--quiet", "--json", (dir / "s").string()};
+    for (const auto& [key, value] : c["rules"].items())
+        sweep.insert(sweep.end(), {"--rule", key + "=" + std::to_string(value.get<int>())});
+    for (const auto& [key, value] : c["settings"].items()) {
+        std::string option = "--" + key;
+        std::replace(option.begin(), option.end(), '_', '-');
+        sweep.insert(sweep.end(), {option, std::to_string(value.get<int>())});
+    }
+    ASSERT_EQ(run(sweep).status, 0);
+    const Json point = Json::parse(testing::lines(readFile(dir / "s")).at(1));
+    const auto median = point["milestones"][2]["battles"]["median"];
+    EXPECT_EQ(point["milestones"][2]["level"], 5);
+    EXPECT_EQ(c["goals"][0]["value"], median);
 }
 
 // --stream gives every candidate as it is played, the same as the document lists at the end.

@@ -1006,6 +1006,37 @@ class LabWindowTest : public QObject {
     // Ctrl+R in marrowick-tune, its candidates streamed into the charts, the front checked
     // on fresh seeds; the same bytes as the command line, kept in the history and opened
     // again; the recommended setting put in the form and opened with the goals drawn.
+    // A search that turned a constant of the rules opens on the Tune tab with the constant
+    // beside the settings, and its row goes into the form with its rules.
+    void aSearchOverARuleOpensWithItsRules() {
+        QProcess cli;
+        cli.start(QCoreApplication::applicationDirPath() + QStringLiteral("/marrowick-tune"),
+                  {QStringLiteral("tune"), QStringLiteral("--vary"),
+                   QStringLiteral("enemy-power=15..25,rule:level_up.hp_divisor=3..6"),
+                   QStringLiteral("--goal"), QStringLiteral("battles_to_level_5 <= 40"),
+                   QStringLiteral("--runs"), QStringLiteral("4"), QStringLiteral("--steps"),
+                   QStringLiteral("3000"), QStringLiteral("--budget"), QStringLiteral("64"),
+                   QStringLiteral("--quiet"), QStringLiteral("--json"), QStringLiteral("-")});
+        QVERIFY(cli.waitForFinished(60000));
+        const auto read = analysis::parseTuneJson(cli.readAllStandardOutput().toStdString());
+        QVERIFY(std::holds_alternative<analysis::TuneReport>(read));
+        const auto& report = std::get<analysis::TuneReport>(read);
+        LabWindow window(db());
+        TunePanel& tune = *window.tune();
+        tune.showReport(report, true);
+        const QAbstractItemModel& front = *tune.frontTable()->model();
+        QCOMPARE(front.headerData(1, Qt::Horizontal).toString(),
+                 QStringLiteral("level_up.hp_divisor"));
+        const auto chosen = tune.frontSettings(0);
+        QVERIFY(chosen.has_value());
+        QCOMPARE(front.index(0, 1).data().toInt(), chosen->rules.levelUpHpDivisor);
+        tune.frontTable()->selectRow(0);
+        tune.findChild<QPushButton*>(QStringLiteral("useSettings"))->click();
+        QVERIFY(window.form()->rules() == chosen->rules);
+        QCOMPARE(window.form()->setting(kEntryEnemyPower)->value(),
+                 chosen->settings[kEntryEnemyPower]);
+    }
+
     void theTuneTabSearchesKeepsAndReopens() {
         LabWindow window(db());
         window.show();
@@ -1092,14 +1123,15 @@ class LabWindowTest : public QObject {
 
         // The recommended row into the form, then opened as charts with the goals drawn.
         const auto chosen = tune.frontSettings(tune.frontTable()->currentIndex().row());
-        QCOMPARE(*chosen,
-                 report.outcome
-                     .candidates[report.outcome.validated[*report.outcome.recommended].candidate]
-                     .settings);
+        QVERIFY(*chosen ==
+                report.outcome
+                    .candidates[report.outcome.validated[*report.outcome.recommended].candidate]
+                    .knobs());
         QSignalSpy ran(&window, &LabWindow::runFinished);
         emit tune.openSettings(*chosen);
         QVERIFY(ran.wait(30000));
-        QCOMPARE(window.form()->setting(kEntryEnemyPower)->value(), (*chosen)[kEntryEnemyPower]);
+        QCOMPARE(window.form()->setting(kEntryEnemyPower)->value(),
+                 chosen->settings[kEntryEnemyPower]);
         QCOMPARE(window.tabs()->currentIndex(), int(LabWindow::kMilestonesTab));
         QStringList names;
         for (QAbstractSeries* s : window.currentChart()->series())
@@ -1154,7 +1186,7 @@ class LabWindowTest : public QObject {
                     .contains(QStringLiteral("not checked")));
         const auto best = analysis::bestSoFar(tune.candidates());
         QVERIFY(best.has_value());
-        QCOMPARE(tune.frontSettings(0), std::optional(tune.candidates()[*best].settings));
+        QVERIFY(tune.frontSettings(0) == std::optional(tune.candidates()[*best].knobs()));
         tune.findChild<QPushButton*>(QStringLiteral("useSettings"))->click();
         QCOMPARE(window.form()->setting(kEntryExpRate)->value(),
                  tune.candidates()[*best].settings[kEntryExpRate]);
