@@ -1,7 +1,8 @@
 // marrowick-screenshot: takes pictures of the windows for the README, driving them as a user
 // would. Used by scripts/screenshot; not installed.
 //
-// Usage: marrowick-screenshot OUT_DIR [--lab-at WIDTHxHEIGHT|screen | --worst-run | --tune]
+// Usage: marrowick-screenshot OUT_DIR [--lab-at WIDTHxHEIGHT|screen | --worst-run | --tune |
+//        --rules]
 
 #include <QApplication>
 #include <QDir>
@@ -108,10 +109,13 @@ void sweepAxis(marrowick::lab::SettingsForm& form, int axis, int entry, int from
 // Runs the lab's current form and waits for it to finish.
 void runLab(marrowick::lab::LabWindow& window) {
     bool done = false;
-    QObject::connect(&window, &marrowick::lab::LabWindow::runFinished, [&] { done = true; });
+    // Let go after: a later run would otherwise write to this call's `done`, long gone.
+    auto c =
+        QObject::connect(&window, &marrowick::lab::LabWindow::runFinished, [&] { done = true; });
     window.run();
     while (!done)
         QApplication::processEvents(QEventLoop::AllEvents, 50);
+    QObject::disconnect(c);
     waitFor(300);
 }
 
@@ -188,13 +192,16 @@ bool searchTheExample(marrowick::lab::TunePanel& tune) {
         goals.push_back(std::get<marrowick::analysis::Goal>(marrowick::analysis::parseGoal(g)));
     tune.setGoals(goals);
     bool finished = false;
-    QObject::connect(&tune, &marrowick::lab::TunePanel::finished, [&] { finished = true; });
+    auto c =
+        QObject::connect(&tune, &marrowick::lab::TunePanel::finished, [&] { finished = true; });
     if (!tune.run()) {
+        QObject::disconnect(c);
         std::fprintf(stderr, "the search did not start: %s\n",
                      qUtf8Printable(tune.status()->text()));
         return false;
     }
     waitUntil([&] { return finished; });
+    QObject::disconnect(c);
     return true;
 }
 
@@ -365,16 +372,60 @@ bool tuneShots(const QDir& dir, const QString& suffix) {
     return ok;
 }
 
+// The README's rules example (`suffix` "en" or "ja"): the Tune tab's example searched with
+// the hero's HP growing by a quarter instead of a fifth (level_up.hp_divisor 4, listed in
+// the form), then a sweep of the experience rate by those rules compared with one by the
+// game's own.
+bool rulesShots(const QDir& dir, const QString& suffix) {
+    using namespace marrowick::lab;
+    auto name = [&](const char* what) {
+        return QStringLiteral("rules-%1-%2.png").arg(QLatin1String(what), suffix).toUtf8();
+    };
+    const QString db = freshHistory();
+    marrowick::Rules quarter;
+    quarter.levelUpHpDivisor = 4;
+    LabWindow window(db, quarter);
+    window.resize(QSize(1280, 900).boundedTo(QApplication::primaryScreen()->availableSize()));
+    window.show();
+    SettingsForm& form = *window.form();
+    form.showRules()->setChecked(true);
+    window.tabs()->setCurrentIndex(LabWindow::kTuneTab);
+    if (!searchTheExample(*window.tune())) return false;
+    bool ok = window.tune()->report().has_value() && save(window, dir, name("1-search"));
+    form.showRules()->setChecked(false);
+    window.tabs()->setCurrentIndex(LabWindow::kMilestonesTab);  // Run there plays the form
+    form.runs()->setValue(32);
+    form.steps()->setValue(20000);
+    form.sweepMode()->setCurrentIndex(1);
+    sweepAxis(form, 0, marrowick::kEntryExpRate, 1, 10);
+    form.setRules(marrowick::kDefaultRules);
+    runLab(window);
+    form.setRules(quarter);
+    runLab(window);
+    // The search is entry 1; A the game's own rules, B a quarter: the deaths before レベル 10
+    // over the experience rate.
+    openStored(window, {2, 3});
+    auto* metric = window.findChild<QComboBox*>(QStringLiteral("sweepMetric"));
+    metric->setCurrentIndex(metric->findData(int(marrowick::analysis::PointMetric::DeathsToLevel)));
+    window.tabs()->setCurrentIndex(LabWindow::kSweepTab);
+    waitFor(300);
+    ok = save(window, dir, name("2-compare")) && ok;
+    QFile::remove(db);
+    return ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const bool worstRun = argc == 3 && std::strcmp(argv[2], "--worst-run") == 0;
     const bool tune = argc == 3 && std::strcmp(argv[2], "--tune") == 0;
-    if (argc != 2 && !worstRun && !tune && !(argc == 4 && std::strcmp(argv[2], "--lab-at") == 0)) {
+    const bool rules = argc == 3 && std::strcmp(argv[2], "--rules") == 0;
+    if (argc != 2 && !worstRun && !tune && !rules &&
+        !(argc == 4 && std::strcmp(argv[2], "--lab-at") == 0)) {
         std::fprintf(stderr,
                      "usage: marrowick-screenshot OUT_DIR [--lab-at WIDTHxHEIGHT|screen | "
-                     "--worst-run | --tune]\n");
+                     "--worst-run | --tune | --rules]\n");
         return 2;
     }
     marrowick::setupFonts();
@@ -384,6 +435,7 @@ int main(int argc, char** argv) {
         QLocale().language() == QLocale::Japanese ? QStringLiteral("ja") : QStringLiteral("en");
     if (worstRun) return worstRunShots(dir, language) ? 0 : 1;
     if (tune) return tuneShots(dir, language) ? 0 : 1;
+    if (rules) return rulesShots(dir, language) ? 0 : 1;
     if (argc == 4) {
         // The lab alone, named by its size and language: lab-1024x768-ja-grid.png.
         const QString at = QString::fromLocal8Bit(argv[3]);

@@ -485,12 +485,17 @@ NoneMet whyNoneMet(const TuneSpec& spec, const TuneOutcome& out) {
             why.bestMiss = best;
         }
     }
+    const auto space = searchSpaceSize(spec);
+    why.wholeSpace = space && static_cast<long long>(out.candidates.size()) >= *space;
+    return why;
+}
+
+std::optional<long long> searchSpaceSize(const TuneSpec& spec) {
     long long space = 1;
     for (const TuneRange& r : spec.vary) {
-        if (__builtin_mul_overflow(space, r.high - r.low + 1LL, &space)) return why;
+        if (__builtin_mul_overflow(space, r.high - r.low + 1LL, &space)) return std::nullopt;
     }
-    why.wholeSpace = static_cast<long long>(out.candidates.size()) >= space;
-    return why;
+    return space;
 }
 
 double Candidate::miss() const {

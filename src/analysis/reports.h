@@ -148,6 +148,8 @@ struct NoneMet {
     bool wholeSpace = false;  // every setting of the searched ranges was played
 };
 NoneMet whyNoneMet(const TuneSpec& spec, const TuneOutcome& out);
+// The points of the searched ranges; nullopt past what a count holds.
+std::optional<long long> searchSpaceSize(const TuneSpec& spec);
 
 // The tuner's spec and outcome as one JSON object with its newline: the search's settings
 // ("tune"), every candidate played with its goals, the front, the validation, and

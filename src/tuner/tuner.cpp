@@ -312,14 +312,17 @@ constexpr int kStagnant = 4;
 
 // The library's search, each generation followed, until a candidate meets every goal, by a
 // compass search from the best candidate not yet started from. A generation plays at most
-// kGeneration new candidates: the next is started only while the budget has room for it. A
-// search that plays nothing new for long has converged; what budget is left then goes to
-// compass searches.
+// kGeneration new candidates: the next is started only while the budget has room for it,
+// and while some point of the searched ranges is left to play (restarts on a plateau would
+// otherwise go on for ever in a space played whole). A search that plays nothing new for
+// long has converged; what budget is left then goes to compass searches.
 void search(const TuneSpec& spec, pagmo::algorithm& algorithm, pagmo::population& population,
             Evaluator& eval) {
     Polisher polisher(spec, eval);
+    const std::optional<long long> space = analysis::searchSpaceSize(spec);
     const auto room = [&] {
-        return static_cast<long long>(eval.candidates().size()) + kGeneration <= spec.budget;
+        const auto played = static_cast<long long>(eval.candidates().size());
+        return played + kGeneration <= spec.budget && (!space || played < *space);
     };
     // The fewest misses summed so far (0: a candidate meets every goal), read off the
     // candidates played since the last look.

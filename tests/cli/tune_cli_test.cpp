@@ -112,6 +112,14 @@ TEST(Tune, AGoalNoRunCanMeasureIsSaidUnreachable) {
                          "binds: battles_to_level_24 <= 900 (never measured)"),
               std::string::npos)
         << r.out;
+    // A space played whole ends the search, however much budget is left: restarts on the
+    // plateau of a goal no candidate meets went on for ever.
+    const auto whole =
+        run({"tune", "--vary", "enemy-power=5..6", "--goal", "battles_to_level_24 <= 900", "--runs",
+             "2", "--steps", "300", "--budget", "2000", "--quiet"});
+    ASSERT_EQ(whole.status, 0) << whole.err;
+    EXPECT_NE(whole.out.find("every setting of the searched ranges was played"), std::string::npos)
+        << whole.out;
 }
 
 TEST(Tune, BadInputIsOneLineWithNoFileTouched) {
