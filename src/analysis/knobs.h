@@ -34,6 +34,12 @@ struct Knobs {
     std::strong_ordering operator<=>(const Knobs& o) const;
 };
 
+// A knob over the values from `low` to `high`, within its range.
+struct KnobRange {
+    int entry = 0;  // a knob: a setting, or kPanelEntryCount + the constant's index
+    int low = 0, high = 0;
+};
+
 int knobMinimum(int knob);
 int knobMaximum(int knob);
 // "enemy_power", or the constant's own name, "level_up.hp_divisor": as files key them.

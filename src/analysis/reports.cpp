@@ -420,6 +420,17 @@ SensitivityReport sensitivityReportFrom(const json& j) {
             effect.high = valueOf(e.at("at_max"));
         }
         r.spec.entries.push_back(effect.entry);
+        // A constant of the rules is screened over the range its "low" and "high" give.
+        if (isRuleKnob(effect.entry)) {
+            const KnobRange range{effect.entry,
+                                  static_cast<int>(whole(e, "low", knobMinimum(effect.entry),
+                                                         knobMaximum(effect.entry))),
+                                  static_cast<int>(whole(e, "high", knobMinimum(effect.entry),
+                                                         knobMaximum(effect.entry)))};
+            if (range.low >= range.high)
+                throw std::out_of_range("a constant screened over no range");
+            r.spec.ranges.push_back(range);
+        }
         r.result.effects.push_back(effect);
     }
     return r;
@@ -647,6 +658,11 @@ std::string sensitivityJson(const SensitivitySpec& spec, bool around, const Sens
         const Effect& e = s.effects[i];
         if (i > 0) j += ",";
         appendKnobKey(j, e.entry);
+        if (isRuleKnob(e.entry)) {
+            const KnobRange range = screenedRange(spec, e.entry);
+            j +=
+                ",\"low\":" + std::to_string(range.low) + ",\"high\":" + std::to_string(range.high);
+        }
         j += ",\"mu_star\":";
         jw::appendFinite(j, e.muStar);
         j += ",\"sigma\":";

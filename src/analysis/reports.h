@@ -22,10 +22,7 @@ namespace marrowick::analysis {
 inline constexpr double kUnknownMiss = 1e9;
 
 // A setting or a constant of the rules searched over (a knob), within its range.
-struct TuneRange {
-    int entry = 0;  // a knob: a setting, or kPanelEntryCount + the constant's index
-    int low = 0, high = 0;
-};
+using TuneRange = KnobRange;
 
 struct TuneSpec {
     std::vector<TuneRange> vary;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "analysis/knobs.h"
 #include "common/json.h"
 
 namespace marrowick::analysis {
@@ -167,7 +168,7 @@ std::string sensitivityCsv(const Sensitivity& s) {
         "setting,mu_star,mu_star_low,mu_star_high,sigma,sigma_low,sigma_high,moves,measured,"
         "at_min,at_base,at_max\n";
     for (const Effect& e : s.effects) {
-        out.append(kPanelEntries[e.entry].key);
+        out.append(knobKey(e.entry));  // a setting's key, or a constant's name
         for (double v : {e.muStar, e.muStarLow, e.muStarHigh, e.sigma, e.sigmaLow, e.sigmaHigh})
             field(out, v);
         field(out, static_cast<long long>(e.moves));

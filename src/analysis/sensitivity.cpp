@@ -17,20 +17,28 @@ namespace {
 constexpr int kLevels = 4;
 constexpr double kDelta = 2.0 / 3.0;  // of a setting's range: two of the four levels
 
-int valueAt(int entry, double fraction) {
-    const PanelEntry& e = kPanelEntries[static_cast<std::size_t>(entry)];
-    return e.minimum + static_cast<int>(std::lround(fraction * (e.maximum - e.minimum)));
+int valueAt(const KnobRange& range, double fraction) {
+    return range.low + static_cast<int>(std::lround(fraction * (range.high - range.low)));
 }
 
 // The metric at each of `points`, over the same seeded runs; played once each, and each
 // point's runs folded into its value as they come in.
-std::vector<double> measure(const std::vector<PanelValues>& points, const SensitivitySpec& spec,
+std::vector<double> measure(const std::vector<Knobs>& points, const SensitivitySpec& spec,
                             std::atomic<long long>* stepsDone, const std::atomic<bool>* cancel) {
     std::vector<double> values(points.size(), kUnknown);
+    PointPlay play{spec.steps, spec.runs, spec.seed, 0, spec.jobs, 0, spec.rules};
+    std::vector<PanelValues> settings;
+    for (const Knobs& k : points)
+        settings.push_back(k.settings);
+    // Each point's own rules where a constant of them is screened.
+    if (std::any_of(spec.entries.begin(), spec.entries.end(), isRuleKnob)) {
+        for (const Knobs& k : points)
+            play.pointRules.push_back(k.rules);
+    }
     foldPoints(
-        points, {spec.steps, spec.runs, spec.seed, 0, spec.jobs, 0, spec.rules},
+        settings, play,
         [&](std::size_t p, std::vector<RunRecord>& runs) {
-            values[p] = statisticOf(aggregate(0, points[p], runs, spec.steps), spec.metric);
+            values[p] = statisticOf(aggregate(0, settings[p], runs, spec.steps), spec.metric);
         },
         stepsDone, cancel);
     return values;
@@ -38,7 +46,7 @@ std::vector<double> measure(const std::vector<PanelValues>& points, const Sensit
 
 // Each trajectory's points: the start, then one setting moved at a time.
 struct Trajectory {
-    std::vector<PanelValues> points;
+    std::vector<Knobs> points;
     std::vector<int> moved;    // the entry moved into each point after the first
     std::vector<double> step;  // its move, as a fraction of the entry's range (+ or -)
 };
@@ -49,10 +57,10 @@ std::vector<Trajectory> trajectories(const SensitivitySpec& spec) {
     for (int t = 0; t < spec.trajectories; ++t) {
         Trajectory tr;
         std::map<int, double> at;
-        PanelValues start = spec.base;
+        Knobs start{spec.base, spec.rules};
         for (int e : spec.entries) {
             at[e] = static_cast<double>(random() % 2) / (kLevels - 1);  // level 0 or 1/3
-            start[e] = valueAt(e, at[e]);
+            start.set(e, valueAt(screenedRange(spec, e), at[e]));
         }
         tr.points.push_back(start);
         std::vector<int> order = spec.entries;
@@ -62,8 +70,8 @@ std::vector<Trajectory> trajectories(const SensitivitySpec& spec) {
             // A move off the range turns round: levels 0 and 1/3 go up, 2/3 and 1 go down.
             const double applied = at[e] + move > 1.0 + 1e-9 || at[e] + move < -1e-9 ? -move : move;
             at[e] += applied;
-            PanelValues next = tr.points.back();
-            next[e] = valueAt(e, at[e]);
+            Knobs next = tr.points.back();
+            next.set(e, valueAt(screenedRange(spec, e), at[e]));
             tr.points.push_back(next);
             tr.moved.push_back(e);
             tr.step.push_back(applied);
@@ -128,34 +136,43 @@ bool stopsAtLevelCap(const MetricStatistic& metric) {
     return metric.metric.kind == PointMetric::FinalLevel;
 }
 
-double limitOf(const MetricStatistic& metric, const PanelValues& point) {
+double limitOf(const MetricStatistic& metric, const PanelValues& point, const Rules& rules) {
     if (!stopsAtLevelCap(metric)) return kInt16Limit;
     World world;
     world.intLvUpSpeed = static_cast<Int16>(point[kEntryLvUpSpeed]);
+    world.rules = rules;  // the hero's start and growth are the rules'
     return levelCap(world);
+}
+
+KnobRange screenedRange(const SensitivitySpec& spec, int entry) {
+    for (const KnobRange& r : spec.ranges) {
+        if (r.entry == entry) return r;
+    }
+    return {entry, knobMinimum(entry), knobMaximum(entry)};
 }
 
 Sensitivity screen(const SensitivitySpec& spec, bool around, std::atomic<long long>* stepsDone,
                    const std::atomic<bool>* cancel) {
     const std::vector<Trajectory> paths = trajectories(spec);
     // Every point of every trajectory, the base, and each setting's ends: one batch.
-    std::vector<PanelValues> points{spec.base};
+    const Knobs base{spec.base, spec.rules};
+    std::vector<Knobs> points{base};
     for (const Trajectory& t : paths)
         points.insert(points.end(), t.points.begin(), t.points.end());
     const std::size_t ends = points.size();
     if (around) {
         for (int e : spec.entries) {
             for (double fraction : {0.0, 1.0}) {
-                PanelValues p = spec.base;
-                p[e] = valueAt(e, fraction);
+                Knobs p = base;
+                p.set(e, valueAt(screenedRange(spec, e), fraction));
                 points.push_back(p);
             }
         }
     }
     // The same settings are played once, whichever trajectories meet there.
-    std::map<PanelValues, std::size_t> unique;
-    std::vector<PanelValues> distinct;
-    for (const PanelValues& p : points) {
+    std::map<Knobs, std::size_t> unique;
+    std::vector<Knobs> distinct;
+    for (const Knobs& p : points) {
         if (unique.emplace(p, distinct.size()).second) distinct.push_back(p);
     }
     const std::vector<double> measured = measure(distinct, spec, stepsDone, cancel);
@@ -165,13 +182,15 @@ Sensitivity screen(const SensitivitySpec& spec, bool around, std::atomic<long lo
     const auto value = [&](std::size_t i) { return measured[unique.at(points[i])]; };
     out.baseValue = value(0);
 
-    // A limit is the level-up pace's alone (or none's): found once for each pace.
-    std::map<int, double> limits;
+    // A limit is the level-up pace's and the rules' alone (or none's): found once for each.
+    std::map<Knobs, double> limits;
     for (std::size_t i = 0; i < distinct.size(); ++i) {
         if (!std::isfinite(measured[i])) continue;
         ++out.known;
-        auto [limit, fresh] = limits.try_emplace(distinct[i][kEntryLvUpSpeed]);
-        if (fresh) limit->second = limitOf(spec.metric, distinct[i]);
+        Knobs pace{{}, distinct[i].rules};
+        pace.settings[kEntryLvUpSpeed] = distinct[i].settings[kEntryLvUpSpeed];
+        auto [limit, fresh] = limits.try_emplace(pace);
+        if (fresh) limit->second = limitOf(spec.metric, distinct[i].settings, distinct[i].rules);
         if (measured[i] == limit->second) ++out.atCap;
     }
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "analysis/goals.h"
+#include "analysis/knobs.h"
 
 namespace marrowick::analysis {
 
@@ -22,7 +23,10 @@ constexpr int kDefaultTrajectories = 20;
 struct SensitivitySpec {
     MetricStatistic metric;
     PanelValues base = kDefaultPanelValues;
-    std::vector<int> entries;  // the settings screened, each over its whole range
+    // The knobs screened: each setting over its whole range, each constant of the rules over
+    // its range in `ranges` (its whole range where none is given there).
+    std::vector<int> entries;
+    std::vector<KnobRange> ranges;
     int runs = 16;
     long long steps = 20000;
     std::uint64_t seed = 0;  // the runs' seeds, and the trajectories' draws
@@ -62,8 +66,10 @@ bool mostlyUnknown(const Effect& e);
 // Whether the metric stops at the highest level the level-up pace allows (battle's
 // levelCap), rather than at the 16-bit limit, 32767, of every stored number.
 bool stopsAtLevelCap(const MetricStatistic& metric);
-// Where the metric stops at `point`.
-double limitOf(const MetricStatistic& metric, const PanelValues& point);
+// Where the metric stops at `point`, played by `rules`.
+double limitOf(const MetricStatistic& metric, const PanelValues& point, const Rules& rules = {});
+// The values knob `entry` is screened over.
+KnobRange screenedRange(const SensitivitySpec& spec, int entry);
 // Whether the top two settings' mu* intervals overlap: they cannot be told apart.
 bool topTwoOverlap(const Sensitivity& s);
 

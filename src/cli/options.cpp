@@ -614,7 +614,10 @@ CLI::App* addSensitivity(CLI::App& app, SensitivityParse& p) {
                   "p95(deaths_before_level_10), final_money, ...")
         ->required()
         ->option_text("METRIC");
-    s->add_option("--only", p.only, "the settings screened (default: all seven)")
+    s->add_option("--only", p.only,
+                  "the settings screened (default: all seven), each over its whole range, and "
+                  "constants of the rules as rule:NAME over a range given: "
+                  "enemy-power,rule:level_up.hp_divisor=3..8")
         ->delimiter(',')
         ->option_text("SETTING,...");
     addEntries(*s, p.o.settings, helpWithDefault("the base point's value"));
@@ -646,16 +649,27 @@ std::variant<SensitivityOptions, ExitNow> finishSensitivity(SensitivityParse& p)
     if (const auto* why = std::get_if<std::string>(&metric)) return refuse(*why);
     p.o.metric = std::get<analysis::MetricStatistic>(metric);
     for (const std::string& name : p.only) {
-        if (name.find('=') != std::string::npos)
+        const auto parsed = parseVary("--only", name, true);
+        if (const auto* why = std::get_if<std::string>(&parsed)) return refuse(*why);
+        const int entry = std::get<0>(parsed).first;
+        const bool rule = analysis::isRuleKnob(entry);
+        // A constant's range is the designer's (its own runs to 32767); a setting's the panel's.
+        if (!rule && name.find('=') != std::string::npos)
             return refuse("--only \"" + name +
                           "\": the screening moves each setting over its whole range; name the "
                           "setting alone");
-        const auto parsed = parseVary("--only", name);
-        if (const auto* why = std::get_if<std::string>(&parsed)) return refuse(*why);
-        const int entry = std::get<0>(parsed).first;
         if (std::find(p.o.entries.begin(), p.o.entries.end(), entry) != p.o.entries.end())
-            return refuse(optionName(entry) + " is named twice in --only");
+            return refuse((rule ? analysis::knobOption(entry) : optionName(entry)) +
+                          " is named twice in --only");
+        if (rule && p.rules.names(analysis::knobKey(entry)))
+            return refuse(analysis::knobOption(entry) +
+                          " is both screened (--only) and set (--rule " + analysis::knobKey(entry) +
+                          "); give one");
+        const auto [low, high] = std::get<0>(parsed).second;
+        if (rule && low == high)
+            return refuse("--only \"" + name + "\" holds one value: screen two or more");
         p.o.entries.push_back(entry);
+        if (rule) p.o.ranges.push_back({entry, low, high});
     }
     if (p.o.entries.empty()) {
         for (int i = 0; i < kPanelEntryCount; ++i)

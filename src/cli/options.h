@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "analysis/goals.h"
+#include "analysis/knobs.h"
 #include "analysis/reports.h"
 #include "analysis/sensitivity.h"
 #include "run/run_spec.h"
@@ -142,6 +143,7 @@ struct SensitivityOptions {
     analysis::MetricStatistic metric;
     PanelValues settings = kDefaultPanelValues;  // the base point
     std::vector<int> entries;                    // screened; every setting by default
+    std::vector<analysis::KnobRange> ranges;     // the constants of the rules screened, each range
     int runs = analysis::SensitivitySpec{}.runs;
     long long steps = analysis::SensitivitySpec{}.steps;
     std::uint64_t seed = 0;

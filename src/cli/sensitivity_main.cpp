@@ -41,15 +41,15 @@ std::string notes(const analysis::MetricStatistic& metric, const analysis::Sensi
              " points: its effects measure the few others, and the settings are not ranked\n";
     }
     if (analysis::topTwoOverlap(s)) {
-        t += "the top two, " + std::string(kPanelEntries[s.effects[0].entry].key) + " and " +
-             std::string(kPanelEntries[s.effects[1].entry].key) +
+        t += "the top two, " + analysis::knobKey(s.effects[0].entry) + " and " +
+             analysis::knobKey(s.effects[1].entry) +
              ", cannot be told apart: their mu* intervals overlap (more --trajectories narrow "
              "them)\n";
     }
     std::string unknown;
     for (const analysis::Effect& e : s.effects) {
         if (!analysis::mostlyUnknown(e)) continue;
-        unknown += (unknown.empty() ? "" : ", ") + std::string(kPanelEntries[e.entry].key) + " " +
+        unknown += (unknown.empty() ? "" : ", ") + analysis::knobKey(e.entry) + " " +
                    std::to_string(e.moves - e.measured) + " of " + std::to_string(e.moves);
     }
     if (!unknown.empty()) {
@@ -65,16 +65,20 @@ std::string table(const SensitivityOptions& o, const analysis::Sensitivity& s) {
                     " trajectories, " + std::to_string(s.points) + " points of " +
                     std::to_string(o.runs) + " runs x " + std::to_string(o.steps) +
                     " steps; at the base point " + cellOf(s.baseValue) + "\n";
+    // The first column as wide as its longest name: a constant of the rules is longer.
+    int width = 12;
+    for (const analysis::Effect& e : s.effects)
+        width = std::max(width, static_cast<int>(analysis::knobKey(e.entry).size()));
     char head[200];
-    std::snprintf(head, sizeof head, "%-12s %8s  %-22s %8s  %-18s %9s", "setting", "mu*",
+    std::snprintf(head, sizeof head, "%-*s %8s  %-22s %8s  %-18s %9s", width, "setting", "mu*",
                   "mu* 95 %", "sigma", "sigma 95 %", "measured");
     t += head;
     t += o.around ? "     at min     at max\n" : "\n";
     for (const analysis::Effect& e : s.effects) {
         char line[200];
         const std::string measured = std::to_string(e.measured) + " of " + std::to_string(e.moves);
-        std::snprintf(line, sizeof line, "%-12s %8s  %-22s %8s  %-18s %9s",
-                      kPanelEntries[e.entry].key.data(), cellOf(e.muStar).c_str(),
+        std::snprintf(line, sizeof line, "%-*s %8s  %-22s %8s  %-18s %9s", width,
+                      analysis::knobKey(e.entry).c_str(), cellOf(e.muStar).c_str(),
                       intervalOf(e.muStarLow, e.muStarHigh).c_str(), cellOf(e.sigma).c_str(),
                       intervalOf(e.sigmaLow, e.sigmaHigh).c_str(), measured.c_str());
         t += line;
@@ -116,6 +120,7 @@ int sensitivityMain(const SensitivityOptions& o, Console console) {
     spec.metric = o.metric;
     spec.base = o.settings;
     spec.entries = o.entries;
+    spec.ranges = o.ranges;
     spec.runs = o.runs;
     spec.steps = o.steps;
     spec.seed = o.seed;

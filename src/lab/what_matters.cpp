@@ -173,13 +173,13 @@ void WhatMatters::draw() {
     finding_ = order.empty() || span(order.back()) <= 0
                    ? tr("no setting moves it from the base point")
                    : tr("%1 moves it most, from %2 to %3")
-                         .arg(settingCaption(order.back()->entry), valueText(order.back()->low),
+                         .arg(knobCaption(order.back()->entry), valueText(order.back()->low),
                               valueText(order.back()->high));
     auto* low = new QBarSet(tr("at its minimum"));
     auto* high = new QBarSet(tr("at its maximum"));
     QStringList names;
     for (const analysis::Effect* e : order) {
-        names << settingCaption(e->entry);
+        names << knobCaption(e->entry);
         const auto from = [&](double v) { return std::isnan(v) ? 0.0 : v - result_.baseValue; };
         *low << from(e->low);
         *high << from(e->high);
@@ -206,10 +206,10 @@ void WhatMatters::draw() {
     for (const analysis::Effect& e : result_.effects) {
         if (std::isnan(e.muStar)) continue;
         auto* point = new QScatterSeries();
-        point->setName(settingCaption(e.entry));
+        point->setName(knobCaption(e.entry));
         point->append(e.muStar, e.sigma);
         point->setMarkerSize(11);
-        point->setPointLabelsFormat(settingCaption(e.entry));
+        point->setPointLabelsFormat(knobCaption(e.entry));
         point->setPointLabelsVisible(true);
         point->setPointLabelsClipping(false);
         scatter->addSeries(point);
@@ -229,8 +229,8 @@ void WhatMatters::draw() {
     charts_->setCharts(tornadoView, tr("Tornado"), scatterView, tr("μ*–σ"));
     QStringList unknown;
     for (const analysis::Effect& e : result_.effects) {
-        if (std::isnan(e.low)) unknown << tr("%1 at its minimum").arg(settingCaption(e.entry));
-        if (std::isnan(e.high)) unknown << tr("%1 at its maximum").arg(settingCaption(e.entry));
+        if (std::isnan(e.low)) unknown << tr("%1 at its minimum").arg(knobCaption(e.entry));
+        if (std::isnan(e.high)) unknown << tr("%1 at its maximum").arg(knobCaption(e.entry));
     }
     QString text = tr("%1 points of %2 runs × %3 steps played. A setting that cannot change "
                       "the metric shows 0.")
@@ -300,14 +300,14 @@ QString WhatMatters::notesText() const {
     if (analysis::topTwoOverlap(result_)) {
         text += QLatin1Char(' ') + tr("%1 and %2, the top two, cannot be told apart: their μ* "
                                       "intervals overlap.")
-                                       .arg(settingCaption(result_.effects[0].entry),
-                                            settingCaption(result_.effects[1].entry));
+                                       .arg(knobCaption(result_.effects[0].entry),
+                                            knobCaption(result_.effects[1].entry));
     }
     QStringList unknownMoves;
     for (const analysis::Effect& e : result_.effects) {
         if (analysis::mostlyUnknown(e))
             unknownMoves << tr("%1 %2 of %3")
-                                .arg(settingCaption(e.entry))
+                                .arg(knobCaption(e.entry))
                                 .arg(e.moves - e.measured)
                                 .arg(e.moves);
     }

@@ -165,6 +165,7 @@ TEST(Reports, AScreeningReadsBackAsWritten) {
     spec.steps = 300;
     spec.trajectories = 3;
     spec.rules.innPricePercent = 50;
+    spec.ranges = {{kHpDivisor, 3, 8}};  // a constant of the rules screened too
     Sensitivity s;
     s.baseValue = 12;
     s.points = 25;
@@ -172,7 +173,8 @@ TEST(Reports, AScreeningReadsBackAsWritten) {
     s.atCap = 2;
     s.effects = {{2, 5.5, 1.25, 3, 10, 20, 3, 4, 7.5, 0.5, 2},
                  {0, 0, 0, 3, 12, 12, 3, 0, 0, 0, 0},
-                 {1, kUnknown, kUnknown, 0, kUnknown, kUnknown, 3}};
+                 {1, kUnknown, kUnknown, 0, kUnknown, kUnknown, 3},
+                 {kHpDivisor, 1.5, 0.5, 3, 130, 131, 3}};
     for (const bool around : {false, true}) {
         const std::string text = sensitivityJson(spec, around, s);
         EXPECT_EQ(reportKind(text), "sensitivity");
@@ -183,6 +185,8 @@ TEST(Reports, AScreeningReadsBackAsWritten) {
         EXPECT_EQ(r.spec.metric.statistic, spec.metric.statistic);
         EXPECT_EQ(r.spec.base, spec.base);
         EXPECT_EQ(r.spec.rules, spec.rules);
+        ASSERT_EQ(r.spec.ranges.size(), 1u);
+        EXPECT_EQ(r.spec.ranges[0].high, 8);
         // One of the first format, before the intervals: each setting moved once a
         // trajectory, every point known, none said to be at the limit.
         std::string older = text;

@@ -94,5 +94,34 @@ TEST(Sensitivity, TheEndsAroundTheBaseAreTheMetricThere) {
     EXPECT_EQ(s.baseValue, metricAt(sp, kEntryExpRate, sp.base[kEntryExpRate]));
 }
 
+// A constant of the rules is screened over the range given, each point played by its own
+// rules: its ends around the base are the metric a sweep of the base plays by those rules.
+// The final level's cap is the rules' too: a hero who needs more experience at the start
+// meets the 16-bit limit of it levels earlier.
+TEST(Sensitivity, AConstantOfTheRulesIsScreenedOverItsRange) {
+    SensitivitySpec sp = spec();
+    const int divisor = knobNamed("rule:level_up.hp_divisor");
+    sp.entries = {kEntryExpRate, divisor};
+    sp.ranges = {{divisor, 3, 8}};
+    const Sensitivity s = screen(sp, true);
+    const auto& rule = *std::find_if(s.effects.begin(), s.effects.end(),
+                                     [&](const Effect& e) { return e.entry == divisor; });
+    auto playedBy = [&](int value) {
+        SweepSpec one;
+        one.grid = Grid::single(sp.base);
+        one.runs = sp.runs;
+        one.steps = sp.steps;
+        one.rules.levelUpHpDivisor = value;
+        return statisticOf(runSweep(one, 2).points.front(), sp.metric);
+    };
+    EXPECT_EQ(rule.low, playedBy(3));
+    EXPECT_EQ(rule.high, playedBy(8));
+
+    const MetricStatistic level = std::get<MetricStatistic>(parseMetricStatistic("final_level"));
+    Rules slow;
+    slow.heroStartExpMax = 5000;
+    EXPECT_LT(limitOf(level, kDefaultPanelValues, slow), limitOf(level, kDefaultPanelValues));
+}
+
 }  // namespace
 }  // namespace marrowick::analysis

@@ -162,9 +162,20 @@ TEST(Tune, BadInputIsOneLineWithNoFileTouched) {
     }
     // The screening moves every setting over its whole range: a range given is refused; so is
     // a screening of more steps than can be counted.
-    const auto only = run({"sensitivity", "--metric", "final_level", "--only", "inn=2..5"});
-    EXPECT_EQ(only.status, 2);
-    EXPECT_NE(only.err.find("name the setting alone"), std::string::npos) << only.err;
+    for (const auto& [only, says] : std::vector<std::pair<std::string, std::string>>{
+             {"inn=2..5", "name the setting alone"},
+             {"rule:inn.price=2..5", "no constant of the rules is called \"inn.price\""},
+             {"rule:inn.price_percent=50..50", "holds one value"},
+             {"rule:inn.price_percent=-1..50", "within 0 to 32767"},
+         }) {
+        const auto r = run({"sensitivity", "--metric", "final_level", "--only", only});
+        EXPECT_EQ(r.status, 2) << only;
+        EXPECT_NE(r.err.find(says), std::string::npos) << r.err;
+    }
+    const auto both = run({"sensitivity", "--metric", "final_level", "--only",
+                           "rule:inn.price_percent=10..90", "--rule", "inn.price_percent=50"});
+    EXPECT_EQ(both.status, 2);
+    EXPECT_NE(both.err.find("both screened (--only) and set"), std::string::npos) << both.err;
     const auto huge = run({"sensitivity", "--metric", "final_level", "--trajectories", "1000",
                            "--runs", "100000", "--steps", "1000000000000"});
     EXPECT_EQ(huge.status, 2);

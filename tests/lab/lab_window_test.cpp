@@ -1007,7 +1007,8 @@ class LabWindowTest : public QObject {
     // on fresh seeds; the same bytes as the command line, kept in the history and opened
     // again; the recommended setting put in the form and opened with the goals drawn.
     // A search that turned a constant of the rules opens on the Tune tab with the constant
-    // beside the settings, and its row goes into the form with its rules.
+    // beside the settings, and its row goes into the form with its rules; a screening of
+    // one opens in What matters with the constant among the settings.
     void aSearchOverARuleOpensWithItsRules() {
         QProcess cli;
         cli.start(QCoreApplication::applicationDirPath() + QStringLiteral("/marrowick-tune"),
@@ -1035,6 +1036,24 @@ class LabWindowTest : public QObject {
         QVERIFY(window.form()->rules() == chosen->rules);
         QCOMPARE(window.form()->setting(kEntryEnemyPower)->value(),
                  chosen->settings[kEntryEnemyPower]);
+
+        analysis::SensitivityReport screened;
+        screened.spec.metric = std::get<analysis::MetricStatistic>(
+            analysis::parseMetricStatistic("battles_to_level_5"));
+        const int divisor = analysis::knobNamed("rule:level_up.hp_divisor");
+        screened.spec.entries = {kEntryExpRate, divisor};
+        screened.spec.ranges = {{divisor, 3, 8}};
+        screened.spec.runs = 2;
+        screened.spec.steps = 2000;
+        screened.spec.trajectories = 3;
+        screened.result = analysis::screen(screened.spec, false);
+        WhatMatters* matters = window.openWhatMatters();
+        matters->showReport(screened);
+        QStringList names;
+        for (QAbstractSeries* series : matters->scatter()->series())
+            names << series->name();
+        QVERIFY2(names.contains(QStringLiteral("level_up.hp_divisor")),
+                 qPrintable(names.join(',')));
     }
 
     void theTuneTabSearchesKeepsAndReopens() {
