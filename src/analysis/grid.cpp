@@ -14,10 +14,10 @@ std::variant<int, std::string> parseValue(int entry, std::string_view text) {
     if (whole && ec == std::errc::result_out_of_range)
         return "\"" + std::string(text) + "\" is too large";
     if (!whole || ec != std::errc{}) return "\"" + std::string(text) + "\" is not a whole number";
-    const PanelEntry& e = kPanelEntries[entry];
-    if (value < e.minimum || value > e.maximum) {
-        return std::to_string(value) + " is outside " + std::to_string(e.minimum) + " to " +
-               std::to_string(e.maximum);
+    const int minimum = knobMinimum(entry), maximum = knobMaximum(entry);
+    if (value < minimum || value > maximum) {
+        return std::to_string(value) + " is outside " + std::to_string(minimum) + " to " +
+               std::to_string(maximum);
     }
     return value;
 }
@@ -80,14 +80,37 @@ Grid Grid::single(const PanelValues& values) {
     return g;
 }
 
-long long Grid::size() const {
+namespace {
+
+// The points of the rule axes alone.
+long long ruleCombinations(const std::vector<RuleAxis>& axes) {
     long long n = 1;
+    for (const RuleAxis& a : axes)
+        n *= static_cast<long long>(a.values.size());
+    return n;
+}
+
+}  // namespace
+
+long long Grid::size() const {
+    long long n = ruleCombinations(ruleAxes);
     for (const auto& axis : axes)
         n *= static_cast<long long>(axis.size());
     return n;
 }
 
+Rules Grid::rulesAt(long long index, const Rules& rules) const {
+    Knobs k{{}, rules};
+    for (auto a = ruleAxes.rbegin(); a != ruleAxes.rend(); ++a) {
+        const auto n = static_cast<long long>(a->values.size());
+        k.set(a->knob, a->values[static_cast<std::size_t>(index % n)]);
+        index /= n;
+    }
+    return k.rules;
+}
+
 PanelValues Grid::at(long long index) const {
+    index /= ruleCombinations(ruleAxes);
     PanelValues v{};
     for (int i = kPanelEntryCount - 1; i >= 0; --i) {
         const auto n = static_cast<long long>(axes[i].size());
@@ -120,6 +143,11 @@ std::string gridText(const Grid& grid, const std::function<std::string(int entry
         const auto& v = grid.axes[e];
         if (v.size() == 1 && v.front() != kPanelEntries[e].initial)
             add(e, std::to_string(v.front()));
+    }
+    for (const RuleAxis& a : grid.ruleAxes) {
+        if (!s.empty()) s += ", ";
+        s += knobKey(a.knob) + " " + std::to_string(a.values.front()) + ".." +
+             std::to_string(a.values.back()) + " (" + std::to_string(a.values.size()) + ")";
     }
     return s;
 }

@@ -52,6 +52,9 @@ struct SeriesPoint {
 struct PointResult {
     long long point = 0;  // its index among the sweep's points
     PanelValues settings{};
+    // The rules its runs played: the sweep's, with each constant swept at its value. Not
+    // written in a point's line: its sweep's header gives them (Grid::rulesAt).
+    Rules rules{};
     int runs = 0;
     long long steps = 0;
     std::array<Distribution, kFinalCount> finals;

@@ -33,19 +33,24 @@ void distributionFields(std::string& out, const Distribution& d) {
         field(out, v);
 }
 
-std::string pointColumns() {
+// The point's index, its seven settings, then each constant of the rules swept.
+std::string pointColumns(const std::vector<RuleAxis>& swept) {
     std::string out = "point";
     for (const PanelEntry& e : kPanelEntries) {
         out.push_back(',');
         out.append(e.key);
     }
+    for (const RuleAxis& a : swept)
+        out.append(",").append(knobKey(a.knob));
     return out;
 }
 
-void pointFields(std::string& out, const PointResult& p) {
+void pointFields(std::string& out, const PointResult& p, const std::vector<RuleAxis>& swept) {
     json::appendNumber(out, p.point);
     for (int v : p.settings)
         field(out, static_cast<long long>(v));
+    for (const RuleAxis& a : swept)
+        field(out, static_cast<long long>(Knobs{p.settings, p.rules}[a.knob]));
 }
 
 void runFields(std::string& out, const RunRecord& r) {
@@ -56,15 +61,15 @@ void runFields(std::string& out, const RunRecord& r) {
 
 }  // namespace
 
-std::string summaryHeader() {
-    std::string out = pointColumns() + ",runs,steps";
+std::string summaryHeader(const std::vector<RuleAxis>& swept) {
+    std::string out = pointColumns(swept) + ",runs,steps";
     for (std::string_view f : kFinalNames)
         distributionColumns(out, f);
     return out + "\n";
 }
 
-void appendSummaryRow(std::string& out, const PointResult& p) {
-    pointFields(out, p);
+void appendSummaryRow(std::string& out, const PointResult& p, const std::vector<RuleAxis>& swept) {
+    pointFields(out, p, swept);
     field(out, static_cast<long long>(p.runs));
     field(out, p.steps);
     for (const Distribution& d : p.finals)
@@ -72,16 +77,17 @@ void appendSummaryRow(std::string& out, const PointResult& p) {
     out.push_back('\n');
 }
 
-std::string milestonesHeader() {
-    std::string out = pointColumns() + ",level,runs,reached";
+std::string milestonesHeader(const std::vector<RuleAxis>& swept) {
+    std::string out = pointColumns(swept) + ",level,runs,reached";
     for (std::string_view what : {"steps", "battles", "deaths", "deaths_per_1000"})
         distributionColumns(out, what);
     return out + "\n";
 }
 
-void appendMilestoneRows(std::string& out, const PointResult& p) {
+void appendMilestoneRows(std::string& out, const PointResult& p,
+                         const std::vector<RuleAxis>& swept) {
     for (const MilestoneSummary& m : p.milestones) {
-        pointFields(out, p);
+        pointFields(out, p, swept);
         field(out, static_cast<long long>(m.level));
         field(out, static_cast<long long>(m.runs));
         field(out, static_cast<long long>(m.reached));
@@ -93,16 +99,16 @@ void appendMilestoneRows(std::string& out, const PointResult& p) {
     }
 }
 
-std::string seriesHeader() {
-    std::string out = pointColumns() + ",step";
+std::string seriesHeader(const std::vector<RuleAxis>& swept) {
+    std::string out = pointColumns(swept) + ",step";
     for (std::string_view m : kMetricNames)
         distributionColumns(out, m);
     return out + "\n";
 }
 
-void appendSeriesRows(std::string& out, const PointResult& p) {
+void appendSeriesRows(std::string& out, const PointResult& p, const std::vector<RuleAxis>& swept) {
     for (const SeriesPoint& s : p.series) {
-        pointFields(out, p);
+        pointFields(out, p, swept);
         field(out, s.step);
         for (const Distribution& d : s.metrics)
             distributionFields(out, d);
@@ -111,13 +117,13 @@ void appendSeriesRows(std::string& out, const PointResult& p) {
 }
 
 std::string metricHeader(const std::string& name) {
-    std::string out = pointColumns();
+    std::string out = pointColumns({});
     distributionColumns(out, name);
     return out + ",runs_counted\n";
 }
 
 void appendMetricRow(std::string& out, const PointResult& p, const Distribution& d, int runs) {
-    pointFields(out, p);
+    pointFields(out, p, {});
     distributionFields(out, d);
     field(out, static_cast<long long>(runs));
     out.push_back('\n');

@@ -29,6 +29,7 @@ constexpr const char* kFormatKey = "format";
 constexpr const char* kProgram = "program";
 constexpr const char* kRules = "rules";
 constexpr const char* kAxes = "axes";
+constexpr const char* kRuleAxes = "rule_axes";
 constexpr const char* kPoints = "points";
 constexpr const char* kRuns = "runs";
 constexpr const char* kSeed = "seed";
@@ -223,8 +224,9 @@ std::string whatDiffers(const SweepHeader& h, const SweepHeader& first) {
 }
 
 bool SweepHeader::sameSweep(const SweepHeader& o) const {
-    return grid.axes == o.grid.axes && runs == o.runs && steps == o.steps && seed == o.seed &&
-           sampleEvery == o.sampleEvery && program == o.program && rules == o.rules;
+    return grid.axes == o.grid.axes && grid.ruleAxes == o.grid.ruleAxes && runs == o.runs &&
+           steps == o.steps && seed == o.seed && sampleEvery == o.sampleEvery &&
+           program == o.program && rules == o.rules;
 }
 
 std::string sweepFingerprint(const SweepHeader& h) {
@@ -255,7 +257,20 @@ std::string headerLine(const SweepHeader& h) {
         marrowick::json::appendKey(out, kPanelEntries[i].key);
         appendArray(out, h.grid.axes[i]);
     }
-    out.append("},\"order\":\"last axis fastest\",");
+    out.push_back('}');
+    // The constants of the rules swept, after the settings and faster than they.
+    if (!h.grid.ruleAxes.empty()) {
+        out.push_back(',');
+        marrowick::json::appendKey(out, key::kRuleAxes);
+        out.push_back('{');
+        for (std::size_t i = 0; i < h.grid.ruleAxes.size(); ++i) {
+            if (i > 0) out.push_back(',');
+            marrowick::json::appendKey(out, knobKey(h.grid.ruleAxes[i].knob));
+            appendArray(out, h.grid.ruleAxes[i].values);
+        }
+        out.push_back('}');
+    }
+    out.append(",\"order\":\"last axis fastest\",");
     marrowick::json::appendIntFields(out, {{key::kPoints, h.grid.size()}, {key::kRuns, h.runs}});
     out.push_back(',');
     marrowick::json::appendKey(out, key::kSeed);
@@ -319,6 +334,34 @@ std::string pointLine(const PointResult& p) {
     return out;
 }
 
+namespace {
+
+// {"level_up.hp_divisor":[3,4,5],...}: each a constant of the rules with two or more values
+// in its range, none twice; they run in the rules' table order, as they are written,
+// whatever the order of the keys.
+std::vector<RuleAxis> ruleAxesFrom(const json& j) {
+    std::vector<RuleAxis> axes;
+    for (const auto& [name, values] : j.items()) {
+        const int knob = knobNamed(name, true);
+        if (knob < 0 || !isRuleKnob(knob))
+            throw std::invalid_argument("a rule axis of \"" + name +
+                                        "\", no constant of the rules");
+        RuleAxis axis{knob, values.get<std::vector<int>>()};
+        std::vector<int> sorted = axis.values;
+        std::sort(sorted.begin(), sorted.end());
+        if (axis.values.size() < 2 ||
+            std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end() ||
+            sorted.front() < knobMinimum(knob) || sorted.back() > knobMaximum(knob))
+            throw std::out_of_range("the rule axis " + name + " holds values it cannot");
+        axes.push_back(std::move(axis));
+    }
+    std::sort(axes.begin(), axes.end(),
+              [](const RuleAxis& a, const RuleAxis& b) { return a.knob < b.knob; });
+    return axes;
+}
+
+}  // namespace
+
 std::variant<SweepHeader, std::string> parseHeader(std::string_view line) {
     return parsed<SweepHeader>(line, [](const json& j) {
         if (j.value(key::kKind, "") != "sweep") throw std::invalid_argument("not a sweep result");
@@ -338,6 +381,7 @@ std::variant<SweepHeader, std::string> parseHeader(std::string_view line) {
         for (int i = 0; i < kPanelEntryCount; ++i) {
             if (h.grid.axes[i].empty()) throw std::invalid_argument("an axis without values");
         }
+        if (j.contains(key::kRuleAxes)) h.grid.ruleAxes = ruleAxesFrom(j.at(key::kRuleAxes));
         h.runs = j.at(key::kRuns).get<int>();
         if (!j.at(key::kSeed).is_null()) h.seed = j.at(key::kSeed).get<std::uint64_t>();
         h.steps = j.at(key::kSteps).get<long long>();
@@ -441,7 +485,9 @@ std::optional<PointResult> SweepReader::next() {
         return std::nullopt;
     }
     ++read_;
-    return std::move(std::get<PointResult>(point));
+    PointResult& p = std::get<PointResult>(point);
+    p.rules = header_.grid.rulesAt(p.point, header_.rules);
+    return std::move(p);
 }
 
 std::variant<ReadResult, std::string> readResultFile(const std::string& path) {
@@ -470,6 +516,9 @@ std::variant<ReadResult, std::string> readResultFile(const std::string& path) {
         auto point = parsePoint(summary["point"].dump());
         if (auto* why = std::get_if<std::string>(&point)) return *why;
         r.points.push_back(std::move(std::get<PointResult>(point)));
+        // The rules the runs played, where not the game's own.
+        if (summary.contains(key::kRules)) r.header.rules = rulesFrom(summary[key::kRules]);
+        r.points.back().rules = r.header.rules;
         // Run k was played from seed S + k, S the first run's; a null seed is the fixed start.
         const json runs = summary.value("runs", json::array());
         const json first = runs.empty() ? json() : runs.front().value("seed", json());

@@ -157,14 +157,19 @@ SweepOutcome runSweep(const SweepSpec& spec, int jobs, SweepProgress* progress,
         settings.push_back(spec.grid.at(p));
     std::vector<PointResult> results(indexes.size());
     // Without a trajectory to keep, no run records samples.
-    const PointPlay play{
-        spec.steps, spec.runs, spec.seed, spec.keepSeries ? spec.sampleInterval() : 0,
-        jobs,       0,         spec.rules};
+    PointPlay play{spec.steps, spec.runs, spec.seed, spec.keepSeries ? spec.sampleInterval() : 0,
+                   jobs,       0,         spec.rules};
+    // Each point's own rules where constants of them are swept.
+    if (!spec.grid.ruleAxes.empty()) {
+        for (long long p : indexes)
+            play.pointRules.push_back(spec.grid.rulesAt(p, spec.rules));
+    }
     SweepOutcome outcome;
     outcome.threads = foldPoints(
         settings, play,
         [&](std::size_t slot, std::vector<RunRecord>& runs) {
             results[slot] = aggregate(indexes[slot], settings[slot], runs, spec.steps);
+            results[slot].rules = play.rulesOf(slot);
             if (progress != nullptr) ++progress->points;
             if (onPoint) onPoint(results[slot]);
         },

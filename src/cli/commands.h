@@ -131,7 +131,8 @@ void writeResultHeads(const analysis::SweepHeader& header,
                       const std::vector<analysis::Goal>& goals);
 void writeResultPoint(const analysis::PointResult& point,
                       std::vector<std::unique_ptr<OutputFile>>& out,
-                      const std::vector<analysis::Goal>& goals);
+                      const std::vector<analysis::Goal>& goals,
+                      const analysis::SweepHeader& header);
 
 // Writes a finished result to the outputs prepared, each point measured against `goals`,
 // and puts them in place; the exit status.

@@ -286,7 +286,7 @@ int mergeMain(const MergeOptions& o, Console console) {
     PointStream stream(checked);
     auto next = [&]() -> const analysis::PointResult* {
         const analysis::PointResult* p = stream.next();
-        if (p != nullptr) writeResultPoint(*p, *out, o.goals);
+        if (p != nullptr) writeResultPoint(*p, *out, o.goals, checked.header);
         return p;
     };
     std::optional<std::variant<long long, history::Error>> saved;

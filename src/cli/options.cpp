@@ -697,6 +697,47 @@ std::variant<std::pair<int, int>, std::string> parseShard(const std::string& tex
 }
 
 // The sweep's options checked beyond what CLI11 checks: the axes and the shard.
+// Takes out of `rules` each --rule that gives a range or a list (level_up.hp_divisor=3..8,
+// =3,5,7): the constants a sweep varies, in the rules' table order. A range of one value sets
+// the constant as a --rule does. Why not, in one line.
+std::optional<std::string> takeRuleAxes(RulesGiven& rules, std::vector<analysis::RuleAxis>& axes) {
+    std::vector<std::string> fixed;
+    for (const std::string& given : rules.given) {
+        const auto eq = given.find('=');
+        const std::string values = eq == std::string::npos ? "" : given.substr(eq + 1);
+        if (values.find("..") == std::string::npos && values.find(',') == std::string::npos) {
+            fixed.push_back(given);
+            continue;
+        }
+        const std::string name = given.substr(0, eq);
+        const int knob = analysis::knobNamed(name, true);
+        if (knob < 0 || !analysis::isRuleKnob(knob))
+            return "--rule \"" + given + "\": no constant of the rules is called \"" + name +
+                   "\"; marrowick-sim rules --default lists them";
+        auto axis = analysis::parseAxis(knob, values);
+        if (const auto* why = std::get_if<std::string>(&axis))
+            return "--rule \"" + given + "\": " + *why;
+        auto& v = std::get<std::vector<int>>(axis);
+        if (v.size() == 1) {
+            fixed.push_back(name + "=" + std::to_string(v.front()));
+            continue;
+        }
+        if (std::any_of(axes.begin(), axes.end(), [&](const auto& a) { return a.knob == knob; }))
+            return "--rule " + name + " is swept twice";
+        axes.push_back({knob, std::move(v)});
+    }
+    for (const analysis::RuleAxis& a : axes) {
+        const std::string name = analysis::knobKey(a.knob);
+        if (std::any_of(fixed.begin(), fixed.end(),
+                        [&](const std::string& f) { return f.starts_with(name + "="); }))
+            return "--rule " + name + " is both swept and set; give one";
+    }
+    std::sort(axes.begin(), axes.end(),
+              [](const auto& a, const auto& b) { return a.knob < b.knob; });
+    rules.given = std::move(fixed);
+    return std::nullopt;
+}
+
 std::variant<SweepOptions, ExitNow> finishSweep(SweepParse& p) {
     auto refuse = [](const std::string& why) {
         return ExitNow{kExitUsage, commandName("sweep") + ": " + why + "\n"};
@@ -715,6 +756,7 @@ std::variant<SweepOptions, ExitNow> finishSweep(SweepParse& p) {
     if (auto why = parseGoals(p.goals, p.o.goals)) return refuse(*why);
     std::tie(p.o.shardIndex, p.o.shardCount) = std::get<std::pair<int, int>>(shard);
     p.o.db = dbPath(p.dbOption, p.db);
+    if (auto why = takeRuleAxes(p.rules, p.o.ruleAxes)) return refuse(*why);
     if (auto refused = p.rules.into(p.o.rules, commandName("sweep"))) return *refused;
     return p.o;
 }

@@ -69,7 +69,9 @@ struct SweepOptions {
     std::string json, summary, milestones, series;  // "" none, "-" standard output
     std::optional<std::string> db;
     std::string name;
-    Rules rules;       // --rules FILE and each --rule, over the game's own
+    Rules rules;  // --rules FILE and each --rule, over the game's own
+    // The constants of the rules swept (--rule NAME=LO..HI or a list), in the table's order.
+    std::vector<analysis::RuleAxis> ruleAxes;
     bool yes = false;  // more points than kMaxPointsUnasked
     bool quiet = false;
     std::string resume;      // "" none: the partial --json result of a run cut short

@@ -99,19 +99,19 @@ int runsMain(const RunsOptions& o, Console console) {
         return kExitUsage;
     }
     const Source& source = std::get<Source>(loaded);
-    // Its runs are played again by the rules that played them, unless others are given.
-    const Rules& rules = o.rules.value_or(source.header.rules);
-    if (rules != source.header.rules) {
-        console.err << kProgram << ": the result's rules are " << rulesText(source.header.rules)
-                    << ", and its runs are played here by " << rulesText(rules)
-                    << ", so they are not the runs it summed\n";
-    }
     const auto found = std::find_if(source.points.begin(), source.points.end(),
                                     [&](const auto& p) { return p.point == o.point; });
     if (found == source.points.end()) {
         console.err << kProgram << ": the sweep has no point " << o.point << " ("
                     << source.points.size() << " points stored)\n";
         return kExitUsage;
+    }
+    // Its runs are played again by the rules that played them, unless others are given.
+    const Rules& rules = o.rules.value_or(found->rules);
+    if (rules != found->rules) {
+        console.err << kProgram << ": the point's rules are " << rulesText(found->rules)
+                    << ", and its runs are played here by " << rulesText(rules)
+                    << ", so they are not the runs it summed\n";
     }
     const auto figure = figureOf(o, source.header.steps);
     if (auto* why = std::get_if<std::string>(&figure)) {
@@ -136,8 +136,10 @@ int runsMain(const RunsOptions& o, Console console) {
     }
     // The same seeds, settings and rules play the same runs: a difference means the result
     // came from another program's rules.
-    if (rules == source.header.rules &&
-        analysis::aggregate(found->point, found->settings, records, point.spec.steps) != *found) {
+    analysis::PointResult again =
+        analysis::aggregate(found->point, found->settings, records, point.spec.steps);
+    again.rules = rules;
+    if (rules == found->rules && again != *found) {
         console.err << kProgram << ": the runs played again differ from the result"
                     << (source.header.program.empty() ? "" : " (" + source.header.program + ")")
                     << "; listed as this program plays them\n";

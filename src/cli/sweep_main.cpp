@@ -75,6 +75,11 @@ std::string sweepTable(const std::vector<analysis::PointResult>& points, const a
         head += std::string(13, ' ');
         columns += text;
     }
+    // Then each constant of the rules swept, as wide as its name.
+    for (const analysis::RuleAxis& a : grid.ruleAxes) {
+        columns += " " + analysis::knobKey(a.knob);
+        head += std::string(analysis::knobKey(a.knob).size() + 1, ' ');
+    }
     head += "   final    final |";
     columns += "   level deaths/k |";
     for (int level : kTableLevels) {
@@ -89,6 +94,12 @@ std::string sweepTable(const std::vector<analysis::PointResult>& points, const a
         s += text;
         for (int e : varying) {
             std::snprintf(text, sizeof text, " %12d", p.settings[e]);
+            s += text;
+        }
+        for (const analysis::RuleAxis& a : grid.ruleAxes) {
+            std::snprintf(text, sizeof text, " %*d",
+                          static_cast<int>(analysis::knobKey(a.knob).size()),
+                          analysis::Knobs{p.settings, p.rules}[a.knob]);
             s += text;
         }
         std::snprintf(text, sizeof text, " %7s %8s |",
@@ -118,18 +129,21 @@ using Outputs = std::vector<std::unique_ptr<OutputFile>>;
 void writeHeads(const analysis::SweepHeader& header, Outputs& out,
                 const std::vector<analysis::Goal>& goals = {}) {
     if (out[kJson]) out[kJson]->stream() << analysis::headerLine(header) << '\n';
+    const std::vector<analysis::RuleAxis>& swept = header.grid.ruleAxes;
     if (out[kSummary]) {
-        std::string head = analysis::summaryHeader();
+        std::string head = analysis::summaryHeader(swept);
         head.insert(head.size() - 1, analysis::goalColumns(goals.size()));
         out[kSummary]->stream() << head;
     }
-    if (out[kMilestones]) out[kMilestones]->stream() << analysis::milestonesHeader();
-    if (out[kSeries]) out[kSeries]->stream() << analysis::seriesHeader();
+    if (out[kMilestones]) out[kMilestones]->stream() << analysis::milestonesHeader(swept);
+    if (out[kSeries]) out[kSeries]->stream() << analysis::seriesHeader(swept);
 }
 
-// One point's line or rows in each of the result's files.
+// One point's line or rows in each of the result's files; `swept` the constants of the
+// rules its sweep varies, which its rows name.
 void writePoint(const analysis::PointResult& p, Outputs& out,
-                const std::vector<analysis::Goal>& goals = {}) {
+                const std::vector<analysis::Goal>& goals,
+                const std::vector<analysis::RuleAxis>& swept) {
     const auto results = analysis::goalResults(goals, p);
     if (out[kJson]) {
         std::string line = analysis::pointLine(p);
@@ -144,12 +158,12 @@ void writePoint(const analysis::PointResult& p, Outputs& out,
     auto rows = [&](int which, auto appendRows) {
         if (!out[which]) return;
         text.clear();
-        appendRows(text, p);
+        appendRows(text, p, swept);
         out[which]->stream() << text;
     };
     if (out[kSummary]) {
         text.clear();
-        analysis::appendSummaryRow(text, p);
+        analysis::appendSummaryRow(text, p, swept);
         std::string cells;
         analysis::appendGoalCells(cells, results);
         text.insert(text.size() - 1, cells);
@@ -165,7 +179,7 @@ void writeResult(const analysis::SweepHeader& header,
                  const std::vector<analysis::Goal>& goals) {
     writeHeads(header, out, goals);
     for (const analysis::PointResult& p : points)
-        writePoint(p, out, goals);
+        writePoint(p, out, goals, header.grid.ruleAxes);
 }
 
 // A sweep's points written as they finish, in point order: a point's lines go out once it
@@ -180,6 +194,7 @@ class PointsInOrder {
                   Outputs& out, bool keepSeries, const std::vector<analysis::Goal>& goals)
         : out_(out),
           goals_(goals),
+          swept_(header.grid.ruleAxes),
           next_(spec.shardIndex + spec.skipFirst * spec.shardCount),
           stride_(spec.shardCount),
           keepSeries_(keepSeries) {
@@ -187,7 +202,7 @@ class PointsInOrder {
     }
 
     // A point a resumed sweep had already written, before any new one.
-    void writeKept(const analysis::PointResult& kept) { writePoint(kept, out_, goals_); }
+    void writeKept(const analysis::PointResult& kept) { writePoint(kept, out_, goals_, swept_); }
 
     void done(analysis::PointResult& p) {
         std::lock_guard lock(mutex_);
@@ -195,7 +210,7 @@ class PointsInOrder {
         bool wrote = false;
         for (auto found = waiting_.find(next_); found != waiting_.end();
              found = waiting_.find(next_)) {
-            writePoint(*found->second, out_, goals_);
+            writePoint(*found->second, out_, goals_, swept_);
             if (!keepSeries_) std::vector<analysis::SeriesPoint>().swap(found->second->series);
             waiting_.erase(found);
             next_ += stride_;
@@ -207,6 +222,7 @@ class PointsInOrder {
   private:
     Outputs& out_;
     const std::vector<analysis::Goal>& goals_;
+    const std::vector<analysis::RuleAxis> swept_;
     std::mutex mutex_;
     std::map<long long, analysis::PointResult*> waiting_;
     long long next_;
@@ -277,8 +293,15 @@ int emitSlurm(const SweepOptions& o, const analysis::SweepHeader& header, Consol
     for (const analysis::Goal& g : o.goals)
         goals += " --goal " + shellWord(g.text());
     if (!goals.empty()) sweep += " \\\n   " + goals;
-    // Rules not the game's own, rule by rule: the job needs no file on the nodes.
+    // Rules not the game's own, rule by rule: the job needs no file on the nodes; then each
+    // constant swept, by its values.
     sweep += ruleOptions(o.rules, " \\\n    ");
+    for (const analysis::RuleAxis& a : o.ruleAxes) {
+        std::string values;
+        for (int v : a.values)
+            values += (values.empty() ? "" : ",") + std::to_string(v);
+        sweep += " \\\n    --rule " + analysis::knobKey(a.knob) + "=" + values;
+    }
     if (o.yes) sweep += " --yes";
     console.out << slurmJob(ownPath(), sweep,
                             "marrowick-sweep-" + analysis::sweepFingerprint(header), goals);
@@ -319,6 +342,7 @@ std::variant<long long, std::string> forEachKept(
         const std::string where = "\"" + path + "\" line " + std::to_string(kept + 2);
         if (auto* why = std::get_if<std::string>(&point)) return where + ": " + *why;
         auto& p = std::get<analysis::PointResult>(point);
+        p.rules = spec.grid.rulesAt(p.point, spec.rules);
         if (p.point != next || p.settings != spec.grid.at(p.point))
             return where + ": point " + std::to_string(p.point) + " is not the shard's next";
         each(p);
@@ -387,8 +411,9 @@ void writeResultHeads(const analysis::SweepHeader& header, Outputs& out,
 }
 
 void writeResultPoint(const analysis::PointResult& point, Outputs& out,
-                      const std::vector<analysis::Goal>& goals) {
-    writePoint(point, out, goals);
+                      const std::vector<analysis::Goal>& goals,
+                      const analysis::SweepHeader& header) {
+    writePoint(point, out, goals, header.grid.ruleAxes);
 }
 
 std::optional<std::vector<std::unique_ptr<OutputFile>>> prepareOutputs(
@@ -486,6 +511,7 @@ int sweepMain(const SweepOptions& o, Console console) {
     spec.shardIndex = o.shardIndex;
     spec.shardCount = o.shardCount;
     spec.rules = o.rules;
+    spec.grid.ruleAxes = o.ruleAxes;
     // Only a file that holds them, or the history, needs the trajectories.
     spec.keepSeries = !o.json.empty() || !o.series.empty() || o.db.has_value();
     const analysis::SweepHeader header = analysis::SweepHeader::of(spec, programName());

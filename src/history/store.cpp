@@ -647,7 +647,9 @@ Store::load(long long id) {
         if (auto* why = std::get_if<std::string>(&point))
             return "cannot read the history \"" + path_ + "\": sweep " + std::to_string(id) +
                    " holds a damaged point (" + *why + ")";
-        found.second.push_back(std::move(std::get<analysis::PointResult>(point)));
+        auto& got = std::get<analysis::PointResult>(point);
+        got.rules = found.first.header.grid.rulesAt(got.point, found.first.header.rules);
+        found.second.push_back(std::move(got));
     }
     if (prc != SQLITE_DONE) return failure(db_, path_, "read");
     return found;

@@ -157,6 +157,8 @@ int drawChartCommand(const ChartRequest& r) {
     result->header = std::get<analysis::ReadResult>(read).header;
     result->points = std::get<analysis::ReadResult>(read).points;
     if (result->points.empty()) return refuse(QStringLiteral("\"%1\" holds no point").arg(r.input));
+    result->name = r.input;
+    if (const QString why = whyNotDrawn(*result); !why.isEmpty()) return refuse(why);
     if (const QString why = whyNot(*kind, *result, r); !why.isEmpty()) return refuse(why);
     std::size_t point = 0;
     if (kind->shape == Shape::Trajectory || kind->shape == Shape::Milestones) {

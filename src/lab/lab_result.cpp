@@ -40,6 +40,17 @@ QString ruleDescription(const RuleInfo& rule) {
                       .arg(kDefaultRules.*rule.value);
 }
 
+QString whyNotDrawn(const LabResult& result) {
+    if (result.header.grid.ruleAxes.empty()) return {};
+    QStringList swept;
+    for (const analysis::RuleAxis& a : result.header.grid.ruleAxes)
+        swept << knobCaption(a.knob);
+    return QObject::tr(
+               "%1 sweeps constants of the rules (%2): the lab draws sweeps over the "
+               "settings only; marrowick-sim reads it (runs, merge, history show).")
+        .arg(result.name, swept.join(QStringLiteral(", ")));
+}
+
 QString knobCaption(int knob) {
     return analysis::isRuleKnob(knob) ? ruleCaption(analysis::ruleOfKnob(knob))
                                       : settingCaption(knob);

@@ -54,6 +54,9 @@ QString settingDescription(int entry);
 // range and the game's own value, in the lab's language.
 QString ruleCaption(const RuleInfo& rule);
 QString ruleDescription(const RuleInfo& rule);
+// Why the lab cannot draw `result`, or "": a sweep over constants of the rules, whose points
+// its charts, choosers and tables (keyed by the settings) cannot tell apart.
+QString whyNotDrawn(const LabResult& result);
 // A knob (a setting or a constant of the rules) by its caption or its name.
 QString knobCaption(int knob);
 // A run option's caption and what it does, in the lab's language.

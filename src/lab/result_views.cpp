@@ -277,7 +277,7 @@ RunsWindow* ResultViews::openRuns(const analysis::RunFigure& figure, const QStri
     const std::size_t index = pickers_[0]->point();
     const analysis::PointResult& p = result.points[index];
     // Its runs are played again by the rules that played them.
-    const analysis::PointRuns point{{p.settings, result.header.steps, result.header.rules},
+    const analysis::PointRuns point{{p.settings, result.header.steps, p.rules},
                                     result.header.seed,
                                     result.header.runs,
                                     result.header.sampleEvery};

@@ -292,6 +292,9 @@ void SettingsForm::setRules(const Rules& rules) {
 QString SettingsForm::setSpec(const analysis::SweepSpec& spec) {
     QStringList lost;
     setRules(spec.rules);
+    for (const analysis::RuleAxis& a : spec.grid.ruleAxes)
+        lost << tr("the sweep over the rule %1, as the form sweeps settings only")
+                    .arg(ruleCaption(analysis::ruleOfKnob(a.knob)));
     const std::vector<int> varying = spec.grid.varying();
     for (int i = 0; i < kPanelEntryCount; ++i)
         settings_[i]->setValue(spec.grid.axes[i].front());

@@ -30,7 +30,7 @@ std::string drawnCsv(const std::vector<Drawn>& drawn, ExportedTab tab, SweepMetr
         std::string csv = (comparing ? "result," : "") + header;
         for (const Drawn& one : drawn) {
             std::string part;
-            append(part, one.result->points[one.point]);
+            append(part, one.result->points[one.point], std::vector<analysis::RuleAxis>{});
             csv += comparing ? labelled(part, one.label.toStdString()) : part;
         }
         return csv;

@@ -64,5 +64,29 @@ TEST(Grid, PointsRunWithTheLastAxisFastest) {
     }
 }
 
+// Constants of the rules change faster than every setting, the last of them fastest; the
+// rules of a point are the sweep's with each at its value.
+TEST(Grid, TheConstantsOfTheRulesChangeFastest) {
+    Grid g = Grid::single(kDefaultPanelValues);
+    g.axes[kEntryEnemyPower] = {1, 2};
+    const int divisor = knobNamed("rule:level_up.hp_divisor");
+    const int price = knobNamed("rule:inn.price_percent");
+    g.ruleAxes = {{divisor, {3, 4}}, {price, {50, 100, 150}}};
+    ASSERT_EQ(g.size(), 12);
+    Rules base;
+    base.hitLeastPercent = 60;  // set by the sweep, not swept
+    const Rules at7 = g.rulesAt(7, base);
+    EXPECT_EQ(g.at(7)[kEntryEnemyPower], 2);
+    EXPECT_EQ(at7.levelUpHpDivisor, 3);
+    EXPECT_EQ(at7.innPricePercent, 100);
+    EXPECT_EQ(at7.hitLeastPercent, 60);
+    EXPECT_EQ(g.rulesAt(11, base).levelUpHpDivisor, 4);
+    EXPECT_EQ(gridText(g),
+              "enemy_power 1..2 (2), level_up.hp_divisor 3..4 (2), "
+              "inn.price_percent 50..150 (3)");
+    // A constant's values within its own range.
+    EXPECT_EQ(std::get<std::string>(parseAxis(divisor, "0..3")), "0 is outside 1 to 32767");
+}
+
 }  // namespace
 }  // namespace marrowick::analysis

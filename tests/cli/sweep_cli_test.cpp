@@ -409,7 +409,7 @@ TEST(Memory, RequestsStayWithinTheirMemoryOrAreRefusedFirst) {
           "--summary", "OUT"},
          400,
          2,
-         "split the sweep into 44704664 or more shards"},
+         "split the sweep into 46158474 or more shards"},
         {{"sweep",     "--speed",
           "1..10",     "--enemy-power",
           "1..30",     "--exp-rate",
@@ -423,7 +423,7 @@ TEST(Memory, RequestsStayWithinTheirMemoryOrAreRefusedFirst) {
           "--summary", "OUT"},
          400,
          2,
-         "split the sweep into 45 or more shards"},
+         "split the sweep into 47 or more shards"},
         {{"merge", "DIR/claim", "-o", "OUT"}, 400, 2, "holds 0 of its 9604 points"},
         {{"merge", "DIR/sparse", "-o", "OUT"}, 400, 2, "line 1 is longer than 256 MiB"},
         {{"merge", "DIR/deep", "-o", "OUT"}, 400, 2, "nests deeper than 16"},
@@ -828,11 +828,66 @@ TEST(Sweep, ASweepPlaysTheRulesGivenAndKeepsThemApart) {
         << replayed.out;
     const Ran other = run({"runs", quarter, "--rule", "level_up.hp_divisor=5"});
     EXPECT_EQ(other.status, 0);
-    EXPECT_NE(other.err.find("the result's rules are " + rulesText(rules) +
+    EXPECT_NE(other.err.find("the point's rules are " + rulesText(rules) +
                              ", and its runs are played here by the game's own"),
               std::string::npos)
         << other.err;
     EXPECT_EQ(other.out.find("--rule"), std::string::npos) << other.out;
+}
+
+// A constant of the rules swept beside a setting: each point is what a sweep of its one
+// value plays, the header keeps the axis, the CSV names it, shards merge into the same bytes,
+// and the runs behind a point are played by its rules.
+TEST(Sweep, ASweepOverAConstantOfTheRules) {
+    TempDir dir;
+    const std::vector<std::string> swept{
+        "sweep", "--enemy-power", "15,20", "--rule", "level_up.hp_divisor=3..5", "--runs",
+        "4",     "--steps",       "3000",  "--quiet"};
+    const std::string whole = dir / "whole.jsonl";
+    ASSERT_EQ(run(with(swept, {"--json", whole, "--summary", dir / "s.csv"})).status, 0);
+    const std::vector<std::string> lines = testing::lines(readFile(whole));
+    ASSERT_EQ(lines.size(), 7u);
+    EXPECT_NE(lines[0].find(R"("rule_axes":{"level_up.hp_divisor":[3,4,5]})"), std::string::npos);
+    EXPECT_TRUE(readFile(dir / "s.csv")
+                    .starts_with("point,speed,enemy_power,exp_rate,money_rate,lvup_speed,inn,"
+                                 "escape,level_up.hp_divisor,"));
+    // Point 4 is enemy strength 20 at the divisor 4: a sweep of that point alone.
+    const std::string one = dir / "one.jsonl";
+    ASSERT_EQ(run({"sweep", "--enemy-power", "20", "--rule", "level_up.hp_divisor=4", "--runs", "4",
+                   "--steps", "3000", "--quiet", "--json", one})
+                  .status,
+              0);
+    std::string alone = testing::lines(readFile(one)).at(1);
+    alone.replace(0, std::string(R"({"point":0)").size(), R"({"point":4)");
+    EXPECT_EQ(lines[5], alone);
+
+    std::vector<std::string> merge{"merge"};
+    for (int i = 0; i < 2; ++i) {
+        merge.push_back(dir / ("shard" + std::to_string(i)));
+        ASSERT_EQ(
+            run(with(swept, {"--shard", std::to_string(i) + "/2", "--json", merge.back()})).status,
+            0);
+    }
+    ASSERT_EQ(run(with(merge, {"-o", dir / "merged.jsonl"})).status, 0);
+    EXPECT_EQ(readFile(dir / "merged.jsonl"), readFile(whole));
+    const Ran runs = run({"runs", whole, "--point", "4"});
+    EXPECT_EQ(runs.status, 0) << runs.err;
+    EXPECT_EQ(runs.err, "");
+    EXPECT_NE(runs.out.find("--enemy-power 20 --rule level_up.hp_divisor=4 "), std::string::npos)
+        << runs.out;
+
+    for (const auto& [rule, says] : std::vector<std::pair<std::string, std::string>>{
+             {"level_up.hp_divisor=0..3", "0 is outside 1 to 32767"},
+             {"level_up.hp_divider=3..5", "no constant of the rules is called"},
+         }) {
+        const Ran r = run({"sweep", "--rule", rule, "--quiet"});
+        EXPECT_EQ(r.status, 2) << rule;
+        EXPECT_NE(r.err.find(says), std::string::npos) << r.err;
+    }
+    const Ran both = run({"sweep", "--rule", "level_up.hp_divisor=3..5", "--rule",
+                          "level_up.hp_divisor=4", "--quiet"});
+    EXPECT_EQ(both.status, 2);
+    EXPECT_NE(both.err.find("both swept and set"), std::string::npos) << both.err;
 }
 
 // Each run option is declared once: every command that takes it holds it to the declared

@@ -104,7 +104,11 @@ TEST(Store, ASweepComesBackAsItWentIn) {
     ASSERT_TRUE(loaded);
     EXPECT_EQ(loaded->first.name, "yesterday");
     EXPECT_TRUE(loaded->first.header.sameSweep(sweep.header));
-    EXPECT_EQ(loaded->second, small.points);
+    // Each point comes back with the rules its header gives it.
+    std::vector<analysis::PointResult> expected = small.points;
+    for (analysis::PointResult& p : expected)
+        p.rules = sweep.header.rules;
+    EXPECT_EQ(loaded->second, expected);
     ASSERT_EQ(std::get<0>(store->list()).size(), 1u);
     EXPECT_EQ(std::get<0>(store->list())[0].header.rules, sweep.header.rules);
     EXPECT_TRUE(std::get<bool>(store->remove(id)));

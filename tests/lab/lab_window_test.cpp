@@ -1054,6 +1054,15 @@ class LabWindowTest : public QObject {
             names << series->name();
         QVERIFY2(names.contains(QStringLiteral("level_up.hp_divisor")),
                  qPrintable(names.join(',')));
+
+        // A sweep over a constant is not drawn (its points share their settings): it says so.
+        analysis::SweepSpec overRule = sweepSpec({{kEntryEnemyPower, {10, 20}}}, 2, 500);
+        overRule.grid.ruleAxes = {{divisor, {3, 4}}};
+        window.showResult(resultOf(overRule));
+        QVERIFY(window.shown().empty());
+        QVERIFY2(window.statusBar()->currentMessage().contains(
+                     QStringLiteral("sweeps constants of the rules (level_up.hp_divisor)")),
+                 qPrintable(window.statusBar()->currentMessage()));
     }
 
     void theTuneTabSearchesKeepsAndReopens() {
