@@ -99,6 +99,17 @@ long long Grid::size() const {
     return n;
 }
 
+bool Grid::tooLarge() const {
+    long long n = 1;
+    for (const RuleAxis& a : ruleAxes) {
+        if (__builtin_mul_overflow(n, static_cast<long long>(a.values.size()), &n)) return true;
+    }
+    for (const auto& axis : axes) {
+        if (__builtin_mul_overflow(n, static_cast<long long>(axis.size()), &n)) return true;
+    }
+    return false;
+}
+
 Rules Grid::rulesAt(long long index, const Rules& rules) const {
     Knobs k{{}, rules};
     for (auto a = ruleAxes.rbegin(); a != ruleAxes.rend(); ++a) {

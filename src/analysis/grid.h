@@ -40,6 +40,9 @@ struct Grid {
     static Grid single(const PanelValues& values);
 
     long long size() const;
+    // Whether the points are more than a long long counts (constants of the rules swept
+    // over their whole ranges can be); size() is then not to be asked.
+    bool tooLarge() const;
     // Point `index` (0 <= index < size()): the points run through the combinations with the
     // last entry (escape) changing fastest and the first (speed) slowest, each axis in the
     // order its values were given; the constants of the rules change faster still, the last

@@ -382,6 +382,7 @@ std::variant<SweepHeader, std::string> parseHeader(std::string_view line) {
             if (h.grid.axes[i].empty()) throw std::invalid_argument("an axis without values");
         }
         if (j.contains(key::kRuleAxes)) h.grid.ruleAxes = ruleAxesFrom(j.at(key::kRuleAxes));
+        if (h.grid.tooLarge()) throw std::out_of_range("a grid of more points than can be counted");
         h.runs = j.at(key::kRuns).get<int>();
         if (!j.at(key::kSeed).is_null()) h.seed = j.at(key::kSeed).get<std::uint64_t>();
         h.steps = j.at(key::kSteps).get<long long>();

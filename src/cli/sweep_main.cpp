@@ -512,6 +512,12 @@ int sweepMain(const SweepOptions& o, Console console) {
     spec.shardCount = o.shardCount;
     spec.rules = o.rules;
     spec.grid.ruleAxes = o.ruleAxes;
+    if (spec.grid.tooLarge()) {
+        console.err << program
+                    << ": the sweep holds more points than can be counted; sweep "
+                       "fewer values\n";
+        return kExitUsage;
+    }
     // Only a file that holds them, or the history, needs the trajectories.
     spec.keepSeries = !o.json.empty() || !o.series.empty() || o.db.has_value();
     const analysis::SweepHeader header = analysis::SweepHeader::of(spec, programName());

@@ -884,6 +884,16 @@ TEST(Sweep, ASweepOverAConstantOfTheRules) {
         EXPECT_EQ(r.status, 2) << rule;
         EXPECT_NE(r.err.find(says), std::string::npos) << r.err;
     }
+    // Five constants over their whole ranges: more points than a count holds.
+    std::vector<std::string> huge{"sweep", "--quiet"};
+    for (const char* name :
+         {"level_up.hp_divisor", "level_up.strength_divisor", "level_up.deffence_divisor",
+          "level_up.speed_divisor", "enemy.hp_power_divisor"})
+        huge.insert(huge.end(), {"--rule", std::string(name) + "=1..32767"});
+    const Ran tooMany = run(huge);
+    EXPECT_EQ(tooMany.status, 2);
+    EXPECT_NE(tooMany.err.find("more points than can be counted"), std::string::npos)
+        << tooMany.err;
     const Ran both = run({"sweep", "--rule", "level_up.hp_divisor=3..5", "--rule",
                           "level_up.hp_divisor=4", "--quiet"});
     EXPECT_EQ(both.status, 2);
