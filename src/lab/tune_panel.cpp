@@ -168,6 +168,7 @@ void TunePanel::save(QSettings& s) const {
         s.setValue(key + QStringLiteral("from"), vary_[i].low->value());
         s.setValue(key + QStringLiteral("to"), vary_[i].high->value());
     }
+    rule_->save(s);
     s.setValue(QStringLiteral("tune/runs"), runs_->value());
     s.setValue(QStringLiteral("tune/steps"), steps_->value());
     s.setValue(QStringLiteral("tune/budget"), budget_->value());
@@ -183,6 +184,7 @@ void TunePanel::restore(const QSettings& s) {
         load(vary_[i].low, key + QStringLiteral("from"));
         load(vary_[i].high, key + QStringLiteral("to"));
     }
+    rule_->restore(s);
     load(runs_, QStringLiteral("tune/runs"));
     load(steps_, QStringLiteral("tune/steps"));
     load(budget_, QStringLiteral("tune/budget"));
@@ -196,7 +198,8 @@ QString TunePanel::whyNot() const {
         if (v.check->isChecked() && v.low->value() > v.high->value())
             return tr("The range of %1 runs downwards.").arg(v.check->text());
     }
-    return any ? QString() : tr("Choose at least one setting to search.");
+    if (const QString why = rule_->whyNot(); !why.isEmpty()) return why;
+    return any || rule_->range() ? QString() : tr("Choose at least one setting to search.");
 }
 
 QWidget* TunePanel::buildVary() {
@@ -227,10 +230,12 @@ QWidget* TunePanel::buildVary() {
         grid->addWidget(new QLabel(QStringLiteral("..")), i, 2);
         grid->addWidget(v.high, i, 3);
     }
+    rule_ = new RuleRange();
+    grid->addWidget(rule_, kPanelEntryCount, 0, 1, 4);
     auto* note = new QLabel(tr("The others as the form sets them."));
     note->setWordWrap(true);
-    grid->addWidget(note, kPanelEntryCount, 0, 1, 4);
-    grid->setRowStretch(kPanelEntryCount + 1, 1);
+    grid->addWidget(note, kPanelEntryCount + 1, 0, 1, 4);
+    grid->setRowStretch(kPanelEntryCount + 2, 1);
     return group;
 }
 
@@ -266,6 +271,7 @@ std::vector<analysis::TuneRange> TunePanel::ranges() const {
     for (int i = 0; i < kPanelEntryCount; ++i)
         if (vary_[i].check->isChecked())
             ranges.push_back({i, vary_[i].low->value(), vary_[i].high->value()});
+    if (const auto rule = rule_->range()) ranges.push_back(*rule);
     return ranges;
 }
 
@@ -273,7 +279,7 @@ QStringList TunePanel::arguments() const {
     QStringList vary, args{QStringLiteral("tune")};
     for (const analysis::TuneRange& r : ranges()) {
         vary << QStringLiteral("%1=%2..%3")
-                    .arg(QString::fromStdString(settingName(r.entry)))
+                    .arg(QString::fromStdString(analysis::knobOption(r.entry)))
                     .arg(r.low)
                     .arg(r.high);
     }
@@ -289,8 +295,13 @@ QStringList TunePanel::arguments() const {
          << QString::number(static_cast<long long>(steps_->value())) << QStringLiteral("--budget")
          << QString::number(budget_->value()) << QStringLiteral("--seed")
          << QString::number(static_cast<long long>(form_->seed()->value()));
-    for (const std::string& assignment : ruleAssignments(form_->rules()))
+    // The form's rules but the constant searched, which the search sets candidate by
+    // candidate.
+    const auto searched = rule_->range();
+    for (const std::string& assignment : ruleAssignments(form_->rules())) {
+        if (searched && assignment.starts_with(analysis::knobKey(searched->entry) + "=")) continue;
         args << QStringLiteral("--rule") << QString::fromStdString(assignment);
+    }
     return args;
 }
 
@@ -393,8 +404,12 @@ void TunePanel::showReport(const analysis::TuneReport& report, bool restoreInput
         setGoals(report.spec.goals);
         for (int i = 0; i < kPanelEntryCount; ++i)
             vary_[i].check->setChecked(false);
+        rule_->setRange(std::nullopt);
         for (const analysis::TuneRange& r : report.spec.vary) {
-            if (analysis::isRuleKnob(r.entry)) continue;  // the tab searches settings alone
+            if (analysis::isRuleKnob(r.entry)) {
+                rule_->setRange(r);  // the tab searches one constant; the last one shown
+                continue;
+            }
             vary_[r.entry].check->setChecked(true);
             vary_[r.entry].low->setValue(r.low);
             vary_[r.entry].high->setValue(r.high);

@@ -27,6 +27,7 @@
 #include "analysis/reports.h"
 #include "lab/chart_pair.h"
 #include "lab/goal_editor.h"
+#include "lab/rule_range.h"
 #include "lab/run_buttons.h"
 #include "lab/tune_charts.h"
 #include "lab/tune_process.h"
@@ -60,6 +61,7 @@ class TunePanel final : public QWidget {
     GoalRow& addGoal() { return goals_->addGoal(); }
     const std::vector<GoalRow>& goalRows() const { return goals_->rows(); }
     QCheckBox* vary(int entry) const { return vary_[entry].check; }
+    RuleRange* ruleRange() const { return rule_; }
     QSpinBox* varyLow(int entry) const { return vary_[entry].low; }
     QSpinBox* varyHigh(int entry) const { return vary_[entry].high; }
     QSpinBox* runs() const { return runs_; }
@@ -136,6 +138,7 @@ class TunePanel final : public QWidget {
     QString program_;
     GoalEditor* goals_;
     std::array<VaryRow, kPanelEntryCount> vary_{};
+    RuleRange* rule_ = nullptr;
     QSpinBox *runs_, *budget_;
     QDoubleSpinBox* steps_;
     QPushButton *run_, *cancel_, *use_, *open_;

@@ -1028,6 +1028,16 @@ class LabWindowTest : public QObject {
         const QAbstractItemModel& front = *tune.frontTable()->model();
         QCOMPARE(front.headerData(1, Qt::Horizontal).toString(),
                  QStringLiteral("level_up.hp_divisor"));
+        // What it searched is back on the tab, the constant in its own row: searched again,
+        // the same command line.
+        const QStringList again = tune.arguments();
+        QCOMPARE(again.value(again.indexOf(QStringLiteral("--vary")) + 1),
+                 QStringLiteral("enemy-power=15..25,rule:level_up.hp_divisor=3..6"));
+        tune.ruleRange()->high()->setValue(3);
+        QVERIFY(!tune.run());
+        QVERIFY2(tune.status()->text().contains(QStringLiteral("two values or more")),
+                 qPrintable(tune.status()->text()));
+        tune.ruleRange()->high()->setValue(6);
         const auto chosen = tune.frontSettings(0);
         QVERIFY(chosen.has_value());
         QCOMPARE(front.index(0, 1).data().toInt(), chosen->rules.levelUpHpDivisor);

@@ -1099,6 +1099,33 @@ meets every goal</source>
     </message>
 </context>
 <context>
+    <name>marrowick::lab::RuleRange</name>
+    <message>
+        <source>A constant of the rules</source>
+        <translation>ルールの定数</translation>
+    </message>
+    <message>
+        <source>Search one constant of the rules beside the settings</source>
+        <translation>設定と並べてルールの定数を1つ探索する</translation>
+    </message>
+    <message>
+        <source>Constant of the rules searched</source>
+        <translation>探索するルールの定数</translation>
+    </message>
+    <message>
+        <source>The constant from</source>
+        <translation>定数の下限</translation>
+    </message>
+    <message>
+        <source>The constant to</source>
+        <translation>定数の上限</translation>
+    </message>
+    <message>
+        <source>The range of %1 must hold two values or more.</source>
+        <translation>%1 の範囲には2つ以上の値が必要です。</translation>
+    </message>
+</context>
+<context>
     <name>marrowick::lab::RunWindow</name>
     <message>
         <source>HP</source>
