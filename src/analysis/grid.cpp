@@ -139,6 +139,22 @@ std::vector<int> Grid::varying() const {
     return entries;
 }
 
+std::vector<int> Grid::varyingKnobs() const {
+    std::vector<int> knobs = varying();
+    for (const RuleAxis& a : ruleAxes)
+        knobs.push_back(a.knob);
+    return knobs;
+}
+
+const std::vector<int>& Grid::valuesOf(int knob) const {
+    static const std::vector<int> none;
+    if (!isRuleKnob(knob)) return axes[knob];
+    for (const RuleAxis& a : ruleAxes) {
+        if (a.knob == knob) return a.values;
+    }
+    return none;
+}
+
 std::string gridText(const Grid& grid, const std::function<std::string(int entry)>& name) {
     std::string s;
     auto add = [&](int e, const std::string& values) {

@@ -51,6 +51,10 @@ struct Grid {
     Rules rulesAt(long long index, const Rules& rules) const;
     // The entries whose axis holds more than one value (the settings').
     std::vector<int> varying() const;
+    // The knobs that vary: the settings' (varying()), then each constant of the rules swept.
+    std::vector<int> varyingKnobs() const;
+    // Knob `knob`'s values: a setting's axis, or a constant's swept (none where it is not).
+    const std::vector<int>& valuesOf(int knob) const;
 };
 
 // What a grid varies and sets, by the entries' keys: "enemy_power 1..30 (30), escape 20..40

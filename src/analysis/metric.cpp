@@ -192,9 +192,9 @@ std::string metricTable(const SweepSpec& spec, PointMetric metric,
                       (varies.empty() ? std::string("the default settings") : varies) + "; " +
                       std::to_string(spec.runs) + " runs of " + std::to_string(spec.steps) +
                       " steps at each point, seed " + std::to_string(spec.seed) + "\n";
-    out += metricHeader(metricKey(metric));
+    out += metricHeader(metricKey(metric), spec.grid.ruleAxes);
     for (const PointResult& p : points)
-        appendMetricRow(out, p, valueOf(p, metric), runsCounted(p, metric));
+        appendMetricRow(out, p, valueOf(p, metric), runsCounted(p, metric), spec.grid.ruleAxes);
     return out;
 }
 

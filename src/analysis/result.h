@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "analysis/knobs.h"
 #include "analysis/stats.h"
 #include "analysis/trajectory.h"
 #include "simulator/settings_panel.h"
@@ -62,6 +63,8 @@ struct PointResult {
     std::vector<SeriesPoint> series;
 
     bool operator==(const PointResult&) const = default;
+    // Its settings and rules, by knob.
+    Knobs knobs() const { return {settings, rules}; }
 };
 
 // Where the runs ended, each final metric's distribution over them.

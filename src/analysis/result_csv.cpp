@@ -116,14 +116,15 @@ void appendSeriesRows(std::string& out, const PointResult& p, const std::vector<
     }
 }
 
-std::string metricHeader(const std::string& name) {
-    std::string out = pointColumns({});
+std::string metricHeader(const std::string& name, const std::vector<RuleAxis>& swept) {
+    std::string out = pointColumns(swept);
     distributionColumns(out, name);
     return out + ",runs_counted\n";
 }
 
-void appendMetricRow(std::string& out, const PointResult& p, const Distribution& d, int runs) {
-    pointFields(out, p, {});
+void appendMetricRow(std::string& out, const PointResult& p, const Distribution& d, int runs,
+                     const std::vector<RuleAxis>& swept) {
+    pointFields(out, p, swept);
     distributionFields(out, d);
     field(out, static_cast<long long>(runs));
     out.push_back('\n');

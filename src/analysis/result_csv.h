@@ -30,8 +30,9 @@ void appendSeriesRows(std::string& out, const PointResult& p,
 
 // One row per point: one metric's distribution (its columns `name`_mean ...) and the runs it
 // stands on.
-std::string metricHeader(const std::string& name);
-void appendMetricRow(std::string& out, const PointResult& p, const Distribution& d, int runs);
+std::string metricHeader(const std::string& name, const std::vector<RuleAxis>& swept = {});
+void appendMetricRow(std::string& out, const PointResult& p, const Distribution& d, int runs,
+                     const std::vector<RuleAxis>& swept = {});
 
 // Per run, before aggregation: one row per sample, and one row per milestone level.
 std::string runSeriesHeader();

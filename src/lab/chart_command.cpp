@@ -47,22 +47,36 @@ const Kind* kindNamed(const QString& name) {
 
 // The index of the point --point chooses, or why none is.
 std::variant<std::size_t, QString> chosenPoint(const LabResult& result, const QStringList& wanted) {
-    const std::vector<int> varying = result.header.grid.varying();
-    PanelValues values = result.points.front().settings;
-    std::vector<bool> named(kPanelEntryCount, false);
+    const std::vector<int> varying = result.header.grid.varyingKnobs();
+    analysis::Knobs values = result.points.front().knobs();
+    std::vector<bool> named(analysis::kKnobCount, false);
     for (const QString& w : wanted) {
+        const std::string text = w.toStdString();
+        // A constant of the rules a sweep varies, by its name: level_up.hp_divisor=4.
+        const int rule = analysis::knobNamed(text.substr(0, text.find('=')), true);
+        if (rule >= 0 && analysis::isRuleKnob(rule)) {
+            bool whole = false;
+            const int value = w.section(QLatin1Char('='), 1).toInt(&whole);
+            if (!whole)
+                return QStringLiteral("--point \"%1\": the value must be a whole number").arg(w);
+            values.set(rule, value);
+            named[rule] = true;
+            continue;
+        }
         // Any whole number: a result may hold points outside today's ranges.
-        const auto parsed = parseSettingValue(w.toStdString(), true);
+        const auto parsed = parseSettingValue(text, true);
         if (const auto* why = std::get_if<std::string>(&parsed))
             return QStringLiteral("--point ") + QString::fromStdString(*why);
         const auto [entry, value] = std::get<SettingValue>(parsed);
-        values[entry] = value;
+        values.set(entry, value);
         named[entry] = true;
     }
     if (varying.empty()) return std::size_t{0};
     QStringList missing;
     for (int e : varying) {
-        if (!named[e]) missing << settingKey(e);
+        if (!named[e])
+            missing << (analysis::isRuleKnob(e) ? QString::fromStdString(analysis::knobKey(e))
+                                                : settingKey(e));
     }
     if (!missing.isEmpty())
         return QStringLiteral("the result holds %1 points: choose one with --point for %2")
@@ -96,7 +110,7 @@ std::variant<QSize, QString> sizeOf(const QString& size) {
 
 // Whether the kind fits what the result varies and what was asked of it; "" when it does.
 QString whyNot(const Kind& kind, const LabResult& result, const ChartRequest& r) {
-    const std::size_t varying = result.header.grid.varying().size();
+    const std::size_t varying = result.header.grid.varyingKnobs().size();
     const bool perPoint = kind.shape == Shape::Trajectory || kind.shape == Shape::Milestones;
     if (perPoint && (!r.metric.isEmpty() || !r.level.isEmpty()))
         return QStringLiteral("--metric and --level are for sweep and heatmap; %1 draws one point")
@@ -157,8 +171,6 @@ int drawChartCommand(const ChartRequest& r) {
     result->header = std::get<analysis::ReadResult>(read).header;
     result->points = std::get<analysis::ReadResult>(read).points;
     if (result->points.empty()) return refuse(QStringLiteral("\"%1\" holds no point").arg(r.input));
-    result->name = r.input;
-    if (const QString why = whyNotDrawn(*result); !why.isEmpty()) return refuse(why);
     if (const QString why = whyNot(*kind, *result, r); !why.isEmpty()) return refuse(why);
     std::size_t point = 0;
     if (kind->shape == Shape::Trajectory || kind->shape == Shape::Milestones) {

@@ -224,7 +224,7 @@ const PointResult* pointOf(const Drawn& d) {
 QString pointLine(const std::vector<Drawn>& drawn) {
     if (drawn.size() != 1 || pointOf(drawn.front()) == nullptr) return {};
     const QString text =
-        pointText(drawn.front().result->header.grid, pointOf(drawn.front())->settings);
+        pointText(drawn.front().result->header.grid, pointOf(drawn.front())->knobs());
     return text.isEmpty() ? QString() : QStringLiteral("<br><small>%1</small>").arg(text);
 }
 
@@ -371,18 +371,18 @@ QChart* milestonesChart(const std::vector<Drawn>& drawn, const QPalette& palette
 
 QChart* sweepChart(const std::vector<Drawn>& drawn, SweepMetric metric, const QPalette& palette) {
     const LabResult* first = drawn.empty() ? nullptr : drawn.front().result;
-    const std::vector<int> varying = first ? first->header.grid.varying() : std::vector<int>{};
+    const std::vector<int> varying = first ? first->header.grid.varyingKnobs() : std::vector<int>{};
     const int entry = varying.empty() ? kEntryEnemyPower : varying.front();
-    QChart* chart = newChart(
-        QObject::tr("%1 against %2").arg(metricName(metric), settingCaption(entry)), palette);
-    auto* x = valueAxis(chart, settingCaption(entry), Qt::AlignBottom, palette);
+    QChart* chart =
+        newChart(QObject::tr("%1 against %2").arg(metricName(metric), knobCaption(entry)), palette);
+    auto* x = valueAxis(chart, knobCaption(entry), Qt::AlignBottom, palette);
     auto* y = valueAxis(chart, metricName(metric), Qt::AlignLeft, palette);
     for (std::size_t i = 0; i < drawn.size(); ++i) {
         if (drawn[i].result == nullptr) continue;
         std::vector<Column> columns;
         for (const PointResult& p : drawn[i].result->points)
             columns.push_back(
-                {static_cast<double>(p.settings[entry]), analysis::valueOf(p, metric)});
+                {static_cast<double>(p.knobs()[entry]), analysis::valueOf(p, metric)});
         addBands(chart, columns, drawn[i].label, colourOf(i), i > 0, x, y);
     }
     fitAxes(chart, x, y, metric.whole());
@@ -460,7 +460,7 @@ class HeatMap::View final : public QChartView {
           metric_(metric),
           statistic_(static_cast<std::size_t>(options.statistic)),
           scale_(analysis::ColourScale::Linear, {}) {
-        const std::vector<int> varying = result_->header.grid.varying();
+        const std::vector<int> varying = result_->header.grid.varyingKnobs();
         xEntry_ = varying.size() > 0 ? varying[0] : kEntryEnemyPower;
         yEntry_ = varying.size() > 1 ? varying[1] : kEntryEscape;
         const auto& xs = xs_();
@@ -472,11 +472,11 @@ class HeatMap::View final : public QChartView {
                 : QObject::tr("%1 of %2")
                       .arg(QString::fromUtf8(analysis::kStatisticNames[statistic_].data()),
                            metricName(metric));
-        c->setTitle(QObject::tr("%1 over %2 and %3")
-                        .arg(what, settingCaption(xEntry_), settingCaption(yEntry_)));
-        auto* x = categoryAxis(c, settingCaption(xEntry_), xs, Qt::AlignBottom);
+        c->setTitle(
+            QObject::tr("%1 over %2 and %3").arg(what, knobCaption(xEntry_), knobCaption(yEntry_)));
+        auto* x = categoryAxis(c, knobCaption(xEntry_), xs, Qt::AlignBottom);
         xAxis_ = x;
-        auto* y = categoryAxis(c, settingCaption(yEntry_), ys, Qt::AlignLeft);
+        auto* y = categoryAxis(c, knobCaption(yEntry_), ys, Qt::AlignLeft);
         // Two invisible corners give the axes their series and the pointer its mapping; the
         // cells themselves are one image.
         auto* corners = new QLineSeries();
@@ -489,8 +489,8 @@ class HeatMap::View final : public QChartView {
         cells_.assign(xs.size() * ys.size(), nullptr);
         std::vector<double> medians;
         for (const PointResult& p : result_->points) {
-            const std::size_t at =
-                indexOf(ys, p.settings[yEntry_]) * xs.size() + indexOf(xs, p.settings[xEntry_]);
+            const analysis::Knobs k = p.knobs();
+            const std::size_t at = indexOf(ys, k[yEntry_]) * xs.size() + indexOf(xs, k[xEntry_]);
             if (at < cells_.size()) cells_[at] = &p;
             medians.push_back(analysis::valueOf(p, metric).values()[statistic_]);
         }
@@ -521,9 +521,9 @@ class HeatMap::View final : public QChartView {
         const auto& xs = xs_();
         const auto& ys = ys_();
         if (xi >= xs.size() || yi >= ys.size()) return {};
-        PanelValues at = result_->points.front().settings;
-        at[xEntry_] = xs[xi];
-        at[yEntry_] = ys[yi];
+        analysis::Knobs at = result_->points.front().knobs();
+        at.set(xEntry_, xs[xi]);
+        at.set(yEntry_, ys[yi]);
         const QString where = pointText(result_->header.grid, at);
         const PointResult* p = cells_[yi * xs.size() + xi];
         if (p == nullptr) return QObject::tr("%1: not in this result").arg(where);
@@ -560,8 +560,8 @@ class HeatMap::View final : public QChartView {
 
   private:
     TitleFit titleFit_;
-    const std::vector<int>& xs_() const { return result_->header.grid.axes[xEntry_]; }
-    const std::vector<int>& ys_() const { return result_->header.grid.axes[yEntry_]; }
+    const std::vector<int>& xs_() const { return result_->header.grid.valuesOf(xEntry_); }
+    const std::vector<int>& ys_() const { return result_->header.grid.valuesOf(yEntry_); }
 
     static std::size_t indexOf(const std::vector<int>& axis, int value) {
         return static_cast<std::size_t>(std::find(axis.begin(), axis.end(), value) - axis.begin());

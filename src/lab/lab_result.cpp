@@ -40,17 +40,6 @@ QString ruleDescription(const RuleInfo& rule) {
                       .arg(kDefaultRules.*rule.value);
 }
 
-QString whyNotDrawn(const LabResult& result) {
-    if (result.header.grid.ruleAxes.empty()) return {};
-    QStringList swept;
-    for (const analysis::RuleAxis& a : result.header.grid.ruleAxes)
-        swept << knobCaption(a.knob);
-    return QObject::tr(
-               "%1 sweeps constants of the rules (%2): the lab draws sweeps over the "
-               "settings only; marrowick-sim reads it (runs, merge, history show).")
-        .arg(result.name, swept.join(QStringLiteral(", ")));
-}
-
 QString knobCaption(int knob) {
     return analysis::isRuleKnob(knob) ? ruleCaption(analysis::ruleOfKnob(knob))
                                       : settingCaption(knob);
@@ -74,19 +63,19 @@ QString axesText(const analysis::Grid& grid) {
     return text.empty() ? QObject::tr("the default settings") : QString::fromStdString(text);
 }
 
-QString pointText(const analysis::Grid& grid, const PanelValues& settings) {
+QString pointText(const analysis::Grid& grid, const analysis::Knobs& point) {
     QStringList parts;
-    for (int entry : grid.varying())
-        parts << QStringLiteral("%1 = %2").arg(settingCaption(entry)).arg(settings[entry]);
+    for (int knob : grid.varyingKnobs())
+        parts << QStringLiteral("%1 = %2").arg(knobCaption(knob)).arg(point[knob]);
     return parts.join(QStringLiteral(", "));
 }
 
-std::optional<std::size_t> pointIndex(const LabResult& result, const PanelValues& settings) {
-    const std::vector<int> varying = result.header.grid.varying();
+std::optional<std::size_t> pointIndex(const LabResult& result, const analysis::Knobs& point) {
+    const std::vector<int> varying = result.header.grid.varyingKnobs();
     for (std::size_t i = 0; i < result.points.size(); ++i) {
-        const PanelValues& s = result.points[i].settings;
+        const analysis::Knobs k = result.points[i].knobs();
         if (std::all_of(varying.begin(), varying.end(),
-                        [&](int entry) { return s[entry] == settings[entry]; }))
+                        [&](int knob) { return k[knob] == point[knob]; }))
             return i;
     }
     return std::nullopt;

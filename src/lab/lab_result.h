@@ -36,13 +36,13 @@ using ResultPtr = std::shared_ptr<const LabResult>;
 // sets, by the settings' captions.
 QString axesText(const analysis::Grid& grid);
 
-// A point by the values of the settings its sweep varies: "敵の強さ = 30, 逃亡 = 20"; "" for
-// the one point of a result that varies nothing.
-QString pointText(const analysis::Grid& grid, const PanelValues& settings);
+// A point by the values of the settings and constants its sweep varies: "敵の強さ = 30,
+// 逃亡 = 20"; "" for the one point of a result that varies nothing.
+QString pointText(const analysis::Grid& grid, const analysis::Knobs& point);
 
-// The index of the point of `result` whose swept settings have the values in `settings`;
-// nullopt when it has none (a shard holds only some points).
-std::optional<std::size_t> pointIndex(const LabResult& result, const PanelValues& settings);
+// The index of the point of `result` whose swept settings and constants have the values in
+// `point`; nullopt when it has none (a shard holds only some points).
+std::optional<std::size_t> pointIndex(const LabResult& result, const analysis::Knobs& point);
 
 // A statistic as the lab writes it; "not reached" for one that is not known.
 QString valueText(double value);
@@ -54,9 +54,6 @@ QString settingDescription(int entry);
 // range and the game's own value, in the lab's language.
 QString ruleCaption(const RuleInfo& rule);
 QString ruleDescription(const RuleInfo& rule);
-// Why the lab cannot draw `result`, or "": a sweep over constants of the rules, whose points
-// its charts, choosers and tables (keyed by the settings) cannot tell apart.
-QString whyNotDrawn(const LabResult& result);
 // A knob (a setting or a constant of the rules) by its caption or its name.
 QString knobCaption(int knob);
 // A run option's caption and what it does, in the lab's language.

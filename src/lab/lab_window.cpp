@@ -258,10 +258,6 @@ QWidget* LabWindow::buildCentre() {
 
 void LabWindow::showResult(ResultPtr result) {
     if (!result || result->points.empty()) return;  // nothing to draw; whoever opened it said why
-    if (const QString why = whyNotDrawn(*result); !why.isEmpty()) {
-        say(why);
-        return;
-    }
     // A result stored with goals brings them: the charts draw them, the Tune tab holds them.
     if (!result->goals.empty() && !tune_->running()) tune_->setGoals(result->goals);
     views_->show(std::move(result));
@@ -270,12 +266,6 @@ void LabWindow::showResult(ResultPtr result) {
 
 void LabWindow::compare(ResultPtr a, ResultPtr b) {
     if (!a || !b || a->points.empty() || b->points.empty()) return;
-    for (const ResultPtr& r : {a, b}) {
-        if (const QString why = whyNotDrawn(*r); !why.isEmpty()) {
-            say(why);
-            return;
-        }
-    }
     views_->compare(std::move(a), std::move(b));
     emit resultShown();
 }

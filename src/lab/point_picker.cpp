@@ -25,20 +25,19 @@ void PointPicker::setResult(ResultPtr result, const QString& label) {
     boxes_.clear();
     labels_.clear();
     result_ = std::move(result);
-    entries_ = result_ ? result_->header.grid.varying() : std::vector<int>{};
+    entries_ = result_ ? result_->header.grid.varyingKnobs() : std::vector<int>{};
     head_->setText(label.isEmpty() ? QString() : label + QStringLiteral(":"));
     head_->setVisible(!label.isEmpty() && !entries_.empty());
     auto* layout = static_cast<QGridLayout*>(this->layout());
     for (int entry : entries_) {
-        auto* caption = new QLabel(settingCaption(entry));
+        auto* caption = new QLabel(knobCaption(entry));
         QComboBox* box = compactComboBox();
-        for (int v : result_->header.grid.axes[entry])
+        for (int v : result_->header.grid.valuesOf(entry))
             box->addItem(QString::number(v), v);
         caption->setBuddy(box);
-        box->setAccessibleName(label.isEmpty()
-                                   ? settingCaption(entry)
-                                   : label + QStringLiteral(" ") + settingCaption(entry));
-        box->setToolTip(tr("The point shown: its %1").arg(settingCaption(entry)));
+        box->setAccessibleName(label.isEmpty() ? knobCaption(entry)
+                                               : label + QStringLiteral(" ") + knobCaption(entry));
+        box->setToolTip(tr("The point shown: its %1").arg(knobCaption(entry)));
         connect(box, &QComboBox::currentIndexChanged, this, &PointPicker::onBoxChanged);
         const int line = static_cast<int>(boxes_.size());
         layout->addWidget(caption, line, 1);
@@ -47,12 +46,17 @@ void PointPicker::setResult(ResultPtr result, const QString& label) {
         boxes_.push_back(box);
     }
     point_ = 0;
-    if (result_ && !result_->points.empty()) choose(result_->points.front().settings);
+    if (result_ && !result_->points.empty()) choose(result_->points.front().knobs());
     quiet_ = false;
     setVisible(!entries_.empty());
 }
 
 bool PointPicker::choose(const PanelValues& settings) {
+    if (!result_ || result_->points.empty()) return false;
+    return choose(analysis::Knobs{settings, result_->points.front().rules});
+}
+
+bool PointPicker::choose(const analysis::Knobs& settings) {
     const auto found = result_ ? pointIndex(*result_, settings) : std::nullopt;
     if (!found) return false;
     const bool wasQuiet = quiet_;
@@ -68,12 +72,12 @@ bool PointPicker::choose(const PanelValues& settings) {
 
 void PointPicker::onBoxChanged() {
     if (quiet_ || !result_) return;
-    PanelValues wanted = result_->points[point_].settings;
+    analysis::Knobs wanted = result_->points[point_].knobs();
     for (std::size_t b = 0; b < boxes_.size(); ++b)
-        wanted[entries_[b]] = boxes_[b]->currentData().toInt();
+        wanted.set(entries_[b], boxes_[b]->currentData().toInt());
     // A partial result (one shard) may lack the combination: the lists go back to the point
     // still shown.
-    if (!choose(wanted)) choose(result_->points[point_].settings);
+    if (!choose(wanted)) choose(result_->points[point_].knobs());
 }
 
 }  // namespace lab

@@ -25,6 +25,8 @@ class PointPicker final : public QWidget {
     std::size_t point() const { return point_; }
     // Chooses the point with the values of `settings` in the result's varying settings, when
     // it has one: how another picker's choice is followed.
+    bool choose(const analysis::Knobs& point);
+    // By the settings alone: for a result that sweeps no constant of the rules.
     bool choose(const PanelValues& settings);
     // The list of the i-th varying setting.
     QComboBox* valueBox(int i) const { return boxes_.at(static_cast<std::size_t>(i)); }

@@ -47,7 +47,7 @@ std::optional<double> rangeEnd(const QDoubleSpinBox* box) {
 
 // What a result varies, as its sweep chart's x axis: the settings, in order.
 bool shareAxes(const LabResult& a, const LabResult& b) {
-    return a.header.grid.varying() == b.header.grid.varying();
+    return a.header.grid.varyingKnobs() == b.header.grid.varyingKnobs();
 }
 
 }  // namespace
@@ -282,7 +282,7 @@ RunsWindow* ResultViews::openRuns(const analysis::RunFigure& figure, const QStri
                                     result.header.runs,
                                     result.header.sampleEvery};
     auto* window = new RunsWindow(point, figure, figureName,
-                                  pointText(result.header.grid, p.settings), &owner_);
+                                  pointText(result.header.grid, p.knobs()), &owner_);
     connect(window, &RunsWindow::runsChosen, this,
             [this, index](std::vector<analysis::RunRecord> runs) {
                 chosenRuns_ = std::move(runs);
@@ -348,7 +348,7 @@ SweepMetric ResultViews::sweepMetric() const {
 
 QWidget* ResultViews::drawSweepTab(const std::vector<Drawn>& d) {
     const SweepMetric metric = sweepMetric();
-    const bool grid = !shown_.empty() && shown_.front()->header.grid.varying().size() >= 2;
+    const bool grid = !shown_.empty() && shown_.front()->header.grid.varyingKnobs().size() >= 2;
     heatControls_->setVisible(grid);
     if (shown_.size() == 2 && !shareAxes(*shown_[0], *shown_[1])) {
         auto* why = new QLabel(
@@ -376,12 +376,12 @@ QWidget* ResultViews::drawSweepTab(const std::vector<Drawn>& d) {
 void ResultViews::onPointChanged(int picker) {
     // B follows A where both vary the same settings and B has A's point.
     if (picker == 0 && shown_.size() == 2 && shareAxes(*shown_[0], *shown_[1]))
-        pickers_[1]->choose(shown_[0]->points[pickers_[0]->point()].settings);
+        pickers_[1]->choose(shown_[0]->points[pickers_[0]->point()].knobs());
     updateMilestoneTable();
     updateCompareNote();
     touch({kTrajectoryTab, kMilestonesTab});
     const QString where = pointText(shown_.front()->header.grid,
-                                    shown_.front()->points[pickers_[0]->point()].settings);
+                                    shown_.front()->points[pickers_[0]->point()].knobs());
     if (!where.isEmpty()) emit showing(tr("Showing %1").arg(where));
 }
 
@@ -407,7 +407,9 @@ void ResultViews::updateCompareNote() {
         if (sa[e] != sb[e])
             differ << QStringLiteral("%1 %2 → %3").arg(settingCaption(e)).arg(sa[e]).arg(sb[e]);
     }
-    for (const RuleDifference& d : ruleDifferences(a.header.rules, b.header.rules)) {
+    const Rules& ra = a.points[pickers_[0]->point()].rules;
+    const Rules& rb = b.points[pickers_[1]->point()].rules;
+    for (const RuleDifference& d : ruleDifferences(ra, rb)) {
         differ << tr("the rule %1 %2 → %3")
                       .arg(QString::fromUtf8(d.rule->name.data(),
                                              static_cast<qsizetype>(d.rule->name.size())))
@@ -456,7 +458,7 @@ void ResultViews::compare(ResultPtr a, ResultPtr b) {
     shown_ = {a, b};
     pickers_[0]->setResult(a, QStringLiteral("A"));
     pickers_[1]->setResult(b, QStringLiteral("B"));
-    if (shareAxes(*a, *b)) pickers_[1]->choose(a->points.front().settings);
+    if (shareAxes(*a, *b)) pickers_[1]->choose(a->points.front().knobs());
     refreshShown();
     tabs_.setCurrentIndex(kMilestonesTab);
     emit said(tr("Comparing A %1 with B %2").arg(a->name, b->name));

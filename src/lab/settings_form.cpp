@@ -148,6 +148,9 @@ SettingsForm::SettingsForm(QWidget* parent) : QWidget(parent), speed_(measureSpe
         r.setting = compactComboBox();
         for (int i = 0; i < kPanelEntryCount; ++i)
             r.setting->addItem(settingCaption(i), i);
+        // Then the constants of the rules, each a knob past the settings.
+        for (int k = kPanelEntryCount; k < analysis::kKnobCount; ++k)
+            r.setting->addItem(knobCaption(k), k);
         r.setting->setCurrentIndex(a == 0 ? kEntryEnemyPower : kEntryEscape);
         r.from = spin(1, 301, 1);
         r.to = spin(1, 301, 30);
@@ -201,9 +204,10 @@ SettingsForm::SettingsForm(QWidget* parent) : QWidget(parent), speed_(measureSpe
 }
 
 void SettingsForm::fitToSetting(AxisRow& r) {
-    const PanelEntry& e = kPanelEntries[r.setting->currentData().toInt()];
-    for (QSpinBox* s : {r.from, r.to})
-        s->setRange(e.minimum, e.maximum);  // clamps the value into the setting's range
+    const int knob = r.setting->currentData().toInt();
+    for (QSpinBox* s : {r.from, r.to})  // clamps the value into the knob's range
+        s->setRange(analysis::knobMinimum(knob), analysis::knobMaximum(knob));
+    r.step->setRange(1, std::max(1, analysis::knobMaximum(knob) - analysis::knobMinimum(knob)));
 }
 
 void SettingsForm::updateAxisRows() {
@@ -213,6 +217,7 @@ void SettingsForm::updateAxisRows() {
 
 std::variant<analysis::SweepSpec, QString> SettingsForm::spec() const {
     analysis::SweepSpec spec;
+    spec.rules = rules_;
     PanelValues values{};
     for (int i = 0; i < kPanelEntryCount; ++i)
         values[i] = settings_[i]->value();
@@ -228,14 +233,22 @@ std::variant<analysis::SweepSpec, QString> SettingsForm::spec() const {
                                  .arg(r.step->value());
         auto axis = analysis::parseAxis(entry, text.toStdString());
         if (auto* why = std::get_if<std::string>(&axis))
-            return tr("%1: %2").arg(settingCaption(entry), QString::fromStdString(*why));
-        spec.grid.axes[entry] = std::get<std::vector<int>>(axis);
+            return tr("%1: %2").arg(knobCaption(entry), QString::fromStdString(*why));
+        auto& values = std::get<std::vector<int>>(axis);
+        if (!analysis::isRuleKnob(entry)) {
+            spec.grid.axes[entry] = std::move(values);
+        } else if (values.size() == 1) {
+            spec.rules.*analysis::ruleOfKnob(entry).value = values.front();  // set, not swept
+        } else {
+            spec.grid.ruleAxes.push_back({entry, std::move(values)});
+        }
     }
+    std::sort(spec.grid.ruleAxes.begin(), spec.grid.ruleAxes.end(),
+              [](const auto& x, const auto& y) { return x.knob < y.knob; });
     spec.runs = runs_->value();
     spec.steps = std::llround(steps_->value());
     spec.seed = static_cast<std::uint64_t>(std::llround(seed_->value()));
     spec.sampleEvery = std::llround(sampleEvery_->value());
-    spec.rules = rules_;
     return spec;
 }
 
@@ -292,10 +305,7 @@ void SettingsForm::setRules(const Rules& rules) {
 QString SettingsForm::setSpec(const analysis::SweepSpec& spec) {
     QStringList lost;
     setRules(spec.rules);
-    for (const analysis::RuleAxis& a : spec.grid.ruleAxes)
-        lost << tr("the sweep over the rule %1, as the form sweeps settings only")
-                    .arg(ruleCaption(analysis::ruleOfKnob(a.knob)));
-    const std::vector<int> varying = spec.grid.varying();
+    const std::vector<int> varying = spec.grid.varyingKnobs();
     for (int i = 0; i < kPanelEntryCount; ++i)
         settings_[i]->setValue(spec.grid.axes[i].front());
     runs_->setValue(spec.runs);
@@ -315,20 +325,20 @@ QString SettingsForm::setSpec(const analysis::SweepSpec& spec) {
     put(sampleEvery_, chosen ? 0.0 : static_cast<double>(spec.sampleEvery), tr("sample interval"));
     mode_->setCurrentIndex(static_cast<int>(std::min<std::size_t>(varying.size(), 2)));
     for (std::size_t a = 0; a < varying.size(); ++a) {
-        const auto& values = spec.grid.axes[varying[a]];
+        const auto& values = spec.grid.valuesOf(varying[a]);
         if (a >= 2) {
             lost << tr("the axis over %1, as the form sweeps two settings at most")
-                        .arg(settingCaption(varying[a]));
+                        .arg(knobCaption(varying[a]));
             continue;
         }
-        axes_[a].setting->setCurrentIndex(varying[a]);
+        axes_[a].setting->setCurrentIndex(axes_[a].setting->findData(varying[a]));
         const auto range = asRange(values);
         if (!range) {
             QStringList list;
             for (int v : values)
                 list << QString::number(v);
             lost << tr("%1 takes %2, which is no even range from, to and by")
-                        .arg(settingCaption(varying[a]), list.join(QStringLiteral(", ")));
+                        .arg(knobCaption(varying[a]), list.join(QStringLiteral(", ")));
         }
         axes_[a].from->setValue(values.front());
         axes_[a].to->setValue(values.back());
@@ -408,7 +418,7 @@ void SettingsForm::setState(const QVariantMap& m) {
         const QString key = QStringLiteral("axis%1/").arg(a);
         axes_[a].setting->setCurrentIndex(std::clamp(
             m.value(key + QStringLiteral("setting"), axes_[a].setting->currentIndex()).toInt(), 0,
-            kPanelEntryCount - 1));
+            axes_[a].setting->count() - 1));
         load(axes_[a].from, key + QStringLiteral("from"));
         load(axes_[a].to, key + QStringLiteral("to"));
         load(axes_[a].step, key + QStringLiteral("step"));

@@ -26,20 +26,25 @@ std::string labelled(const std::string& part, const std::string& label) {
 
 std::string drawnCsv(const std::vector<Drawn>& drawn, ExportedTab tab, SweepMetric metric) {
     const bool comparing = drawn.size() > 1;
+    // The constants of the rules the first result sweeps, a column each; a point of the
+    // other gives its own value of them.
+    const std::vector<analysis::RuleAxis> swept = drawn.empty()
+                                                      ? std::vector<analysis::RuleAxis>{}
+                                                      : drawn.front().result->header.grid.ruleAxes;
     auto rows = [&](const std::string& header, auto append) {
         std::string csv = (comparing ? "result," : "") + header;
         for (const Drawn& one : drawn) {
             std::string part;
-            append(part, one.result->points[one.point], std::vector<analysis::RuleAxis>{});
+            append(part, one.result->points[one.point], swept);
             csv += comparing ? labelled(part, one.label.toStdString()) : part;
         }
         return csv;
     };
     switch (tab) {
         case ExportedTab::Trajectory:
-            return rows(analysis::seriesHeader(), analysis::appendSeriesRows);
+            return rows(analysis::seriesHeader(swept), analysis::appendSeriesRows);
         case ExportedTab::Milestones:
-            return rows(analysis::milestonesHeader(), analysis::appendMilestoneRows);
+            return rows(analysis::milestonesHeader(swept), analysis::appendMilestoneRows);
         default: {
             std::string csv;
             for (const Drawn& one : drawn) {

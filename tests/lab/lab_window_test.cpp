@@ -1065,14 +1065,26 @@ class LabWindowTest : public QObject {
         QVERIFY2(names.contains(QStringLiteral("level_up.hp_divisor")),
                  qPrintable(names.join(',')));
 
-        // A sweep over a constant is not drawn (its points share their settings): it says so.
-        analysis::SweepSpec overRule = sweepSpec({{kEntryEnemyPower, {10, 20}}}, 2, 500);
-        overRule.grid.ruleAxes = {{divisor, {3, 4}}};
-        window.showResult(resultOf(overRule));
-        QVERIFY(window.shown().empty());
-        QVERIFY2(window.statusBar()->currentMessage().contains(
-                     QStringLiteral("sweeps constants of the rules (level_up.hp_divisor)")),
-                 qPrintable(window.statusBar()->currentMessage()));
+        // A sweep over a constant, from the form: drawn against it, its points chosen by it.
+        SettingsForm& form = *window.form();
+        form.runs()->setValue(4);
+        form.steps()->setValue(3000);
+        form.sweepMode()->setCurrentIndex(1);
+        form.axis(0).setting->setCurrentIndex(form.axis(0).setting->findData(divisor));
+        form.axis(0).from->setValue(3);
+        form.axis(0).to->setValue(5);
+        form.axis(0).step->setValue(1);
+        window.tabs()->setCurrentIndex(LabWindow::kSweepTab);
+        QVERIFY(runAndWait(window));
+        const auto overRule = std::get<analysis::SweepSpec>(form.spec());
+        QCOMPARE(overRule.grid.ruleAxes.size(), std::size_t{1});
+        const ResultPtr shown = window.shown().front();
+        QVERIFY(shown->points == analysis::runSweep(overRule, 2).points);
+        QCOMPARE(shown->points[2].rules.levelUpHpDivisor, 5);
+        QVERIFY(window.currentChart()->title().contains(QStringLiteral("level_up.hp_divisor")));
+        analysis::Knobs fifth = shown->points[2].knobs();
+        QVERIFY(window.picker(0)->choose(fifth));
+        QCOMPARE(window.picker(0)->point(), std::size_t{2});
     }
 
     void theTuneTabSearchesKeepsAndReopens() {

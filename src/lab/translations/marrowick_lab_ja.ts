@@ -159,10 +159,6 @@ meets every goal</source>
         <source>%1 of %2</source>
         <translation>%2の%1</translation>
     </message>
-    <message>
-        <source>%1 sweeps constants of the rules (%2): the lab draws sweeps over the settings only; marrowick-sim reads it (runs, merge, history show).</source>
-        <translation>%1 はルールの定数(%2)をスイープしています。ラボが描けるのは設定のスイープだけです。marrowick-sim で読めます(runs、merge、history show)。</translation>
-    </message>
 </context>
 <context>
     <name>marrowick::Metric</name>
@@ -1406,10 +1402,6 @@ meets every goal</source>
     <message>
         <source>Every constant of the rules, each within its range</source>
         <translation>ルールのすべての定数、それぞれその範囲内で</translation>
-    </message>
-    <message>
-        <source>the sweep over the rule %1, as the form sweeps settings only</source>
-        <translation>ルール %1 のスイープ(フォームがスイープできるのは設定だけです)</translation>
     </message>
 </context>
 <context>
