@@ -50,7 +50,7 @@ void pointFields(std::string& out, const PointResult& p, const std::vector<RuleA
     for (int v : p.settings)
         field(out, static_cast<long long>(v));
     for (const RuleAxis& a : swept)
-        field(out, static_cast<long long>(Knobs{p.settings, p.rules}[a.knob]));
+        field(out, static_cast<long long>(p.knobs()[a.knob]));
 }
 
 void runFields(std::string& out, const RunRecord& r) {

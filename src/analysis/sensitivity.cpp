@@ -27,14 +27,7 @@ std::vector<double> measure(const std::vector<Knobs>& points, const SensitivityS
                             std::atomic<long long>* stepsDone, const std::atomic<bool>* cancel) {
     std::vector<double> values(points.size(), kUnknown);
     PointPlay play{spec.steps, spec.runs, spec.seed, 0, spec.jobs, 0, spec.rules};
-    std::vector<PanelValues> settings;
-    for (const Knobs& k : points)
-        settings.push_back(k.settings);
-    // Each point's own rules where a constant of them is screened.
-    if (std::any_of(spec.entries.begin(), spec.entries.end(), isRuleKnob)) {
-        for (const Knobs& k : points)
-            play.pointRules.push_back(k.rules);
-    }
+    const std::vector<PanelValues> settings = settingsOf(points, play);
     foldPoints(
         settings, play,
         [&](std::size_t p, std::vector<RunRecord>& runs) {

@@ -119,6 +119,21 @@ void setPointFarm(PointFarm* farm) {
     theFarm = farm;
 }
 
+std::vector<PanelValues> settingsOf(const std::vector<Knobs>& points, PointPlay& play) {
+    std::vector<PanelValues> settings;
+    bool sameRules = true;
+    for (const Knobs& k : points) {
+        settings.push_back(k.settings);
+        sameRules = sameRules && k.rules == play.rules;
+    }
+    play.pointRules.clear();
+    if (!sameRules) {
+        for (const Knobs& k : points)
+            play.pointRules.push_back(k.rules);
+    }
+    return settings;
+}
+
 int foldPoints(std::span<const PanelValues> settings, const PointPlay& play, const PointFold& fold,
                std::atomic<long long>* progress, const std::atomic<bool>* cancel) {
     if (PointFarm* farm = theFarm.load()) return farm->fold(settings, play, fold, progress, cancel);

@@ -94,6 +94,10 @@ struct PointPlay {
     }
 };
 
+// The settings of `points`, as foldPoints takes them; their rules go into play.pointRules,
+// point by point, where any is not play.rules.
+std::vector<PanelValues> settingsOf(const std::vector<Knobs>& points, PointPlay& play);
+
 // Hears a point's runs, in run order, once its last run is in; the runs are let go after.
 using PointFold = std::function<void(std::size_t point, std::vector<RunRecord>& runs)>;
 

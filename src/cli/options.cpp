@@ -726,15 +726,13 @@ std::optional<std::string> takeRuleAxes(RulesGiven& rules, std::vector<analysis:
             return "--rule " + name + " is swept twice";
         axes.push_back({knob, std::move(v)});
     }
+    rules.given = std::move(fixed);
     for (const analysis::RuleAxis& a : axes) {
-        const std::string name = analysis::knobKey(a.knob);
-        if (std::any_of(fixed.begin(), fixed.end(),
-                        [&](const std::string& f) { return f.starts_with(name + "="); }))
-            return "--rule " + name + " is both swept and set; give one";
+        if (rules.names(analysis::knobKey(a.knob)))
+            return "--rule " + analysis::knobKey(a.knob) + " is both swept and set; give one";
     }
     std::sort(axes.begin(), axes.end(),
               [](const auto& a, const auto& b) { return a.knob < b.knob; });
-    rules.given = std::move(fixed);
     return std::nullopt;
 }
 

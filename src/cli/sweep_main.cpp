@@ -98,8 +98,7 @@ std::string sweepTable(const std::vector<analysis::PointResult>& points, const a
         }
         for (const analysis::RuleAxis& a : grid.ruleAxes) {
             std::snprintf(text, sizeof text, " %*d",
-                          static_cast<int>(analysis::knobKey(a.knob).size()),
-                          analysis::Knobs{p.settings, p.rules}[a.knob]);
+                          static_cast<int>(analysis::knobKey(a.knob).size()), p.knobs()[a.knob]);
             s += text;
         }
         std::snprintf(text, sizeof text, " %7s %8s |",

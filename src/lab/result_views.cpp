@@ -410,11 +410,7 @@ void ResultViews::updateCompareNote() {
     const Rules& ra = a.points[pickers_[0]->point()].rules;
     const Rules& rb = b.points[pickers_[1]->point()].rules;
     for (const RuleDifference& d : ruleDifferences(ra, rb)) {
-        differ << tr("the rule %1 %2 → %3")
-                      .arg(QString::fromUtf8(d.rule->name.data(),
-                                             static_cast<qsizetype>(d.rule->name.size())))
-                      .arg(d.from)
-                      .arg(d.to);
+        differ << tr("the rule %1 %2 → %3").arg(ruleCaption(*d.rule)).arg(d.from).arg(d.to);
     }
     if (a.header.runs != b.header.runs)
         differ << tr("runs %1 → %2").arg(a.header.runs).arg(b.header.runs);

@@ -296,12 +296,12 @@ QStringList TunePanel::arguments() const {
          << QString::number(budget_->value()) << QStringLiteral("--seed")
          << QString::number(static_cast<long long>(form_->seed()->value()));
     // The form's rules but the constant searched, which the search sets candidate by
-    // candidate.
-    const auto searched = rule_->range();
-    for (const std::string& assignment : ruleAssignments(form_->rules())) {
-        if (searched && assignment.starts_with(analysis::knobKey(searched->entry) + "=")) continue;
+    // candidate: at the game's own value here, no --rule names it.
+    analysis::Knobs given{{}, form_->rules()};
+    if (const auto searched = rule_->range())
+        given.set(searched->entry, analysis::Knobs{}[searched->entry]);
+    for (const std::string& assignment : ruleAssignments(given.rules))
         args << QStringLiteral("--rule") << QString::fromStdString(assignment);
-    }
     return args;
 }
 

@@ -49,24 +49,6 @@ Knobs baseOf(const TuneSpec& spec) {
     return {spec.base, spec.rules};
 }
 
-// The settings of `points` as foldPoints takes them; their rules go into `play`, point by
-// point, where any is not the search's own.
-std::vector<PanelValues> settingsOf(const std::vector<Knobs>& points, const TuneSpec& spec,
-                                    analysis::PointPlay& play) {
-    std::vector<PanelValues> settings;
-    bool ownRules = true;
-    for (const Knobs& k : points) {
-        settings.push_back(k.settings);
-        ownRules = ownRules && k.rules == spec.rules;
-    }
-    play.rules = spec.rules;
-    if (!ownRules) {
-        for (const Knobs& k : points)
-            play.pointRules.push_back(k.rules);
-    }
-    return settings;
-}
-
 // Plays each candidate once on the search's seeds, and answers pagmo with its misses.
 class Evaluator {
   public:
@@ -130,9 +112,9 @@ class Evaluator {
     void play(const std::vector<Knobs>& fresh) {
         if (fresh.empty() || cancelled()) return;
         std::vector<std::vector<analysis::GoalResult>> goals(fresh.size());
-        analysis::PointPlay play{spec_.steps, spec_.runs, spec_.seed,
-                                 0,           spec_.jobs, spec_.untilLevel};
-        const std::vector<PanelValues> settings = settingsOf(fresh, spec_, play);
+        analysis::PointPlay play{spec_.steps, spec_.runs,       spec_.seed, 0,
+                                 spec_.jobs,  spec_.untilLevel, spec_.rules};
+        const std::vector<PanelValues> settings = analysis::settingsOf(fresh, play);
         analysis::foldPoints(
             settings, play,
             [&](std::size_t c, std::vector<analysis::RunRecord>& runs) {
@@ -440,9 +422,10 @@ GoalValues goalValuesOn(const TuneSpec& spec, const std::vector<Knobs>& points, 
                         int from, int to, TuneProgress* progress, const std::atomic<bool>* cancel) {
     GoalValues values(points.size());
     analysis::PointPlay play{spec.steps, to - from, seed + static_cast<std::uint64_t>(from),
-                             0,          spec.jobs, spec.untilLevel};
+                             0,          spec.jobs, spec.untilLevel,
+                             spec.rules};
     analysis::foldPoints(
-        settingsOf(points, spec, play), play,
+        analysis::settingsOf(points, play), play,
         [&](std::size_t i, std::vector<analysis::RunRecord>& runs) {
             for (const Goal& goal : spec.goals) {
                 std::vector<double>& of = values[i].emplace_back();
