@@ -90,6 +90,9 @@ void subMakeEnemy(World& world, Character& enemy, Int16 level, EnemyDisplay* win
     enemy.setStrength(saturate16(enemy.Strength() + points[1]));
     enemy.setDeffence(saturate16(enemy.Deffence() + points[2]));
     enemy.setSpeed(saturate16(enemy.Speed() + points[3]));
+    // A fight needs an enemy that can fall: constants that would build one of no HpMax (none
+    // a level, none from the growth drawn) build one of 1. The game's own never come near.
+    if (enemy.HpMax() < 1) enemy.setHpMax(1);
 
     enemy.setHp(enemy.HpMax());
     enemy.setExp(static_cast<double>(mul16(world.intExpRate, enemy.Level())));
@@ -169,11 +172,10 @@ void subWinBattle(const World& world, Character& hero, Character& enemy, TextBox
 
 namespace {
 
-// `percent` of HpMax, truncated, in whole numbers (100 percent is HpMax exactly), at most the
-// largest 16-bit value.
-Int16 innPrice(Int16 hpMax, int percent) {
-    return static_cast<Int16>(
-        std::min<long long>(kInt16Max, static_cast<long long>(hpMax) * percent / 100));
+// `percent` of HpMax, truncated, in whole numbers (100 percent is HpMax exactly), in full: only
+// the money left after paying it is stored, and stops at the 16-bit limit.
+long long innPrice(Int16 hpMax, int percent) {
+    return static_cast<long long>(hpMax) * percent / 100;
 }
 
 // old + trunc(old / divisor) + 1, in double, stored saturated.
@@ -204,7 +206,7 @@ Int16 levelCap(const World& world) {
 }
 
 bool fncHotel(World& world, Character& hero, TextBox& txtMessage) {
-    const Int16 price = innPrice(hero.HpMax(), world.rules.innPricePercent);
+    const auto price = static_cast<double>(innPrice(hero.HpMax(), world.rules.innPricePercent));
     const double money = hero.fncGetMoney();  // the Money text read as a number
     if (!(money > price || world.intSimMode == 1)) return true;
     hero.setMoney(money - price);

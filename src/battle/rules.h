@@ -38,9 +38,11 @@ struct Rules {
     int enemyHpPerGrowth = 2;
     // A blow's damage is Strength - Deffence spread by this percentage either way.
     int damageSpreadPercent = 20;
-    // Against an equal speed a blow hits at least this often, in percent.
+    // The low end of the hit roll, in percent: a blow hits when a factor drawn from here to
+    // 100 %, times both Speeds summed, reaches the attacker's Speed.
     int hitLeastPercent = 50;
-    // A night at the inn costs this share of the hero's HpMax, in percent (truncated).
+    // A night at the inn costs this share of the hero's HpMax, in percent (truncated), in
+    // full: only the money left stops at the 16-bit limit.
     int innPricePercent = 100;
 
     bool operator==(const Rules&) const = default;
@@ -63,7 +65,9 @@ inline constexpr std::array<RuleInfo, 19> kRuleTable{{
     {"hero.start.speed", &Rules::heroStartSpeed, 0, 32767,
      MARROWICK_TRANSLATE_NOOP("marrowick::Rules", "the hero's Speed at the start")},
     {"hero.start.exp_max", &Rules::heroStartExpMax, 1, 32767,
-     MARROWICK_TRANSLATE_NOOP("marrowick::Rules", "the experience the hero needs for level 2")},
+     MARROWICK_TRANSLATE_NOOP(
+         "marrowick::Rules",
+         "the hero reaches level 2 once its experience passes this (at 32767, never)")},
     {"level_up.hp_divisor", &Rules::levelUpHpDivisor, 1, 32767,
      MARROWICK_TRANSLATE_NOOP("marrowick::Rules",
                               "at a level-up HpMax grows by trunc(HpMax / this) + 1")},
@@ -77,8 +81,9 @@ inline constexpr std::array<RuleInfo, 19> kRuleTable{{
      MARROWICK_TRANSLATE_NOOP("marrowick::Rules",
                               "at a level-up Speed grows by trunc(Speed / this) + 1")},
     {"enemy.hp_per_level", &Rules::enemyHpPerLevel, 0, 32767,
-     MARROWICK_TRANSLATE_NOOP("marrowick::Rules",
-                              "an enemy's base HpMax grows by this much a level")},
+     MARROWICK_TRANSLATE_NOOP(
+         "marrowick::Rules",
+         "an enemy's base HpMax grows by this much a level (an enemy has at least 1 HpMax)")},
     {"enemy.hp_power_divisor", &Rules::enemyHpPowerDivisor, 1, 32767,
      MARROWICK_TRANSLATE_NOOP("marrowick::Rules",
                               "the enemy strength divided by this enters an enemy's base HpMax")},
@@ -106,7 +111,9 @@ inline constexpr std::array<RuleInfo, 19> kRuleTable{{
          "a blow's damage is Strength - Deffence spread by this percentage either way")},
     {"hit.least_percent", &Rules::hitLeastPercent, 0, 100,
      MARROWICK_TRANSLATE_NOOP(
-         "marrowick::Rules", "against an equal speed a blow hits at least this often, in percent")},
+         "marrowick::Rules",
+         "a blow hits when a factor drawn from this percentage to 100 %, times both Speeds "
+         "summed, reaches the attacker's Speed (from 50 on, equal Speeds always hit)")},
     {"inn.price_percent", &Rules::innPricePercent, 0, 32767,
      MARROWICK_TRANSLATE_NOOP(
          "marrowick::Rules",

@@ -138,6 +138,22 @@ TEST(MakeEnemyLimits, RewardsSaturateAtHighLevels) {
     EXPECT_GT(enemy.HpMax(), 0);
 }
 
+// Constants that give an enemy no HpMax of a level and none from its growth still build one
+// that can fall: a battle without a fight would be counted as fought.
+TEST(MakeEnemyLimits, AnEnemyHasAtLeastOneHpWhateverTheConstants) {
+    World world;
+    world.intSimMode = 1;
+    world.intEnemyPower = 1;
+    world.rules.enemyHpPerLevel = 0;  // 0 x L + 1 / 4 rounds to 0
+    world.rules.enemyHpPerGrowth = 0;
+    Character enemy(world.random);
+    for (Int16 level : {1, 2, 40}) {
+        subMakeEnemy(world, enemy, level, nullptr);
+        EXPECT_EQ(enemy.HpMax(), 1) << "level " << level;
+        EXPECT_EQ(enemy.Hp(), 1) << "level " << level;
+    }
+}
+
 TEST(MakeEnemyRepeat, SameLevelTwiceGivesSameBasesWithFreshDraws) {
     World world;
     world.intSimMode = 1;

@@ -220,6 +220,20 @@ TEST_F(Inn, DebtAndTallyStopAtTheirLimits) {
     EXPECT_EQ(world.intHotelCount, 32767);
 }
 
+// The price is worked out in full; only the money left stops at the limit. A price cut to
+// 32767 before paying would leave -32701 here, and let a hero with 32767 money stay.
+TEST_F(Inn, APriceBeyondTheLimitIsPaidInFull) {
+    hero.setHpMax(200);
+    world.rules.innPricePercent = 32767;  // 65534
+    hero.setMoney("32767");
+    EXPECT_TRUE(fncHotel(world, hero, log));
+    EXPECT_EQ(hero.Money(), "32767");
+    world.intSimMode = 1;
+    hero.setMoney("66");
+    EXPECT_FALSE(fncHotel(world, hero, log));
+    EXPECT_EQ(hero.Money(), "-32768");
+}
+
 TEST(InitHero, SetsTheStartingValuesAndLoadsThePortraitOnlyInTheGameMode) {
     World world;
     Character hero(world.random);

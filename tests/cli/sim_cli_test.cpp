@@ -265,5 +265,36 @@ TEST(SimRules, TheGamesOwnRulesGivenPlayWhatNoRulesPlay) {
     EXPECT_NE(refused.err.find("takes a whole number from 1 to 32767"), std::string::npos);
 }
 
+// Constants at their edges, replayed and checked by hand. The inn: at step 50 the hero holds
+// 66 money, and a night costs 200 x 32767 / 100 = 65534 in full, so 66 - 65534 stops at
+// -32768 (a price cut to 32767 first would leave -32701). The enemy: no HpMax from its level
+// nor from its growth still leaves 1, so every battle called is fought and falls to one blow.
+TEST(SimRules, ConstantsAtTheirEdgesPlayWhatTheRulesSay) {
+    const Ran inn = run({"--rule", "hero.start.hp_max=200", "--rule", "inn.price_percent=32767",
+                         "--inn", "99", "--steps", "51", "--trace", "-"});
+    ASSERT_EQ(inn.status, 0) << inn.err;
+    const auto steps = lines(inn.out);
+    ASSERT_EQ(steps.size(), 52u);  // the header, then steps 1 to 51
+    EXPECT_NE(steps[50].find("\"money\":66}"), std::string::npos) << steps[50];
+    EXPECT_NE(steps[51].find("\"action\":\"inn\""), std::string::npos) << steps[51];
+    EXPECT_NE(steps[51].find("\"money\":-32768}"), std::string::npos) << steps[51];
+
+    const Ran enemy = run({"--rule", "enemy.hp_per_level=0", "--rule", "enemy.hp_per_growth=0",
+                           "--enemy-power", "1", "--steps", "40", "--battles", "-"});
+    ASSERT_EQ(enemy.status, 0) << enemy.err;
+    const auto battles = lines(enemy.out);
+    ASSERT_EQ(battles.size(), 13u);  // a header and 12 battles, each fought to the end
+    for (std::size_t i = 1; i < battles.size(); ++i) {
+        std::vector<std::string> cells;
+        std::istringstream row(battles[i]);
+        for (std::string cell; std::getline(row, cell, ',');)
+            cells.push_back(cell);
+        ASSERT_GT(cells.size(), 10u) << battles[i];
+        EXPECT_EQ(cells[0], std::to_string(i));
+        EXPECT_EQ(cells[4], "1") << battles[i];  // enemy_hp_max
+        EXPECT_EQ(cells[10], "won") << battles[i];
+    }
+}
+
 }  // namespace
 }  // namespace marrowick::cli

@@ -250,8 +250,8 @@ meets every goal</source>
         <translation>開始時の主人公のSpeed</translation>
     </message>
     <message>
-        <source>the experience the hero needs for level 2</source>
-        <translation>主人公がレベル 2 になるのに要る経験値</translation>
+        <source>the hero reaches level 2 once its experience passes this (at 32767, never)</source>
+        <translation>主人公の経験値がこの値を超えるとレベル 2 になる(32767 では決してならない)</translation>
     </message>
     <message>
         <source>at a level-up HpMax grows by trunc(HpMax / this) + 1</source>
@@ -270,8 +270,8 @@ meets every goal</source>
         <translation>レベルアップでSpeedは trunc(Speed ÷ この値) + 1 増える</translation>
     </message>
     <message>
-        <source>an enemy&apos;s base HpMax grows by this much a level</source>
-        <translation>敵の基本HpMaxはレベルごとにこの値だけ増える</translation>
+        <source>an enemy&apos;s base HpMax grows by this much a level (an enemy has at least 1 HpMax)</source>
+        <translation>敵の基本HpMaxはレベルごとにこの値だけ増える(敵のHpMaxは少なくとも 1)</translation>
     </message>
     <message>
         <source>the enemy strength divided by this enters an enemy&apos;s base HpMax</source>
@@ -302,8 +302,8 @@ meets every goal</source>
         <translation>一撃のダメージは Strength − Deffence を上下にこの割合(%)だけ散らしたもの</translation>
     </message>
     <message>
-        <source>against an equal speed a blow hits at least this often, in percent</source>
-        <translation>同じ速さの相手に一撃が当たる最低の割合(%)</translation>
+        <source>a blow hits when a factor drawn from this percentage to 100 %, times both Speeds summed, reaches the attacker&apos;s Speed (from 50 on, equal Speeds always hit)</source>
+        <translation>この割合から 100 % までで引いた係数に両者のSpeedの和を掛け、攻撃側のSpeedに達すれば一撃が当たる(50 以上では同じSpeed同士は必ず当たる)</translation>
     </message>
     <message>
         <source>a night at the inn costs this percentage of the hero&apos;s HpMax, truncated</source>
