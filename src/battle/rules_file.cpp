@@ -2,17 +2,18 @@
 
 #include <toml++/toml.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
 #include <sstream>
+
+#include "common/file_read.h"
 
 namespace marrowick {
 
 namespace {
 
-constexpr std::uintmax_t kMostRulesBytes = 1 << 20;
+constexpr std::size_t kMostRulesBytes = 1 << 20;
 
 std::string allowed(const RuleInfo& r) {
     return "takes a whole number from " + std::to_string(r.minimum) + " to " +
@@ -31,7 +32,8 @@ std::string shown(const toml::node& node) {
     if (const auto* s = node.as_string()) return "\"" + s->get() + "\"";
     std::ostringstream out;
     if (const auto* f = node.as_floating_point()) {
-        out << f->get();
+        // As a number with a point, the way it was written: 4.0 is no 4.
+        out << *f;
     } else if (const auto* b = node.as_boolean()) {
         out << (b->get() ? "true" : "false");
     } else if (node.is_array()) {
@@ -44,11 +46,21 @@ std::string shown(const toml::node& node) {
     return out.str();
 }
 
+// Whether some constant lies under the table `name` ("level_up", "hero.start").
+bool namesATable(const std::string& name) {
+    for (const RuleInfo& r : kRuleTable) {
+        if (r.name.starts_with(name + ".")) return true;
+    }
+    return false;
+}
+
 // Sets the constants `table` names, under `prefix`; why not, at the first fault.
 std::string apply(Rules& rules, const toml::table& table, const std::string& prefix) {
     for (const auto& [key, node] : table) {
         const std::string name = prefix + std::string(key.str());
         if (const auto* inner = node.as_table()) {
+            if (!namesATable(name))
+                return "unknown table [" + name + "]; the rules are " + ruleNames();
             if (std::string why = apply(rules, *inner, name + "."); !why.empty()) return why;
             continue;
         }
@@ -78,21 +90,15 @@ std::variant<Rules, std::string> parseRules(std::string_view text, std::string_v
 }
 
 std::variant<Rules, std::string> readRulesFile(const std::string& path) {
-    // A folder, a FIFO or a device is no rules file: refused before it is opened, so that
-    // nothing waits on it or reads without end.
-    std::error_code ec;
-    const auto status = std::filesystem::status(path, ec);
-    if (ec || !std::filesystem::exists(status)) return "rules \"" + path + "\": no such file";
-    if (!std::filesystem::is_regular_file(status))
-        return "rules \"" + path + "\": not a regular file";
-    if (std::filesystem::file_size(path, ec) > kMostRulesBytes || ec)
-        return "rules \"" + path + "\": larger than any rules file (1 MB)";
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return "rules \"" + path + "\": cannot be read";
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) return "rules \"" + path + "\": cannot be read";
-    return parseRules(text.str(), path);
+    // Only a regular file is read, its type told by the file opened: a folder, a FIFO or a
+    // device is refused before anything waits on it or reads without end.
+    std::string why;
+    const auto bytes = readSmallFile(path, kMostRulesBytes, why);
+    if (!bytes) {
+        if (why.starts_with("is larger")) why = "larger than any rules file (1 MB)";
+        return "rules \"" + path + "\": " + why;
+    }
+    return parseRules(std::string(bytes->begin(), bytes->end()), path);
 }
 
 std::string applyRule(Rules& rules, std::string_view given) {
@@ -120,8 +126,14 @@ std::variant<Rules, std::string> rulesGiven(const std::string& file,
         if (auto* why = std::get_if<std::string>(&read)) return *why;
         rules = std::get<Rules>(read);
     }
+    std::vector<std::string_view> named;
     for (const std::string& g : given) {
         if (std::string why = applyRule(rules, g); !why.empty()) return why;
+        // A constant set twice: which one the user meant is not for the program to guess.
+        const std::string_view name = std::string_view(g).substr(0, g.find('='));
+        if (std::find(named.begin(), named.end(), name) != named.end())
+            return "--rule " + std::string(name) + " is given twice; give it once";
+        named.push_back(name);
     }
     return rules;
 }

@@ -26,6 +26,10 @@ TEST(RulesFile, EachFaultIsRefusedInOneLine) {
         {"a group as a value", "hero.start = 3", "unknown rule \"hero.start\""},
         {"not TOML", "x = [", "not TOML (line 1"},
         {"a key twice", "inn.price_percent = 1\ninn.price_percent = 2", "not TOML (line 2"},
+        {"a whole number written as a fraction", "[level_up]\nhp_divisor = 4.0",
+         "level_up.hp_divisor = 4.0: takes"},
+        {"an empty unknown table", "[levelup]", "unknown table [levelup]"},
+        {"an unknown table within a known one", "[hero.begin]", "unknown table [hero.begin]"},
     };
     for (const Refused& c : cases) {
         const auto parsed = parseRules(c.toml, "r.toml");
@@ -60,6 +64,24 @@ TEST(RulesFile, TheDefaultFileReadsBackAndAFileChangesOnlyWhatItNames) {
                             "level_up.hp_divisor=0", "nothing=1"})
         EXPECT_NE(applyRule(byOption, bad), "") << bad;
     EXPECT_EQ(byOption, expected);
+}
+
+// What a path names is told by the file opened, not guessed from a missing one; a constant
+// set twice on the command line is refused, not settled by its last value.
+TEST(RulesFile, APathThatIsNoRulesFileAndARuleGivenTwiceAreSaid) {
+    const auto folder = rulesGiven("/", {});
+    ASSERT_TRUE(std::holds_alternative<std::string>(folder));
+    EXPECT_EQ(std::get<std::string>(folder), "rules \"/\": is a folder");
+    const auto device = rulesGiven("/dev/null", {});
+    ASSERT_TRUE(std::holds_alternative<std::string>(device));
+    EXPECT_EQ(std::get<std::string>(device), "rules \"/dev/null\": is a device, not a file");
+
+    const auto twice = rulesGiven("", {"hit.least_percent=60", "hit.least_percent=70"});
+    ASSERT_TRUE(std::holds_alternative<std::string>(twice));
+    EXPECT_EQ(std::get<std::string>(twice),
+              "--rule hit.least_percent is given twice; give it once");
+    EXPECT_TRUE(std::holds_alternative<Rules>(
+        rulesGiven("", {"hit.least_percent=60", "inn.price_percent=50"})));
 }
 
 }  // namespace
