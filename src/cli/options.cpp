@@ -93,6 +93,59 @@ CLI::Option* addRunOption(CLI::App& app, analysis::RunOption which, T& target,
         ->option_text(std::string(info.valueName));
 }
 
+// Every option that names a file, each declared with its role where it is declared: the
+// checks that no output replaces an input or the history are made from these, for every
+// command alike, before any work. The value's name in the help ("FILE") is set here too, so
+// an option that shows a file in its help has a role.
+class FileOptions {
+  public:
+    CLI::Option* input(CLI::Option* option, std::string what = {}) {
+        return add(option, FileRole::Input, std::move(what), "FILE");
+    }
+    CLI::Option* output(CLI::Option* option) { return add(option, FileRole::Output, {}, "FILE"); }
+    // A history: `always` where the command uses the default one without --db.
+    CLI::Option* history(CLI::Option* option, const CLI::App& app, bool always) {
+        if (always) always_.push_back({option, &app});
+        return add(option, FileRole::History, {}, always ? "FILE" : "[FILE]");
+    }
+    // Every file the parsed command line names, by its role.
+    std::vector<NamedFile> given() const {
+        std::vector<NamedFile> files;
+        for (const Declared& d : declared_) {
+            for (const std::string& path : pathsOf(*d.option))
+                files.push_back({d.what.empty() ? d.option->get_name() : d.what, path, d.role});
+        }
+        for (const auto& [option, app] : always_) {
+            if (app->parsed() && option->count() == 0)
+                files.push_back({option->get_name(), "", FileRole::History});
+        }
+        return files;
+    }
+
+  private:
+    struct Declared {
+        CLI::Option* option;
+        FileRole role;
+        std::string what;  // "" the option's name
+    };
+    CLI::Option* add(CLI::Option* option, FileRole role, std::string what, const char* text) {
+        const std::string shown = option->get_items_expected_max() > 1 ? "FILE..." : text;
+        declared_.push_back({option, role, std::move(what)});
+        return option->option_text(shown);
+    }
+    // What an option given names: its last value (an option given once takes that), every
+    // value of a list, "" for a --db given without one.
+    static std::vector<std::string> pathsOf(const CLI::Option& option) {
+        if (option.count() == 0) return {};
+        std::vector<std::string> given = option.results();
+        if (given.empty()) return {""};
+        if (option.get_items_expected_max() <= 1) return {given.back()};
+        return given;
+    }
+    std::vector<Declared> declared_;
+    std::vector<std::pair<CLI::Option*, const CLI::App*>> always_;
+};
+
 // Every command plays on all the machine's threads unless told.
 constexpr const char* kJobsByDefault = "the hardware threads";
 
@@ -113,15 +166,15 @@ struct RulesParse {
     std::string check;
 };
 
-CLI::App* addRules(CLI::App& app, RulesParse& p) {
+CLI::App* addRules(CLI::App& app, FileOptions& files, RulesParse& p) {
     CLI::App* rules = app.add_subcommand(
         "rules",
         "The constants of the rules: --default writes every one, with its meaning and range, "
         "as a TOML file that --rules reads; --check FILE says whether a rules file can be "
         "played, and what it changes.");
     rules->add_flag("--default", p.writeDefault, "write the game's own rules, every constant");
-    rules->add_option("--check", p.check, "check a rules file, and say what it changes")
-        ->option_text("FILE");
+    files.input(
+        rules->add_option("--check", p.check, "check a rules file, and say what it changes"));
     return rules;
 }
 
@@ -163,36 +216,34 @@ struct RulesGiven {
 };
 
 // `unless` says what is played where neither is given: the game's own rules by default.
-void addRulesOptions(CLI::App& app, RulesGiven& rules,
+void addRulesOptions(CLI::App& app, FileOptions& files, RulesGiven& rules,
                      const std::string& unless = "the game's own rules") {
-    app.add_option("--rules", rules.file,
-                   "play by the rules of this TOML file (marrowick-sim rules --default writes "
-                   "every one); without --rules or --rule, " +
-                       unless)
-        ->option_text("FILE");
+    files.input(app.add_option("--rules", rules.file,
+                               "play by the rules of this TOML file (marrowick-sim rules "
+                               "--default writes every one); without --rules or --rule, " +
+                                   unless));
     app.add_option("--rule", rules.given,
                    "play with one constant of the rules set, over the game's own or after "
                    "--rules: level_up.hp_divisor=4; once per rule")
         ->option_text("NAME=VALUE");
 }
 
-void addRunOptions(CLI::App& app, SimOptions& o, RulesGiven& rules, long long& seed,
-                   CLI::Option*& seedOption, CLI::Option*& runsOption, CLI::Option*& stepsOption) {
+void addRunOptions(CLI::App& app, FileOptions& files, SimOptions& o, RulesGiven& rules,
+                   long long& seed, CLI::Option*& seedOption, CLI::Option*& runsOption,
+                   CLI::Option*& stepsOption) {
     addEntries(app, o.settings);
     stepsOption = addRunOption(app, analysis::RunOption::Steps, o.steps);
     seedOption = addRunOption(app, analysis::RunOption::Seed, seed, {},
                               "the window's fixed start for one run, 0 for several");
     runsOption = addRunOption(app, analysis::RunOption::Runs, o.runs);
     addRunOption(app, analysis::RunOption::Jobs, o.jobs, {}, kJobsByDefault);
-    addRulesOptions(app, rules);
-    app.add_option("--trace", o.trace,
-                   "JSON Lines trace of every step (one run only); - for standard output, "
-                   "which moves the summary to standard error")
-        ->option_text("FILE");
-    app.add_option("--csv", o.csv,
-                   "one CSV row per finished battle; - for standard output, which moves the "
-                   "summary to standard error")
-        ->option_text("FILE");
+    addRulesOptions(app, files, rules);
+    files.output(app.add_option("--trace", o.trace,
+                                "JSON Lines trace of every step (one run only); - for standard "
+                                "output, which moves the summary to standard error"));
+    files.output(app.add_option("--csv", o.csv,
+                                "one CSV row per finished battle; - for standard output, which "
+                                "moves the summary to standard error"));
     app.add_flag("--json", o.json,
                  "print the summary as one JSON object, with the milestones and the trajectory "
                  "over the runs");
@@ -205,11 +256,11 @@ void addRunOptions(CLI::App& app, SimOptions& o, RulesGiven& rules, long long& s
                    "200 samples a run)")
         ->check(wholeNumber(1, 1'000'000'000'000LL))
         ->option_text("K");
-    app.add_option("--series", o.series, "the samples as CSV, one row per run and sample")
-        ->option_text("FILE");
-    app.add_option("--milestones", o.milestones,
-                   "when each run first reached levels 2, 3, 5, 10, 15, 20 and 24, as CSV")
-        ->option_text("FILE");
+    files.output(
+        app.add_option("--series", o.series, "the samples as CSV, one row per run and sample"));
+    files.output(
+        app.add_option("--milestones", o.milestones,
+                       "when each run first reached levels 2, 3, 5, 10, 15, 20 and 24, as CSV"));
     app.add_option("--from", o.from,
                    "--trace and --log write steps N onwards (default 0: from the load step); "
                    "the steps before play at full speed")
@@ -218,27 +269,26 @@ void addRunOptions(CLI::App& app, SimOptions& o, RulesGiven& rules, long long& s
     app.add_option("--to", o.to, "stop the run after step M (default: --steps)")
         ->check(wholeNumber(1, 1'000'000'000'000LL))
         ->option_text("M");
-    app.add_option("--battles", o.battles,
-                   "one CSV row per finished battle: when, the enemy, how it ended, the hero "
-                   "after it (one run only)")
-        ->option_text("FILE");
-    app.add_option("--log", o.log,
-                   "the message box's narration, each step headed by its number and both "
-                   "characters' HP (one run only)")
-        ->option_text("FILE");
+    files.output(
+        app.add_option("--battles", o.battles,
+                       "one CSV row per finished battle: when, the enemy, how it ended, the hero "
+                       "after it (one run only)"));
+    files.output(
+        app.add_option("--log", o.log,
+                       "the message box's narration, each step headed by its number and both "
+                       "characters' HP (one run only)"));
     app.add_flag("--aggregate", o.aggregate,
                  "--series and --milestones give one row per sample point or level, with the "
                  "distribution over the runs");
 }
 
 // "--db [FILE]": the history, the default one when no file is named.
-CLI::Option* addDb(CLI::App& app, std::string& target) {
-    return app
-        .add_option("--db", target,
-                    "store the result in this history (default: "
-                    "$XDG_DATA_HOME/marrowick/lab.sqlite)")
-        ->expected(0, 1)
-        ->option_text("[FILE]");
+CLI::Option* addDb(CLI::App& app, FileOptions& files, std::string& target) {
+    return files.history(app.add_option("--db", target,
+                                        "store the result in this history (default: "
+                                        "$XDG_DATA_HOME/marrowick/lab.sqlite)")
+                             ->expected(0, 1),
+                         app, false);
 }
 
 std::optional<std::string> dbPath(const CLI::Option* option, const std::string& given) {
@@ -277,7 +327,7 @@ struct SweepParse {
     RulesGiven rules;
 };
 
-CLI::App* addSweep(CLI::App& app, SweepParse& p) {
+CLI::App* addSweep(CLI::App& app, FileOptions& files, SweepParse& p) {
     CLI::App* sweep = app.add_subcommand(
         "sweep",
         "Seeded runs at every point of a grid of settings: each setting takes a value (17), a "
@@ -300,48 +350,43 @@ CLI::App* addSweep(CLI::App& app, SweepParse& p) {
         ->add_option("--shard", p.shard,
                      "play only shard I of N (0 <= I < N): the points p with p mod N = I")
         ->option_text("I/N");
-    sweep
-        ->add_option("--json", p.o.json,
-                     "the whole result as JSON Lines: a header, then one line per point")
-        ->option_text("FILE");
-    sweep->add_option("--summary", p.o.summary, "one CSV row per point: where its runs ended")
-        ->option_text("FILE");
-    sweep->add_option("--milestones", p.o.milestones, "one CSV row per point and milestone level")
-        ->option_text("FILE");
-    sweep
-        ->add_option("--series", p.o.series,
-                     "one CSV row per point and sample step: the trajectory over the runs")
-        ->option_text("FILE");
-    p.dbOption = addDb(*sweep, p.db);
+    files.output(sweep->add_option(
+        "--json", p.o.json, "the whole result as JSON Lines: a header, then one line per point"));
+    files.output(
+        sweep->add_option("--summary", p.o.summary, "one CSV row per point: where its runs ended"));
+    files.output(sweep->add_option("--milestones", p.o.milestones,
+                                   "one CSV row per point and milestone level"));
+    files.output(
+        sweep->add_option("--series", p.o.series,
+                          "one CSV row per point and sample step: the trajectory over the runs"));
+    p.dbOption = addDb(*sweep, files, p.db);
     sweep->add_option("--name", p.o.name, "the name to store it under")->option_text("TEXT");
     sweep->add_flag("--yes", p.o.yes,
                     "run even more than " + std::to_string(kMaxPointsUnasked) + " points");
     sweep->add_flag("--quiet", p.o.quiet, "no progress bar");
-    sweep
-        ->add_option("--resume", p.o.resume,
-                     "go on from the partial --json result a run cut short left (FILE.part): "
-                     "its whole points are kept and only the rest are played; none there, "
-                     "all are")
-        ->option_text("FILE");
+    files.input(sweep->add_option("--resume", p.o.resume,
+                                  "go on from the partial --json result a run cut short left "
+                                  "(FILE.part): its whole points are kept and only the rest are "
+                                  "played; none there, all are"));
     addGoals(*sweep, p.goals);
-    addRulesOptions(*sweep, p.rules);
+    addRulesOptions(*sweep, files, p.rules);
     sweep->add_flag("--emit-slurm", p.o.emitSlurm,
                     "print a Slurm array job that plays this sweep in shards, then exit");
     return sweep;
 }
 
-CLI::App* addMerge(CLI::App& app, MergeOptions& o, std::string& db, CLI::Option*& dbOption) {
+CLI::App* addMerge(CLI::App& app, FileOptions& files, MergeOptions& o, std::string& db,
+                   CLI::Option*& dbOption) {
     CLI::App* merge = app.add_subcommand(
         "merge",
         "Joins the --json results of a sweep's shards into the one result one machine "
         "would have written.");
-    merge->add_option("files", o.inputs, "the shards' results")->required()->option_text("FILE...");
-    merge->add_option("-o,--output", o.output, "the merged result (JSON Lines)")
-        ->option_text("FILE");
-    merge->add_option("--summary", o.summary, "the summary CSV")->option_text("FILE");
-    merge->add_option("--milestones", o.milestones, "the milestones CSV")->option_text("FILE");
-    merge->add_option("--series", o.series, "the series CSV")->option_text("FILE");
-    dbOption = addDb(*merge, db);
+    files.input(merge->add_option("files", o.inputs, "the shards' results")->required(), "a shard");
+    files.output(merge->add_option("-o,--output", o.output, "the merged result (JSON Lines)"));
+    files.output(merge->add_option("--summary", o.summary, "the summary CSV"));
+    files.output(merge->add_option("--milestones", o.milestones, "the milestones CSV"));
+    files.output(merge->add_option("--series", o.series, "the series CSV"));
+    dbOption = addDb(*merge, files, db);
     merge->add_option("--name", o.name, "the name to store it under")->option_text("TEXT");
     return merge;
 }
@@ -365,25 +410,25 @@ struct HistoryParse {
              *import = nullptr;
 };
 
-CLI::App* addHistory(CLI::App& app, HistoryParse& p) {
+CLI::App* addHistory(CLI::App& app, FileOptions& files, HistoryParse& p) {
     CLI::App* history = app.add_subcommand("history",
                                            "Lists, shows, renames, deletes and imports "
                                            "the stored sweeps and runs.");
     history->require_subcommand(1);
     auto withDb = [&](CLI::App* sub) {
-        sub->add_option("--db", p.o.db,
-                        "the history (default: $XDG_DATA_HOME/marrowick/lab.sqlite)")
-            ->option_text("FILE");
+        files.history(sub->add_option("--db", p.o.db,
+                                      "the history (default: $XDG_DATA_HOME/marrowick/lab.sqlite)"),
+                      *sub, true);
         return sub;
     };
     p.list = withDb(history->add_subcommand("list", "every stored sweep, newest first"));
     p.show = withDb(history->add_subcommand("show", "one stored sweep, as sweep writes it"));
     p.show->add_option("id", p.o.id, "its number")->required()->check(storedId());
-    p.show->add_option("--json", p.o.json, "as JSON Lines (default: standard output)")
-        ->option_text("FILE");
-    p.show->add_option("--summary", p.o.summary)->option_text("FILE");
-    p.show->add_option("--milestones", p.o.milestones)->option_text("FILE");
-    p.show->add_option("--series", p.o.series)->option_text("FILE");
+    files.output(
+        p.show->add_option("--json", p.o.json, "as JSON Lines (default: standard output)"));
+    files.output(p.show->add_option("--summary", p.o.summary));
+    files.output(p.show->add_option("--milestones", p.o.milestones));
+    files.output(p.show->add_option("--series", p.o.series));
     addGoals(*p.show, p.goals);
     p.rename = withDb(history->add_subcommand("rename", "give a stored sweep a name"));
     p.rename->add_option("id", p.o.id, "its number")->required()->check(storedId());
@@ -392,7 +437,8 @@ CLI::App* addHistory(CLI::App& app, HistoryParse& p) {
     p.remove->add_option("id", p.o.id, "its number")->required()->check(storedId());
     p.import = withDb(history->add_subcommand(
         "import", "store a result file (sweep --json, merge --output, or --json of runs)"));
-    p.import->add_option("file", p.o.file, "the result file")->required()->option_text("FILE");
+    files.input(p.import->add_option("file", p.o.file, "the result file")->required(),
+                "the result");
     p.import->add_option("--name", p.o.name, "the name to give it")->option_text("NAME");
     return history;
 }
@@ -405,21 +451,21 @@ struct RunsParse {
     long long step = 0;
 };
 
-CLI::App* addRuns(CLI::App& app, RunsParse& p) {
+CLI::App* addRuns(CLI::App& app, FileOptions& files, RunsParse& p) {
     CLI::App* runs = app.add_subcommand(
         "runs",
         "Plays the runs of one point of a stored sweep or a result file again, and lists "
         "them worst first by a figure, each with its seed and the command that plays it.");
-    runs->add_option("file", p.o.file, "a result file (sweep --json, merge --output)")
-        ->option_text("FILE");
+    files.input(runs->add_option("file", p.o.file, "a result file (sweep --json, merge --output)"),
+                "the result");
     p.idOption =
         runs->add_option("--id", p.o.id, "a stored sweep's number, as history list shows it")
             ->check(storedId())
             ->option_text("N");
-    p.dbOption = runs->add_option("--db", p.db,
-                                  "the history holding --id (default: "
-                                  "$XDG_DATA_HOME/marrowick/lab.sqlite)")
-                     ->option_text("FILE");
+    p.dbOption = files.history(runs->add_option("--db", p.db,
+                                                "the history holding --id (default: "
+                                                "$XDG_DATA_HOME/marrowick/lab.sqlite)"),
+                               *runs, true);
     runs->add_option("--point", p.o.point, "the point's number, as --summary lists it (default 0)")
         ->check(wholeNumber(0, std::numeric_limits<long long>::max()))
         ->option_text("P");
@@ -432,11 +478,10 @@ CLI::App* addRuns(CLI::App& app, RunsParse& p) {
         ->check(wholeNumber(0, 1'000'000))
         ->option_text("N");
     runs->add_flag("--best-first", p.o.bestFirst, "the best runs first instead of the worst");
-    runs->add_option("--csv", p.o.csv, "every run as CSV; - for standard output")
-        ->option_text("FILE");
+    files.output(runs->add_option("--csv", p.o.csv, "every run as CSV; - for standard output"));
     addRunOption(*runs, analysis::RunOption::Jobs, p.o.jobs, {}, kJobsByDefault);
     runs->add_flag("--quiet", p.o.quiet, "no progress bar");
-    addRulesOptions(*runs, p.rules, "the rules that played the result");
+    addRulesOptions(*runs, files, p.rules, "the rules that played the result");
     return runs;
 }
 
@@ -470,7 +515,7 @@ struct TuneParse {
     std::array<CLI::Option*, kPanelEntryCount> fixed{};
 };
 
-CLI::App* addTune(CLI::App& app, TuneParse& p) {
+CLI::App* addTune(CLI::App& app, FileOptions& files, TuneParse& p) {
     CLI::App* tune = app.add_subcommand(
         "tune",
         "Searches the settings named for those that meet the goals, over seeded runs (pagmo2: "
@@ -502,10 +547,10 @@ CLI::App* addTune(CLI::App& app, TuneParse& p) {
         ->check(wholeNumber(1, 100'000'000))
         ->option_text("N");
     addRunOption(*tune, analysis::RunOption::Jobs, p.o.jobs, {}, kJobsByDefault);
-    tune->add_option("--json", p.o.json,
-                     "every candidate played, the front, the validation and the recommended "
-                     "settings, as one JSON object")
-        ->option_text("FILE");
+    files.output(
+        tune->add_option("--json", p.o.json,
+                         "every candidate played, the front, the validation and the recommended "
+                         "settings, as one JSON object"));
     tune->add_flag("--harmony", p.o.harmony,
                    "search one goal by improved harmony search (ihs), a candidate at a time, "
                    "instead of extended ant colony (gaco), a generation at a time");
@@ -517,9 +562,9 @@ CLI::App* addTune(CLI::App& app, TuneParse& p) {
     tune->add_flag("--emit-slurm", p.o.emitSlurm,
                    "print a Slurm job that runs this search over its tasks, an MPI rank each "
                    "(marrowick-tune-mpi), then exit");
-    p.dbOption = addDb(*tune, p.db);
+    p.dbOption = addDb(*tune, files, p.db);
     tune->add_option("--name", p.o.name, "the name to store it under")->option_text("TEXT");
-    addRulesOptions(*tune, p.rules);
+    addRulesOptions(*tune, files, p.rules);
     return tune;
 }
 
@@ -604,7 +649,7 @@ struct SensitivityParse {
     std::vector<std::string> only;
 };
 
-CLI::App* addSensitivity(CLI::App& app, SensitivityParse& p) {
+CLI::App* addSensitivity(CLI::App& app, FileOptions& files, SensitivityParse& p) {
     CLI::App* s = app.add_subcommand(
         "sensitivity",
         "Screens the settings by Morris's elementary effects on one metric: which move it most "
@@ -633,11 +678,11 @@ CLI::App* addSensitivity(CLI::App& app, SensitivityParse& p) {
                 "also each setting at its minimum and maximum, the others at the base point: "
                 "a tornado chart's numbers");
     addRunOption(*s, analysis::RunOption::Jobs, p.o.jobs, {}, kJobsByDefault);
-    s->add_option("--json", p.o.json, "the effects as one JSON object")->option_text("FILE");
+    files.output(s->add_option("--json", p.o.json, "the effects as one JSON object"));
     s->add_flag("--quiet", p.o.quiet, "no progress bar");
-    p.dbOption = addDb(*s, p.db);
+    p.dbOption = addDb(*s, files, p.db);
     s->add_option("--name", p.o.name, "the name to store it under")->option_text("TEXT");
-    addRulesOptions(*s, p.rules);
+    addRulesOptions(*s, files, p.rules);
     return s;
 }
 
@@ -807,6 +852,15 @@ std::vector<const CLI::App*> appsParsed(const CLI::App& app) {
     return apps;
 }
 
+// "marrowick-sim history show": the program and the subcommands given, as messages start.
+std::string parsedName(const CLI::App& app) {
+    std::string name(kSimName);
+    for (const CLI::App* a : appsParsed(app)) {
+        if (a != &app) name += " " + a->get_name();
+    }
+    return name;
+}
+
 // What CLI11 lets through and a user would not mean: arguments that belong to no option
 // (said in the order given), an option given twice, a file option given an empty name.
 std::optional<std::string> misuse(const CLI::App& app) {
@@ -851,30 +905,31 @@ Command parseCommand(const std::vector<std::string>& args) {
     long long seed = 0;
     CLI::Option *seedOption = nullptr, *runsOption = nullptr, *stepsOption = nullptr;
     RulesGiven rulesGiven;
-    addRunOptions(app, o, rulesGiven, seed, seedOption, runsOption, stepsOption);
+    FileOptions files;
+    addRunOptions(app, files, o, rulesGiven, seed, seedOption, runsOption, stepsOption);
     std::string db;
-    CLI::Option* dbOption = addDb(app, db);
+    CLI::Option* dbOption = addDb(app, files, db);
     app.add_option("--name", o.name, "the name to store the runs under")->option_text("TEXT");
 
     SweepParse sweepParse;
     sweepParse.o.jobs = o.jobs;
-    CLI::App* sweep = addSweep(app, sweepParse);
+    CLI::App* sweep = addSweep(app, files, sweepParse);
     MergeParse merge;
-    CLI::App* mergeCommand = addMerge(app, merge.o, merge.db, merge.dbOption);
+    CLI::App* mergeCommand = addMerge(app, files, merge.o, merge.db, merge.dbOption);
     addGoals(*mergeCommand, merge.goals);
     HistoryParse history;
-    CLI::App* historyCommand = addHistory(app, history);
+    CLI::App* historyCommand = addHistory(app, files, history);
     RunsParse runsParse;
     runsParse.o.jobs = o.jobs;
-    CLI::App* runsCommand = addRuns(app, runsParse);
+    CLI::App* runsCommand = addRuns(app, files, runsParse);
     TuneParse tuneParse;
     tuneParse.o.jobs = o.jobs;
-    CLI::App* tuneCommand = addTune(app, tuneParse);
+    CLI::App* tuneCommand = addTune(app, files, tuneParse);
     SensitivityParse sensitivityParse;
     sensitivityParse.o.jobs = o.jobs;
-    CLI::App* sensitivityCommand = addSensitivity(app, sensitivityParse);
+    CLI::App* sensitivityCommand = addSensitivity(app, files, sensitivityParse);
     RulesParse rulesParse;
-    CLI::App* rulesCommand = addRules(app, rulesParse);
+    CLI::App* rulesCommand = addRules(app, files, rulesParse);
     app.require_subcommand(0, 1);
     // Every command, in one list for each rule that holds for all of them.
     const std::vector<CLI::App*> commands{sweep,       mergeCommand, historyCommand,
@@ -911,6 +966,8 @@ Command parseCommand(const std::vector<std::string>& args) {
     }
     if (auto why = misuse(app))
         return ExitNow{kExitUsage, std::string(kSimName) + ": " + *why + "\n"};
+    if (auto why = whyFilesClash(files.given()))
+        return ExitNow{kExitUsage, parsedName(app) + ": " + *why + "\n"};
     const bool subcommand = std::any_of(commands.begin(), commands.end(),
                                         [](const CLI::App* c) { return c->parsed(); });
     if (subcommand && runOptionsGiven(app)) {

@@ -380,7 +380,30 @@ std::optional<std::string> whyNotWritable(const std::vector<NamedOutput>& output
 
 std::vector<NamedOutput> historyInput(const std::optional<std::string>& db) {
     if (!db) return {};
-    return {{"--db", db->empty() ? history::defaultDatabasePath() : *db}};
+    const std::string path = db->empty() ? history::defaultDatabasePath() : *db;
+    // SQLite names its side files after the file it opened, a link's target included.
+    const std::string opened = resolved(path);
+    std::vector<NamedOutput> files{{"--db", path}};
+    for (const char* side : {"-wal", "-shm", "-journal"})
+        files.push_back({"--db", opened + side});
+    return files;
+}
+
+std::optional<std::string> whyFilesClash(const std::vector<NamedFile>& files) {
+    std::vector<NamedOutput> outputs, inputs;
+    for (const NamedFile& f : files) {
+        if (f.role == FileRole::Output) {
+            outputs.push_back({f.option, f.path});
+        } else if (f.role == FileRole::Input) {
+            inputs.push_back({f.option, f.path});
+        } else {
+            for (NamedOutput& h : historyInput(f.path)) {
+                h.option = f.option;
+                inputs.push_back(std::move(h));
+            }
+        }
+    }
+    return whyNotWritable(outputs, inputs);
 }
 
 std::variant<std::vector<std::unique_ptr<OutputFile>>, std::string> openOutputs(

@@ -97,9 +97,29 @@ bool takesStandardOutput(const std::vector<NamedOutput>& outputs);
 std::optional<std::string> whyNotWritable(const std::vector<NamedOutput>& outputs,
                                           const std::vector<NamedOutput>& inputs = {});
 
-// The history a --db option names, as an input that no output may name: the default history
-// for "", nothing when the option is absent.
+// The history a --db option names, as inputs that no output may name: the default history
+// for "", and beside it the files SQLite keeps while it writes (-wal, -shm, -journal), which
+// an output replacing would corrupt or lose; nothing when the option is absent.
 std::vector<NamedOutput> historyInput(const std::optional<std::string>& db);
+
+// What a file named on a command line is to the command.
+enum class FileRole {
+    Input,    // read: a rules file, a result, a shard; never replaced
+    Output,   // written whole or not at all
+    History,  // read and written in place by SQLite, with its side files
+};
+
+// A file a command line names: the option (or, for an argument, what it is: "a shard"), the
+// path as given ("" for the default history), and its role.
+struct NamedFile {
+    std::string option;
+    std::string path;
+    FileRole role;
+};
+
+// whyNotWritable over every file a command names, each by its role: the outputs checked
+// against one another and against every input and history.
+std::optional<std::string> whyFilesClash(const std::vector<NamedFile>& files);
 
 // The outputs opened, each as an OutputFile in the order given; an output without a path is
 // left null. On failure, why in one line.

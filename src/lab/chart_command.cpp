@@ -1,6 +1,7 @@
 #include "lab/chart_command.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QPalette>
 #include <cstdio>
 #include <memory>
@@ -156,6 +157,12 @@ int drawChartCommand(const ChartRequest& r) {
     }
     if (const QString why = whyNotExportable(r.output); !why.isEmpty())
         return refuse(QStringLiteral("cannot write \"%1\": %2").arg(r.output, why));
+    // By any name, a link's included: the chart would replace the result it is drawn from.
+    const QString drawnFrom = QFileInfo(r.input).canonicalFilePath();
+    if (!drawnFrom.isEmpty() && drawnFrom == QFileInfo(r.output).canonicalFilePath())
+        return refuse(QStringLiteral("--output and --input name the same file \"%1\": an "
+                                     "output never replaces what is read")
+                          .arg(r.output));
     if (!r.output.endsWith(QStringLiteral(".svg"), Qt::CaseInsensitive) &&
         !r.output.endsWith(QStringLiteral(".png"), Qt::CaseInsensitive))
         return refuse(

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 
 #include <filesystem>
+#include <fstream>
 #include <map>
 
 #include "cli/run_in_process.h"
@@ -67,7 +68,9 @@ std::map<std::string, std::string> filesOf(const fs::path& folder) {
     return files;
 }
 
-class NamedFiles : public ::testing::TestWithParam<Case> {
+// Suites of cases `P`, sharing one fixture folder.
+template <typename P>
+class InFixture : public ::testing::TestWithParam<P> {
   protected:
     // A sweep's result, a history holding it, links to both and one to a history to come.
     static void SetUpTestSuite() {
@@ -80,6 +83,8 @@ class NamedFiles : public ::testing::TestWithParam<Case> {
         fs::create_symlink("r.jsonl", *fixture / "link.jsonl");
         fs::create_symlink("h.sqlite", *fixture / "link.sqlite");
         fs::create_symlink("new.sqlite", *fixture / "later.sqlite");  // to no file yet
+        std::ofstream(*fixture / "q.toml") << "[level_up]\nhp_divisor = 4\n";
+        fs::create_symlink("q.toml", *fixture / "link.toml");
     }
     static void TearDownTestSuite() {
         delete fixture;
@@ -88,14 +93,16 @@ class NamedFiles : public ::testing::TestWithParam<Case> {
     static inline TempDir* fixture = nullptr;
 };
 
+using NamedFiles = InFixture<Case>;
+
 TEST_P(NamedFiles, AnOutputNamingAnInputOrTheHistoryIsRefusedAndNothingChanges) {
     const Case& c = GetParam();
-    const auto before = filesOf(fixture->path());
-    const auto [status, said] = runIn(fixture->path(), c.args);
+    const auto before = filesOf(this->fixture->path());
+    const auto [status, said] = runIn(this->fixture->path(), c.args);
     EXPECT_EQ(status, 2) << said;
     EXPECT_NE(said.find(c.says), std::string::npos) << said;
     EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
-    EXPECT_EQ(filesOf(fixture->path()), before);
+    EXPECT_EQ(filesOf(this->fixture->path()), before);
 }
 
 const std::vector<std::string> kSweep{"sweep", "--enemy-power", "1..3", "--runs",
@@ -144,6 +151,87 @@ INSTANTIATE_TEST_SUITE_P(
              {"sensitivity", "--metric", "battles_to_level_5", "--runs", "2", "--steps", "100",
               "--trajectories", "2", "--json", "link.sqlite", "--db", "h.sqlite"},
              "--json and --db name the same file \"link.sqlite\""}));
+
+// Every output option of a command, against every file it reads and the history, each by
+// every name that reaches it: the table is made from what each command names, so that an
+// input added to a command is tried against all its outputs.
+struct Command {
+    const char* what;
+    std::vector<std::string> args;     // naming each of its inputs once
+    std::vector<std::string> outputs;  // its options that write a file
+    // What the inputs are called in a refusal, and the names that reach each.
+    std::vector<std::pair<std::string, std::vector<std::string>>> inputs;
+};
+
+void PrintTo(const Command& c, std::ostream* os) {
+    *os << c.what;
+}
+
+using EveryNamedFile = InFixture<Command>;
+
+const std::pair<std::string, std::vector<std::string>> kRulesFile{
+    "--rules", {"q.toml", "./q.toml", "link.toml"}};
+// The history by its names, and the files SQLite keeps beside it while it writes.
+const std::pair<std::string, std::vector<std::string>> kHistory{
+    "--db", {"h.sqlite", "link.sqlite", "h.sqlite-wal", "h.sqlite-shm", "h.sqlite-journal"}};
+const std::pair<std::string, std::vector<std::string>> kResult{"the result",
+                                                               {"r.jsonl", "link.jsonl"}};
+
+TEST_P(EveryNamedFile, NoOutputReplacesAnInputOrTheHistoryByAnyName) {
+    const Command& c = GetParam();
+    const TempDir& fixture = *InFixture<Command>::fixture;
+    const auto before = filesOf(fixture.path());
+    for (const std::string& output : c.outputs) {
+        for (const auto& [input, names] : c.inputs) {
+            for (const std::string& name : names) {
+                SCOPED_TRACE(output + " " + name);
+                const auto [status, said] = runIn(fixture.path(), with(c.args, {output, name}));
+                EXPECT_EQ(status, 2) << said;
+                const std::string says = " and " + input + " name the same file \"" + name + "\"";
+                EXPECT_NE(said.find(says), std::string::npos) << said;
+                EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+                EXPECT_EQ(filesOf(fixture.path()), before);
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, EveryNamedFile,
+    ::testing::Values(
+        Command{"a plain run",
+                {"--steps", "100", "--rules", "q.toml", "--db", "h.sqlite", "--quiet"},
+                {"--trace", "--csv", "--series", "--milestones", "--battles", "--log"},
+                {kRulesFile, kHistory}},
+        Command{"sweep",
+                with(kSweep, {"--rules", "q.toml", "--db", "h.sqlite"}),
+                {"--json", "--summary", "--milestones", "--series"},
+                {kRulesFile, kHistory}},
+        Command{"merge",
+                {"merge", "r.jsonl", "--db", "h.sqlite"},
+                {"--output", "--summary", "--milestones", "--series"},
+                {{"a shard", {"r.jsonl", "link.jsonl"}}, kHistory}},
+        Command{"history show",
+                {"history", "show", "1", "--db", "h.sqlite"},
+                {"--json", "--summary", "--milestones", "--series"},
+                {kHistory}},
+        Command{"runs of a result",
+                {"runs", "r.jsonl", "--rules", "q.toml"},
+                {"--csv"},
+                {kResult, kRulesFile}},
+        Command{"runs of a stored sweep",
+                {"runs", "--id", "1", "--db", "h.sqlite"},
+                {"--csv"},
+                {kHistory}},
+        Command{"tune",
+                with(kTune, {"--rules", "q.toml", "--db", "h.sqlite"}),
+                {"--json"},
+                {kRulesFile, kHistory}},
+        Command{"sensitivity",
+                {"sensitivity", "--metric", "battles_to_level_5", "--runs", "2", "--steps", "100",
+                 "--trajectories", "2", "--rules", "q.toml", "--db", "h.sqlite"},
+                {"--json"},
+                {kRulesFile, kHistory}}));
 
 }  // namespace
 }  // namespace marrowick::cli

@@ -489,6 +489,17 @@ class LabWindowTest : public QObject {
         }
         QCOMPARE(drawChartCommand(request("sweep", plain, dir.filePath("p.png"))), 2);
         QCOMPARE(drawChartCommand(request("level", plain, dir.filePath("p.png"))), 0);
+        // A chart named after the result it draws, or a link to it, leaves the result as it was.
+        const QString drawnOver = dir.filePath(QStringLiteral("over.png"));
+        QVERIFY(QFile::copy(plain, drawnOver));
+        QVERIFY(QFile::link(drawnOver, dir.filePath(QStringLiteral("link.png"))));
+        for (const char* name : {"over.png", "link.png"})
+            QCOMPARE(drawChartCommand(request("level", drawnOver, dir.filePath(name))), 2);
+        QFile over(drawnOver);
+        QVERIFY(over.open(QIODevice::ReadOnly));
+        QFile original(plain);
+        QVERIFY(original.open(QIODevice::ReadOnly));
+        QCOMPARE(over.readAll(), original.readAll());
     }
 
     // A point is chosen by its settings' values, and named by them in the charts and the
