@@ -281,6 +281,7 @@ analysis::SweepHeader headerOf(const SimOptions& o) {
     h.steps = o.steps;
     h.seed = o.seed;
     h.sampleEvery = o.sampleInterval();
+    h.rules = o.rules;  // what played them, for a listing and for runs to play them again
     h.program = programName();
     return h;
 }

@@ -296,5 +296,39 @@ TEST(SimRules, ConstantsAtTheirEdgesPlayWhatTheRulesSay) {
     }
 }
 
+// A plain run stored keeps the rules that played it: listed by them, and played again by them
+// to the same ends, where it was listed as the game's own and replayed by them.
+TEST(SimRules, APlainRunStoredKeepsItsRules) {
+    TempDir dir;
+    const std::string db = (dir / "p.db").string();
+    const Ran played = run({"--rule", "hit.least_percent=70", "--runs", "3", "--steps", "2000",
+                            "--db", db, "--quiet"});
+    ASSERT_EQ(played.status, 0) << played.err;
+    const Ran listed = run({"history", "list", "--db", db});
+    EXPECT_NE(listed.out.find("rules a00bb78c (hit.least_percent 50 -> 70)"), std::string::npos)
+        << listed.out;
+    const Ran again = run({"runs", "--id", "1", "--db", db, "--limit", "0", "--by", "battles"});
+    ASSERT_EQ(again.status, 0) << again.err;
+    EXPECT_EQ(again.err.find("version"), std::string::npos) << again.err;
+    // Each run's battles as the plain run's table gives them: "    1          1      366 ...".
+    int rows = 0;
+    for (const std::string& row : lines(played.out)) {
+        if (!row.starts_with(" ")) continue;  // the speed line
+        std::istringstream cells(row);
+        std::string run, seed, battles;
+        if (!(cells >> run >> seed >> battles) ||
+            run.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        const std::string replayed = "--rule hit.least_percent=70 --steps 2000 --seed " + seed;
+        bool found = false;
+        for (const std::string& line : lines(again.out))
+            found = found || (line.find(" " + battles + " ") != std::string::npos &&
+                              line.ends_with(replayed));
+        EXPECT_TRUE(found) << "run " << run << " of " << battles << " battles:\n" << again.out;
+        ++rows;
+    }
+    EXPECT_EQ(rows, 3) << played.out;
+}
+
 }  // namespace
 }  // namespace marrowick::cli
