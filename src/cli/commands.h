@@ -21,6 +21,9 @@ namespace marrowick::cli {
 
 int sweepMain(const SweepOptions& o, Console console);
 int mergeMain(const MergeOptions& o, Console console);
+// The merge, its messages headed by `program`: history import stores a sweep's result through
+// it, checked point by point as a merge checks its shards.
+int mergeAs(const MergeOptions& o, Console console, const std::string& program);
 int historyMain(const HistoryOptions& o, Console console);
 int runsMain(const RunsOptions& o, Console console);
 int sensitivityMain(const SensitivityOptions& o, Console console);

@@ -67,14 +67,26 @@ int importReport(history::Store& store, const HistoryOptions& o, const std::stri
                : kExitFailed;
 }
 
-// Stores a result file; the exit status.
-int importFile(history::Store& store, const HistoryOptions& o, std::ostream& err) {
+// Stores a result file; the exit status. A whole sweep's result is checked as a merge checks
+// its shards (every point where the grid puts it, of the runs and steps the header says, and
+// no more of them), and nothing is stored unless all of it holds.
+int importFile(history::Store& store, const HistoryOptions& o, Console console) {
+    std::ostream& err = console.err;
     if (auto report = analysis::readReportFile(o.file)) {
         if (const auto* why = std::get_if<std::string>(&*report)) {
             err << kProgram << ": cannot import \"" << o.file << "\": " << *why << "\n";
             return kExitUsage;
         }
         return importReport(store, o, std::get<analysis::ReportDocument>(*report).text, err);
+    }
+    if (auto sweep = analysis::SweepReader::open(o.file);
+        std::holds_alternative<analysis::SweepReader>(sweep) &&
+        std::get<analysis::SweepReader>(sweep).header().shardCount == 1) {
+        MergeOptions merge;
+        merge.inputs = {o.file};
+        merge.db = store.path();
+        merge.name = o.name;
+        return mergeAs(merge, console, kProgram);
     }
     auto read = analysis::readResultFile(o.file);
     if (const auto* why = std::get_if<std::string>(&read)) {
@@ -124,7 +136,7 @@ int historyMain(const HistoryOptions& o, Console console) {
     using A = HistoryOptions::Action;
     switch (o.action) {
         case A::Import:
-            return importFile(store, o, console.err);
+            return importFile(store, o, console);
         case A::List: {
             const auto sweeps = store.list();
             if (failed(sweeps, console.err)) return kExitFailed;

@@ -240,14 +240,18 @@ void refuse(std::ostream& err, std::string_view program, const std::vector<std::
     err << program << ": ";
     for (std::size_t i = 0; i < faults.size(); ++i)
         err << (i == 0 ? "" : "; ") << faults[i];
-    if (!again.empty()) err << "; run them again with " << againCommand(again, count);
+    // A sweep played whole, not in shards, has no job to play a part of it again.
+    if (!again.empty() && count > 1) err << "; run them again with " << againCommand(again, count);
     err << "\n";
 }
 
 }  // namespace
 
 int mergeMain(const MergeOptions& o, Console console) {
-    const std::string program = commandName("merge");
+    return mergeAs(o, console, commandName("merge"));
+}
+
+int mergeAs(const MergeOptions& o, Console console, const std::string& program) {
     if (o.output.empty() && o.summary.empty() && o.milestones.empty() && o.series.empty() &&
         !o.db) {
         console.err << program
@@ -289,23 +293,35 @@ int mergeMain(const MergeOptions& o, Console console) {
         if (p != nullptr) writeResultPoint(*p, *out, o.goals, checked.header);
         return p;
     };
+    std::vector<int> again;
+    std::vector<std::string> faults;
+    // Every shard read to its end, each fault found: only then is the result whole.
+    bool read = false;
+    auto whole = [&]() -> std::optional<history::Error> {
+        while (!read && next() != nullptr) {
+        }
+        if (!read && !stream.interrupted()) faults = stream.faults(again);
+        read = true;
+        if (stream.interrupted()) return "interrupted";
+        if (!faults.empty()) return "the shards are not whole";
+        return std::nullopt;
+    };
     std::optional<std::variant<long long, history::Error>> saved;
     if (*history) {
         saved = (*history)->save(
             history::StoredSweep::of(checked.header, o.name, started, analysis::goalsText(o.goals)),
-            checked.header.grid.size(), next);
+            checked.header.grid.size(), next, {}, whole);
     }
-    // Without a history, or past one that failed, the files still get every point.
-    while (next() != nullptr) {
-    }
+    // Without a history, or past one that failed, the files still get every point; a refusal
+    // stores nothing and puts no output in place.
+    whole();
     if (stream.interrupted()) {
         console.err << program << ": interrupted; nothing written\n";
-        return interruptedStatus();  // the outputs are not put in place, the history not kept
+        return interruptedStatus();
     }
-    std::vector<int> again;
-    if (const auto faults = stream.faults(again); !faults.empty()) {
+    if (!faults.empty()) {
         refuse(console.err, program, faults, again, checked.count);
-        return kExitUsage;  // nothing written: the outputs are not put in place
+        return kExitUsage;
     }
     int status = commitAll(*out, console.err, program) ? 0 : kExitFailed;
     if (saved && !reportStored(*saved, **history, console.err, program, o.output))

@@ -538,7 +538,8 @@ std::variant<long long, Error> Store::save(const StoredSweep& sweep,
 
 std::variant<long long, Error> Store::save(const StoredSweep& sweep, long long count,
                                            const NextPoint& next,
-                                           const std::function<void(std::size_t)>& afterPoint) {
+                                           const std::function<void(std::size_t)>& afterPoint,
+                                           const WholeCheck& whole) {
     if (count <= 0) {
         return "nothing to store in the history \"" + path_ +
                "\": the result has no points (a shard with no point of the grid?)";
@@ -561,6 +562,9 @@ std::variant<long long, Error> Store::save(const StoredSweep& sweep, long long c
         if (afterPoint) afterPoint(i);
         const bool batchEnds = (i + 1) % kBatchPoints == 0 || i + 1 == points;
         if (batchEnds && !exec(db_, "COMMIT")) return discardUnfinished(id);
+    }
+    if (whole) {
+        if (auto why = whole()) return discardUnfinished(id, *why);
     }
     Statement finish(db_, "UPDATE sweeps SET writer = '' WHERE id = ?");
     if (finish.bind(1, id).step() != SQLITE_DONE) return discardUnfinished(id);

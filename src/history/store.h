@@ -90,10 +90,15 @@ class Store {
     // The same, for `count` points taken one at a time from `next`, none held here: a merge
     // stores a sweep larger than memory. `next` gives nullptr where it cannot give the next
     // point (it says why itself): nothing is kept then.
+    // `whole`, once the last point is written and before the sweep is listed, says why the
+    // result is not whole after all (a point past the last, a damaged line after it); nothing
+    // is kept then.
     using NextPoint = std::function<const analysis::PointResult*()>;
+    using WholeCheck = std::function<std::optional<Error>()>;
     std::variant<long long, Error> save(const StoredSweep& sweep, long long count,
                                         const NextPoint& next,
-                                        const std::function<void(std::size_t)>& afterPoint = {});
+                                        const std::function<void(std::size_t)>& afterPoint = {},
+                                        const WholeCheck& whole = {});
     // Writes a report (`entry.kind` Tune or Sensitivity) and its document, as its
     // command's --json writes it, in one transaction; gives its id.
     std::variant<long long, Error> saveReport(const StoredSweep& entry, std::string_view document);

@@ -607,6 +607,71 @@ TEST(History, AMergedSweepIsStoredAndAShardListedAsOne) {
     EXPECT_EQ(readFile(dir / "back"), readFile(dir / "merged"));
 }
 
+// A merge or an import it refuses stores nothing: each file is checked whole, point by point,
+// before the history lists it, where a fault found after the last point still kept the sweep.
+TEST(History, ARefusedMergeOrImportStoresNothing) {
+    TempDir dir;
+    std::vector<std::string> shards;
+    ASSERT_NO_FATAL_FAILURE(playShards(dir, 2, shards));
+    const std::string whole = dir / "whole";
+    ASSERT_EQ(run(with(kSweep, {"--json", whole})).status, 0);
+    const auto lines = testing::lines(readFile(whole));  // a header and six points
+    const auto first = testing::lines(readFile(shards[0]));
+    auto written = [&](const std::string& name, const std::vector<std::string>& kept) {
+        std::ofstream out(dir / name);
+        for (const std::string& line : kept)
+            out << line << '\n';
+        return (dir / name).string();
+    };
+    std::string runs99 = lines[2];
+    runs99.replace(runs99.find("\"runs\":3"), 8, "\"runs\":99");
+    std::string offGrid = lines[2];
+    offGrid.replace(offGrid.find("\"enemy_power\":5"), 15, "\"enemy_power\":6");
+    struct Case {
+        const char* what;
+        std::vector<std::string> command;
+        const char* says;
+    };
+    const std::vector<Case> cases{
+        {"a shard with a point too many",
+         {"merge", written("extra", with(first, {first.back()})), shards[1]},
+         "holds more points than its shard has"},
+        {"a shard whose last line is damaged",
+         {"merge", written("damaged", with(first, {"{\"point\":"})), shards[1]},
+         "is damaged at its line 5"},
+        {"an import cut short",
+         {"history", "import", written("cut", {lines.begin(), lines.end() - 2})},
+         "holds 4 of its 6 points"},
+        {"an import of two points swapped",
+         {"history", "import",
+          written("swapped",
+                  {lines[0], lines[2], lines[1], lines[3], lines[4], lines[5], lines[6]})},
+         "point 1 where its shard's next is 0"},
+        {"an import of a point off the grid",
+         {"history", "import",
+          written("off", {lines[0], lines[1], offGrid, lines[3], lines[4], lines[5], lines[6]})},
+         "its settings are not the grid's at that point"},
+        {"an import of a point claiming 99 runs",
+         {"history", "import",
+          written("runs99", {lines[0], lines[1], runs99, lines[3], lines[4], lines[5], lines[6]})},
+         "99 runs where the sweep has 3"},
+        {"an import with a point past the last",
+         {"history", "import", written("more", with(lines, {lines[6]}))},
+         "holds more points than its shard has"},
+    };
+    const std::string db = dir / "h.sqlite";
+    for (const Case& c : cases) {
+        const Ran r = run(with(c.command, {"--db", db}));
+        EXPECT_EQ(r.status, 2) << c.what << ": " << r.err;
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << c.what << ": " << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        const Ran listed = run({"history", "list", "--db", db});
+        EXPECT_EQ(testing::lines(listed.out).size(), 1u) << c.what << ":\n" << listed.out;
+    }
+    ASSERT_EQ(run({"history", "import", whole, "--db", db}).status, 0);
+    EXPECT_EQ(testing::lines(run({"history", "list", "--db", db}).out).size(), 2u);
+}
+
 // A partial result goes on to the same bytes; one in the way, or of another sweep, is
 // refused in one line and nothing is touched.
 TEST(Sweep, AResumedSweepEndsAsOneUncutRun) {
