@@ -16,10 +16,25 @@ std::string axesText(const analysis::Grid& grid) {
     return text.empty() ? "the default settings" : text;
 }
 
+// An entry that cannot be read, listed with what it is known by and how to be rid of it.
+std::string damagedRow(const history::StoredSweep& w) {
+    char line[192];
+    std::snprintf(line, sizeof line, "%5lld  %-20s  %-12s %7lld %5s %10s  ", w.id,
+                  w.finished.c_str(), "damaged", w.points, "-", "-");
+    std::string row = line;
+    if (!w.name.empty()) row += printable(w.name) + ": ";
+    return row + printable(w.damaged) + "; delete it with: marrowick-sim history delete " +
+           std::to_string(w.id) + "\n";
+}
+
 std::string listing(const std::vector<history::StoredSweep>& sweeps) {
     std::string s =
         "   id  finished              kind          points  runs      steps  name / axes\n";
     for (const history::StoredSweep& w : sweeps) {
+        if (!w.damaged.empty()) {
+            s += damagedRow(w);
+            continue;
+        }
         // A shard is listed as one, with the part of its sweep it holds.
         const std::string kind = w.header.shardCount > 1
                                      ? "shard " + std::to_string(w.header.shardIndex) + "/" +

@@ -179,10 +179,12 @@ bool compactPoints(sqlite3* db) {
     int rc = 0;
     while ((rc = read.step()) == SQLITE_ROW) {
         auto point = analysis::parsePoint(read.text(3));
-        if (!std::holds_alternative<analysis::PointResult>(point)) return false;
         write.reset();
         write.bind(1, read.integer(0)).bind(2, read.integer(1)).bind(3, read.text(2));
-        write.bindBlob(4, encodePoint(std::get<analysis::PointResult>(point)));
+        // A damaged point stays as it was written, which no compact form reads: its sweep
+        // says so when it is opened, and every other entry, and every write, go on beside it.
+        const auto* good = std::get_if<analysis::PointResult>(&point);
+        write.bindBlob(4, good != nullptr ? encodePoint(*good) : read.text(3));
         if (write.step() != SQLITE_DONE) return false;
     }
     return rc == SQLITE_DONE && exec(db, kCompactPointsDone);
@@ -457,26 +459,28 @@ std::string sweepColumns(int version) {
            " FROM sweeps WHERE " + (version >= 3 ? "writer = '' " : "1 ");
 }
 
-std::variant<StoredSweep, Error> sweepFrom(const Statement& s, const std::string& path) {
+// The entry of the row `s` stands on; one that cannot be read comes with why (damaged).
+StoredSweep sweepFrom(const Statement& s) {
     StoredSweep w;
     w.id = s.integer(0);
     w.name = s.text(1);
-    const auto kind = kindNamed(s.text(2));
-    if (!kind) {
-        return "cannot read the history \"" + path + "\": sweep " + std::to_string(w.id) +
-               " is of a kind this build does not know (\"" + printable(s.text(2)) + "\")";
-    }
-    w.kind = *kind;
-    auto header = analysis::parseHeader(s.text(3));
-    if (auto* why = std::get_if<std::string>(&header)) {
-        return "cannot read the history \"" + path + "\": sweep " + std::to_string(w.id) +
-               " has a damaged header (" + *why + ")";
-    }
-    w.header = std::move(std::get<analysis::SweepHeader>(header));
     w.points = s.integer(4);
     w.started = s.text(5);
     w.finished = s.text(6);
     w.goals = s.text(7);
+    const auto kind = kindNamed(s.text(2));
+    if (!kind) {
+        w.damaged = "sweep " + std::to_string(w.id) + " is of a kind this build does not know (\"" +
+                    printable(s.text(2)) + "\")";
+        return w;
+    }
+    w.kind = *kind;
+    auto header = analysis::parseHeader(s.text(3));
+    if (auto* why = std::get_if<std::string>(&header)) {
+        w.damaged = "sweep " + std::to_string(w.id) + " has a damaged header (" + *why + ")";
+        return w;
+    }
+    w.header = std::move(std::get<analysis::SweepHeader>(header));
     return w;
 }
 
@@ -615,9 +619,10 @@ std::variant<std::optional<StoredSweep>, Error> Store::entryOf(long long id) {
     const int rc = s.step();
     if (rc == SQLITE_DONE) return std::nullopt;
     if (rc != SQLITE_ROW) return failure(db_, path_, "read");
-    auto entry = sweepFrom(s, path_);
-    if (auto* why = std::get_if<Error>(&entry)) return *why;
-    return std::move(std::get<StoredSweep>(entry));
+    StoredSweep entry = sweepFrom(s);
+    if (!entry.damaged.empty())
+        return "cannot read the history \"" + path_ + "\": " + entry.damaged;
+    return entry;
 }
 
 std::variant<std::vector<StoredSweep>, Error> Store::list() {
@@ -625,11 +630,8 @@ std::variant<std::vector<StoredSweep>, Error> Store::list() {
     if (version_ == 0) return sweeps;  // an empty file: nothing stored yet
     Statement s(db_, sweepColumns(version_) + "ORDER BY finished DESC, id DESC");
     int rc = 0;
-    while ((rc = s.step()) == SQLITE_ROW) {
-        auto sweep = sweepFrom(s, path_);
-        if (auto* why = std::get_if<Error>(&sweep)) return *why;
-        sweeps.push_back(std::move(std::get<StoredSweep>(sweep)));
-    }
+    while ((rc = s.step()) == SQLITE_ROW)
+        sweeps.push_back(sweepFrom(s));
     if (rc != SQLITE_DONE) return failure(db_, path_, "read");
     return sweeps;
 }

@@ -41,6 +41,10 @@ struct StoredSweep {
     analysis::SweepHeader header;
     long long points = 0;           // a report's: the candidates played, or the points screened
     std::string started, finished;  // UTC, "2026-12-22T09:15:26Z"
+    // Why the entry cannot be read ("sweep 4 has a damaged header (...)"), "" when it is
+    // sound: a damaged entry is listed beside the others, with its id, name and times, so that
+    // it can be found and deleted; its header is then the default one.
+    std::string damaged;
 
     // A finished result as it is stored: its kind follows from the header (runs at one point
     // that are not a shard are "runs", anything else a "sweep"), finished now.

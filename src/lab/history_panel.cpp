@@ -212,6 +212,16 @@ void HistoryPanel::refresh() {
                                                       : QString::fromStdString(s.name));
         name->setData(QVariant::fromValue(s.id), kIdRole);
         name->setData(QString::fromStdString(s.name), kNameRole);
+        if (!s.damaged.empty()) {
+            // Listed all the same, so that it can be found and deleted.
+            const QString why = tr("Damaged: %1").arg(QString::fromStdString(s.damaged));
+            auto* settings = new QStandardItem(why);
+            settings->setToolTip(why);
+            name->setToolTip(name->text());
+            model_->appendRow({name, whenItem(s.finished), settings, numberItem(s.points),
+                               new QStandardItem(), new QStandardItem(), new QStandardItem()});
+            continue;
+        }
         QString axes = axesText(s.header.grid);
         if (s.header.shardCount > 1)
             axes =
@@ -371,7 +381,12 @@ void HistoryPanel::duplicateSelected() {
     const auto ids = selectedIds();
     if (ids.empty()) return;
     // The listed header holds the settings whole: no point need be read.
-    if (const history::StoredSweep* s = listed(ids.front())) emit duplicated(s->header.spec());
+    const history::StoredSweep* s = listed(ids.front());
+    if (s != nullptr && !s->damaged.empty()) {
+        showProblem(QString::fromStdString(s->damaged));
+        return;
+    }
+    if (s != nullptr) emit duplicated(s->header.spec());
 }
 
 void HistoryPanel::compareSelected() {

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <thread>
 
 #include "analysis/sweep.h"
@@ -351,6 +352,68 @@ TEST(Store, OlderSchemasAreBroughtUpToDate) {
         report.kind = EntryKind::Tune;
         EXPECT_TRUE(std::holds_alternative<long long>(store->saveReport(report, "{\"tune\":{}}")));
     }
+}
+
+// A damaged entry is listed as damaged beside the sound ones, says why when opened, and can
+// be deleted; every write goes on beside it. A second-schema history with one damaged point
+// is brought up to date all the same, where the update failed and refused every write.
+TEST(Store, ADamagedEntryIsListedAndDeletedAndWritesGoOnBesideIt) {
+    TempDir dir;
+    const SmallSweep small;
+    const std::string path = dir / "h.sqlite";
+    {
+        auto store = opened(path);
+        ASSERT_TRUE(store);
+        for (int i = 0; i < 3; ++i)
+            ASSERT_TRUE(std::holds_alternative<long long>(store->save(small.sweep, small.points)));
+    }
+    runSql(path,
+           "UPDATE sweeps SET header = '{\"marrowick\":' WHERE id = 2;"
+           "UPDATE sweeps SET kind = 'later' WHERE id = 3;");
+    auto store = opened(path);
+    ASSERT_TRUE(store);
+    auto listed = std::get<0>(store->list());
+    ASSERT_EQ(listed.size(), 3u);
+    std::map<long long, std::string> damaged;
+    for (const StoredSweep& s : listed)
+        damaged[s.id] = s.damaged;
+    EXPECT_EQ(damaged[1], "");
+    EXPECT_TRUE(damaged[2].starts_with("sweep 2 has a damaged header (")) << damaged[2];
+    EXPECT_EQ(damaged[3], "sweep 3 is of a kind this build does not know (\"later\")");
+    const auto opening = store->load(2);
+    ASSERT_TRUE(std::holds_alternative<Error>(opening));
+    EXPECT_NE(std::get<Error>(opening).find("sweep 2 has a damaged header"), std::string::npos);
+    EXPECT_TRUE(std::holds_alternative<long long>(store->save(small.sweep, small.points)));
+    EXPECT_TRUE(std::get<bool>(store->remove(2)));
+    EXPECT_TRUE(std::get<bool>(store->remove(3)));
+    EXPECT_EQ(std::get<0>(store->list()).size(), 2u);
+
+    const std::string two = dir / "v2.sqlite";
+    std::string sql = std::string(Store::olderSchemas()[0]) +
+                      std::string(Store::olderSchemas()[1]) + "PRAGMA user_version=2;";
+    for (long long id : {7, 8}) {
+        sql +=
+            "INSERT INTO sweeps(id, kind, header, runs, steps, seed, points, program, started, "
+            "finished) VALUES(" +
+            std::to_string(id) + ", 'sweep', '" + analysis::headerLine(small.sweep.header) +
+            "', 2, 2000, 0, 2, 'old', 'a', 'b');";
+        for (const analysis::PointResult& p : small.points) {
+            const std::string line =
+                id == 8 && p.point == 1 ? "{\"point\":1," : analysis::pointLine(p);
+            sql += "INSERT INTO points VALUES(" + std::to_string(id) + ", " +
+                   std::to_string(p.point) + ", '{}', '" + line + "');";
+        }
+    }
+    runSql(two, sql);
+    auto older = opened(two);
+    ASSERT_TRUE(older);
+    EXPECT_EQ(std::get<0>(older->list()).size(), 2u);
+    EXPECT_EQ(std::get<0>(older->load(7))->second, small.points);
+    const auto bad = older->load(8);
+    ASSERT_TRUE(std::holds_alternative<Error>(bad));
+    EXPECT_NE(std::get<Error>(bad).find("sweep 8 holds a damaged point"), std::string::npos);
+    EXPECT_TRUE(std::holds_alternative<long long>(older->save(small.sweep, small.points)));
+    EXPECT_TRUE(std::get<bool>(older->remove(8)));
 }
 
 // A report keeps its document, its goals and its count beside the sweeps, and goes whole

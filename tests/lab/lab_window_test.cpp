@@ -382,6 +382,43 @@ class LabWindowTest : public QObject {
         QVERIFY(window.shown().empty());
     }
 
+    // An entry whose header is damaged is listed as damaged beside the sound one, says why
+    // when opened, and can be deleted from the panel, where the whole list stayed empty.
+    void aDamagedEntryIsListedAndCanBeDeleted() {
+        const std::string path = db().toStdString();
+        {
+            auto store = std::get<0>(history::Store::open(path));
+            const auto spec = sweepSpec({{kEntryEnemyPower, {5, 25}}});
+            const auto points = analysis::runSweep(spec, 1).points;
+            const auto header = analysis::SweepHeader::of(spec, "test");
+            for (int i = 0; i < 2; ++i)
+                std::get<long long>(store->save(history::StoredSweep::of(header, "", "x"), points));
+        }
+        sqlite3* raw = nullptr;
+        sqlite3_open(path.c_str(), &raw);
+        QCOMPARE(sqlite3_exec(raw, "UPDATE sweeps SET header = '{' WHERE id = 1", nullptr, nullptr,
+                              nullptr),
+                 SQLITE_OK);
+        sqlite3_close(raw);
+        LabWindow window(db());
+        QAbstractItemModel* rows = window.history()->table()->model();
+        QCOMPARE(rows->rowCount(), 2);
+        window.history()->search()->setText(QStringLiteral("damaged header"));
+        QCOMPARE(rows->rowCount(), 1);
+        window.history()->search()->clear();
+        window.history()->select({1});
+        window.history()->openSelected();
+        QTRY_VERIFY(!window.history()->loading());
+        QVERIFY2(window.history()->problem()->text().contains(QStringLiteral("damaged header")),
+                 qPrintable(window.history()->problem()->text()));
+        window.history()->confirm = [](const QString&) { return true; };
+        window.history()->select({1});
+        window.history()->deleteSelected();
+        QCOMPARE(rows->rowCount(), 1);
+        window.history()->select({2});
+        QVERIFY(shownAfter(window, [&] { window.history()->openSelected(); }));
+    }
+
     void chartsExportAsSvgPngAndCsv() {
         LabWindow window(db());
         window.form()->runs()->setValue(2);

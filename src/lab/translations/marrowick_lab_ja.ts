@@ -649,6 +649,10 @@ meets every goal</source>
         <translation>調整: %1</translation>
     </message>
     <message>
+        <source>Damaged: %1</source>
+        <translation>壊れている: %1</translation>
+    </message>
+    <message>
         <source>What matters: %1</source>
         <translation>何が効くか: %1</translation>
     </message>
