@@ -553,15 +553,16 @@ TEST(Store, FailuresLeaveNoPartAndABusyFileIsWaitedFor) {
     EXPECT_EQ(std::get<0>(store->list()).size(), 1u);
     EXPECT_EQ(rowsOf(path, "points"), 2);
 
+    // An entry that cannot be read is listed as damaged, and says why.
     runSql(path, "UPDATE sweeps SET kind = 'bogus'");
-    const auto unknown = store->list();
-    ASSERT_TRUE(std::holds_alternative<Error>(unknown));
-    EXPECT_NE(std::get<Error>(unknown).find("of a kind this build does not know (\"bogus\")"),
+    const auto unknown = std::get<0>(store->list());
+    ASSERT_EQ(unknown.size(), 1u);
+    EXPECT_NE(unknown[0].damaged.find("of a kind this build does not know (\"bogus\")"),
               std::string::npos);
     runSql(path, "UPDATE sweeps SET kind = 'sweep', header = '{\"marrowick\":\"sweep\"}'");
-    const auto listed = store->list();
-    ASSERT_TRUE(std::holds_alternative<Error>(listed));
-    EXPECT_NE(std::get<Error>(listed).find("damaged header"), std::string::npos);
+    const auto listed = std::get<0>(store->list());
+    ASSERT_EQ(listed.size(), 1u);
+    EXPECT_NE(listed[0].damaged.find("damaged header"), std::string::npos);
 }
 
 }  // namespace
