@@ -2,6 +2,7 @@
 // Reading the analysis layer's JSON documents back: the helpers every reader shares. For the
 // layer's own sources only; nlohmann's json stays out of its public headers.
 
+#include <new>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -43,6 +44,8 @@ template <typename T, typename Read>
 std::variant<T, std::string> readFrom(const json& j, Read read) {
     try {
         return read(j);
+    } catch (const std::bad_alloc&) {
+        throw;  // no fault of the document: more than memory allows, which the program says
     } catch (const std::exception& e) {
         return whyOf(e);
     }
@@ -55,6 +58,8 @@ std::variant<T, std::string> parsed(std::string_view line, Read read) {
     json j;
     try {
         j = json::parse(line);
+    } catch (const std::bad_alloc&) {
+        throw;
     } catch (const std::exception& e) {
         // The text is one line of a file that its caller numbers: nlohmann's own "line 1"
         // would read as another line.

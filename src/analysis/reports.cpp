@@ -751,8 +751,15 @@ std::optional<std::variant<ReportDocument, std::string>> readReportFile(const st
     if (!bytes) return std::nullopt;
     const std::string_view text(reinterpret_cast<const char*>(bytes->data()), bytes->size());
     if (tooDeep(text)) return std::nullopt;
-    const json j = json::parse(text, nullptr, false);
-    if (j.is_discarded() || !j.is_object()) return std::nullopt;  // a sweep's lines, or no JSON
+    // Parsed with exceptions: memory running out is then thrown, for the program to say,
+    // where the parser without them ends the process.
+    json j;
+    try {
+        j = json::parse(text);
+    } catch (const json::parse_error&) {
+        return std::nullopt;  // a sweep's lines, or no JSON
+    }
+    if (!j.is_object()) return std::nullopt;
     using Read = std::variant<ReportDocument, std::string>;
     if (j.contains("tune")) {
         auto tune = readFrom<TuneReport>(j, tuneReportFrom);

@@ -528,6 +528,8 @@ std::variant<ReadResult, std::string> readResultFile(const std::string& path) {
             r.header.seed = first.get<std::uint64_t>();
         else
             r.header.seed = std::nullopt;
+    } catch (const std::bad_alloc&) {
+        throw;  // more than memory allows, which the program says; the file is not at fault
     } catch (const std::exception& e) {
         return "not a result of marrowick-sim: " + printable(e.what());
     }

@@ -6,10 +6,12 @@
 #include "cli/commands.h"
 #include "cli/interrupt.h"
 #include "cli/sim_main.h"
+#include "common/memory_reserve.h"
 
 int main(int argc, char** argv) {
     std::ios::sync_with_stdio(false);
     marrowick::cli::installInterruptHandlers();
+    marrowick::holdMemoryReserve();
     // Whatever a run or a thread throws ends here, after every output it began was removed
     // on the way (their destructors): one line, status 1.
     try {

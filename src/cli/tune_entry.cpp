@@ -6,10 +6,12 @@
 
 #include "cli/commands.h"
 #include "cli/interrupt.h"
+#include "common/memory_reserve.h"
 
 int main(int argc, char** argv) {
     std::ios::sync_with_stdio(false);
     marrowick::cli::installInterruptHandlers();
+    marrowick::holdMemoryReserve();
     try {
         std::vector<std::string> args(argv + 1, argv + argc);
         // Called by its own name, it takes tune's options: "marrowick-tune --vary ...".

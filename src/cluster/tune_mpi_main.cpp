@@ -11,6 +11,7 @@
 #include "cli/commands.h"
 #include "cli/interrupt.h"
 #include "cluster/mpi_farm.h"
+#include "common/memory_reserve.h"
 
 namespace {
 
@@ -34,6 +35,7 @@ int main(int argc, char** argv) {
     MPI_Comm_rank(MPI_COMM_WORLD, &rank);
     MPI_Comm_size(MPI_COMM_WORLD, &ranks);
     marrowick::cli::installInterruptHandlers();
+    marrowick::holdMemoryReserve();
     int status = 1;
     try {
         if (provided < MPI_THREAD_SERIALIZED) {

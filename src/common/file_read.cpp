@@ -146,6 +146,33 @@ bool LineReader::fill() {
     }
 }
 
+// Past a few MiB, a line's length is looked for ahead before it is held: a line past the
+// limit is refused without holding it, and one within it is held in one block of its size,
+// where growing by doubling needed half as much again beside it.
+bool LineReader::roomFor(std::string& line, std::size_t take, bool ends) {
+    constexpr std::size_t kLookAhead = std::size_t{4} << 20;
+    if (ends || line.size() + take <= kLookAhead || line.capacity() >= line.size() + take)
+        return true;
+    const off_t here = ::lseek(fd_, 0, SEEK_CUR);
+    if (here < 0) return true;  // not a file that can be read twice: grown as it comes
+    std::size_t length = line.size() + (end_ - at_);
+    std::vector<char> ahead(1 << 16);
+    for (;;) {
+        if (length > maxLine_) break;
+        const ssize_t n = ::read(fd_, ahead.data(), ahead.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        const auto* newline = static_cast<const char*>(std::memchr(ahead.data(), '\n', n));
+        length += newline != nullptr ? static_cast<std::size_t>(newline - ahead.data())
+                                     : static_cast<std::size_t>(n);
+        if (newline != nullptr) break;
+    }
+    if (::lseek(fd_, here, SEEK_SET) != here) return true;
+    if (length > maxLine_) return false;
+    line.reserve(length);
+    return true;
+}
+
 bool LineReader::next(std::string& line) {
     line.clear();
     if (!why_.empty()) return false;
@@ -159,7 +186,7 @@ bool LineReader::next(std::string& line) {
         const auto* newline = static_cast<const char*>(std::memchr(from, '\n', end_ - at_));
         const std::size_t take =
             newline != nullptr ? static_cast<std::size_t>(newline - from) : end_ - at_;
-        if (line.size() + take > maxLine_) {
+        if (line.size() + take > maxLine_ || !roomFor(line, take, newline != nullptr)) {
             why_ = "line " + std::to_string(number_ + 1) + " is longer than " + sizeText(maxLine_);
             return false;
         }

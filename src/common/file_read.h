@@ -43,6 +43,7 @@ class LineReader {
   private:
     LineReader(int fd, std::size_t maxLine) : fd_(fd), maxLine_(maxLine) {}
     bool fill();
+    bool roomFor(std::string& line, std::size_t take, bool ends);
     int fd_;
     std::size_t maxLine_;
     std::vector<char> buffer_ = std::vector<char>(1 << 16);

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <limits>
 #include <memory>
+#include <new>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "battle/hero.h"
 #include "battle/rules_file.h"
 #include "battle/world.h"
+#include "common/memory_reserve.h"
 #include "game/frm_main.h"
 #include "history/store.h"
 #include "lab/chart_command.h"
@@ -330,6 +332,7 @@ std::optional<SimulatorStart> simulatorStart(const QCommandLineParser& parser,
 }  // namespace
 
 int main(int argc, char** argv) {
+    marrowick::holdMemoryReserve();
     givenArguments.assign(argv, argv + argc + 1);
     givenStartupId = qgetenv("DESKTOP_STARTUP_ID");
     if (opensNoWindow(argc, argv) && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
@@ -385,10 +388,17 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "marrowick: --chart needs --input FILE and --output FILE\n");
             return 2;
         }
-        return marrowick::lab::drawChartCommand(
-            {parser.value(options.chart), parser.value(options.input), parser.value(options.output),
-             parser.value(options.size), parser.value(options.metric), parser.value(options.level),
-             parser.values(options.point)});
+        try {
+            return marrowick::lab::drawChartCommand(
+                {parser.value(options.chart), parser.value(options.input),
+                 parser.value(options.output), parser.value(options.size),
+                 parser.value(options.metric), parser.value(options.level),
+                 parser.values(options.point)});
+        } catch (const std::bad_alloc&) {
+            // The chart is written whole or not at all: nothing is left of it.
+            std::fprintf(stderr, "marrowick: --chart: out of memory; nothing written\n");
+            return 1;
+        }
     }
     const auto start = simulatorStart(parser, options);
     const auto rules = marrowick::rulesGiven(parser.value(options.rules).toStdString(),

@@ -356,6 +356,20 @@ void writeHostileResults(const TempDir& dir) {
     std::ofstream(dir / "sparse").close();
     fs::resize_file(dir / "sparse", std::uintmax_t{3} << 30);
     std::ofstream(dir / "deep") << std::string(2'500'000, '[') << std::string(2'500'000, ']');
+    // A valid result whose one point's line is 80 MB (spaces JSON allows), and a screening
+    // of 400 000 effects: readable, but not within the memory the cases allow.
+    const std::string small = readFile(dir / "small");
+    const std::size_t point = small.find('\n') + 1, comma = small.find(',', point) + 1;
+    std::ofstream(dir / "wide") << small.substr(0, comma) << std::string(80'000'000, ' ')
+                                << small.substr(comma);
+    const std::string screening = readFile(dir / "screening");
+    const std::size_t effects = screening.find("\"effects\":[") + 11;
+    const std::size_t end = screening.find('}', effects) + 1;
+    std::ofstream many(dir / "effects");
+    many << screening.substr(0, effects);
+    for (int i = 0; i < 400'000; ++i)
+        many << (i > 0 ? "," : "") << screening.substr(effects, end - effects);
+    many << "]}\n";
 }
 
 // The real program under an address-space limit: what no output needs is not recorded,
@@ -427,17 +441,26 @@ TEST(Memory, RequestsStayWithinTheirMemoryOrAreRefusedFirst) {
         {{"merge", "DIR/claim", "-o", "OUT"}, 400, 2, "holds 0 of its 9604 points"},
         {{"merge", "DIR/sparse", "-o", "OUT"}, 400, 2, "line 1 is longer than 256 MiB"},
         {{"merge", "DIR/deep", "-o", "OUT"}, 400, 2, "nests deeper than 16"},
+        // More than memory allows is said as such, status 1, by every reader: none aborts.
+        {{"merge", "DIR/wide", "-o", "OUT"}, 160, 1, "out of memory"},
+        {{"runs", "DIR/wide", "--csv", "OUT"}, 160, 1, "out of memory"},
+        {{"history", "import", "DIR/wide", "--db", "DIR/h.sqlite"}, 160, 1, "out of memory"},
+        {{"history", "import", "DIR/effects", "--db", "DIR/h.sqlite"}, 300, 1, "out of memory"},
     };
     TempDir fixtures;
     ASSERT_EQ(run({"sweep", "--enemy-power", "5", "--runs", "2", "--steps", "100", "--json",
                    fixtures / "small", "--quiet"})
                   .status,
               0);
+    ASSERT_EQ(run({"sensitivity", "--metric", "final_level", "--trajectories", "2", "--runs", "2",
+                   "--steps", "100", "--json", fixtures / "screening", "--quiet"})
+                  .status,
+              0);
     writeHostileResults(fixtures);
     for (const Case& c : cases) {
         // What a case that succeeds shows is its memory, which the sanitizer build does not
         // bound (below): there it would only take time.
-        if (kSanitized && c.status == 0) continue;
+        if (kSanitized && c.status != 2) continue;
         TempDir dir;
         std::vector<std::string> args{MARROWICK_SIM};
         for (const std::string& a : c.args) {
@@ -446,7 +469,7 @@ TEST(Memory, RequestsStayWithinTheirMemoryOrAreRefusedFirst) {
                                                    : a);
         }
         args.push_back("--quiet");
-        if (c.args[0] == "merge") args.pop_back();
+        if (c.args[0] == "merge" || c.args[0] == "history") args.pop_back();
         std::vector<char*> argv;
         for (std::string& a : args)
             argv.push_back(a.data());
