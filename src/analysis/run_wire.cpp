@@ -199,6 +199,7 @@ Batch decodeBatch(std::string_view bytes) {
 std::string encodePlayed(const PlayedRuns& played) {
     Out o;
     o.number(played.cancelled ? 1 : 0);
+    o.number(played.signal);
     o.number(static_cast<long long>(played.runs.size()));
     for (const RunRecord& r : played.runs)
         put(o, r);
@@ -209,6 +210,7 @@ PlayedRuns decodePlayed(std::string_view bytes) {
     In in(bytes);
     PlayedRuns played;
     played.cancelled = in.number() != 0;
+    played.signal = static_cast<int>(in.number());
     played.runs.resize(in.count(8));
     for (RunRecord& r : played.runs)
         r = getRun(in);

@@ -26,9 +26,11 @@ std::string encodeBatch(const Batch& batch);
 Batch decodeBatch(std::string_view bytes);
 
 // A batch's share of one process: its runs in order; `cancelled` when they were stopped
-// before every one was played, and hold nothing.
+// before every one was played, and hold nothing, with the signal that stopped them (0 where
+// none is known).
 struct PlayedRuns {
     bool cancelled = false;
+    int signal = 0;
     std::vector<RunRecord> runs;
 };
 std::string encodePlayed(const PlayedRuns& played);

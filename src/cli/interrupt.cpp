@@ -26,6 +26,11 @@ int interruptSignal() {
     return gSignal;
 }
 
+void requestInterrupt(int signal) {
+    if (gSignal == 0) gSignal = signal;
+    gRequested.store(true);
+}
+
 int interruptedStatus() {
     return 128 + (gSignal != 0 ? static_cast<int>(gSignal) : SIGINT);
 }

@@ -10,6 +10,9 @@ namespace marrowick::cli {
 std::atomic<bool>& interruptRequested();
 // The signal that set it: SIGINT, SIGTERM, SIGHUP, or 0.
 int interruptSignal();
+// Sets the flag as `signal` would have, where the signal reached another process of the same
+// job (an MPI rank): the work stops here as if it had come here, and says which.
+void requestInterrupt(int signal);
 // The exit status for an interrupted run: 128 + the signal (130 when no signal set the flag).
 int interruptedStatus();
 

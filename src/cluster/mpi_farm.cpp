@@ -2,19 +2,25 @@
 
 #include <mpi.h>
 
+#include <chrono>
+#include <csignal>
+#include <exception>
 #include <limits>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "analysis/pool.h"
 #include "analysis/run_wire.h"
+#include "cli/interrupt.h"
 
 namespace marrowick::cluster {
 
 namespace {
 
-enum Tag { kBatch = 1, kPlayed = 2, kDone = 3 };
+// kCancel: rank 0 asks a rank to stop the share it plays (the job was stopped).
+enum Tag { kBatch = 1, kPlayed = 2, kDone = 3, kCancel = 4 };
 
 void send(const std::string& bytes, int to, Tag tag) {
     if (bytes.size() > static_cast<std::size_t>(std::numeric_limits<int>::max()))
@@ -60,6 +66,50 @@ analysis::PlayedRuns playShare(const analysis::Batch& batch, std::atomic<long lo
     return played;
 }
 
+// `play` on this thread, while another calls `poll` until it is done: at once again where
+// `poll` found something, else 20 ms later. That other thread is the one that calls MPI
+// meanwhile (MPI_THREAD_SERIALIZED); what it throws is thrown here, once `play` is done.
+template <typename Poll, typename Play>
+auto whileWatching(Poll poll, Play play) {
+    std::atomic<bool> playing{true};
+    std::exception_ptr failed;
+    std::thread watcher([&] {
+        try {
+            while (playing.load()) {
+                if (!poll()) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+        } catch (...) {
+            failed = std::current_exception();
+            cli::requestInterrupt(SIGTERM);  // the play stops soon after
+        }
+    });
+    auto stopWatching = [&] {
+        playing = false;
+        watcher.join();
+    };
+    try {
+        auto result = play();
+        stopWatching();
+        if (failed) std::rethrow_exception(failed);
+        return result;
+    } catch (...) {
+        if (watcher.joinable()) stopWatching();
+        throw;
+    }
+}
+
+// Takes rank `from`'s answer to the batch into `got`; a rank stopped by a signal stops the
+// whole job, as the signal stops one process: the command sees itself interrupted, writes
+// what it would write then, and says which signal.
+void takeAnswer(int from, analysis::PlayedRuns& got, std::atomic<long long>* progress) {
+    MPI_Status status;
+    got = analysis::decodePlayed(receive(from, status));
+    if (got.cancelled) cli::requestInterrupt(got.signal != 0 ? got.signal : SIGTERM);
+    if (progress == nullptr) return;
+    for (const analysis::RunRecord& run : got.runs)
+        *progress += run.result.steps;
+}
+
 }  // namespace
 
 int MpiFarm::fold(std::span<const PanelValues> settings, const analysis::PointPlay& play,
@@ -72,19 +122,33 @@ int MpiFarm::fold(std::span<const PanelValues> settings, const analysis::PointPl
     }
     batch.share = 0;
     std::vector<analysis::PlayedRuns> played(static_cast<std::size_t>(ranks_));
-    played[0] = playShare(batch, progress, cancel);
-    bool cancelled = played[0].cancelled;
+    std::vector<char> answered(static_cast<std::size_t>(ranks_), 0);
+    // The others' answers are taken as they come while this rank plays its share, so that
+    // one stopped by a signal stops this one's runs at once, not after its share.
+    played[0] = whileWatching(
+        [&] {
+            int waiting = 0;
+            MPI_Status status;
+            MPI_Iprobe(MPI_ANY_SOURCE, kPlayed, MPI_COMM_WORLD, &waiting, &status);
+            if (waiting == 0) return false;
+            const auto from = static_cast<std::size_t>(status.MPI_SOURCE);
+            takeAnswer(status.MPI_SOURCE, played[from], progress);
+            answered[from] = 1;
+            return true;
+        },
+        [&] { return playShare(batch, progress, cancel); });
+    // Stopped here (a signal to this rank or another): the others stop too, at once.
+    const bool stopped = cancel != nullptr && cancel->load();
     // Every rank answers its share, cancelled or not, before the next batch is sent.
     for (int r = 1; r < ranks_; ++r) {
-        MPI_Status status;
-        analysis::PlayedRuns& got = played[static_cast<std::size_t>(r)];
-        got = analysis::decodePlayed(receive(r, status));
-        cancelled = cancelled || got.cancelled;
-        if (progress == nullptr) continue;
-        for (const analysis::RunRecord& run : got.runs)
-            *progress += run.result.steps;
+        if (answered[static_cast<std::size_t>(r)] != 0) continue;
+        if (stopped) send({}, r, kCancel);
+        takeAnswer(r, played[static_cast<std::size_t>(r)], progress);
     }
-    if (cancelled || (cancel != nullptr && cancel->load())) return play.jobs;
+    bool cancelled = stopped;
+    for (const analysis::PlayedRuns& p : played)
+        cancelled = cancelled || p.cancelled;
+    if (cancelled) return play.jobs;
     const auto shares = static_cast<std::size_t>(ranks_);
     std::vector<analysis::RunRecord> runs(static_cast<std::size_t>(play.runs));
     for (std::size_t p = 0; p < settings.size(); ++p) {
@@ -107,8 +171,23 @@ void serve(const std::atomic<bool>& cancel) {
         MPI_Status status;
         const std::string bytes = receive(0, status);
         if (status.MPI_TAG == kDone) return;
-        send(analysis::encodePlayed(playShare(analysis::decodeBatch(bytes), nullptr, &cancel)), 0,
-             kPlayed);
+        if (status.MPI_TAG == kCancel) continue;  // for a share already answered
+        // Stopped by a signal here, or by rank 0 when the job stops.
+        std::atomic<bool> stop{cancel.load()};
+        analysis::PlayedRuns played = whileWatching(
+            [&] {
+                if (cancel.load()) stop = true;
+                int waiting = 0;
+                MPI_Status asked;
+                MPI_Iprobe(0, kCancel, MPI_COMM_WORLD, &waiting, &asked);
+                if (waiting == 0) return false;
+                receive(0, asked);
+                stop = true;
+                return true;
+            },
+            [&] { return playShare(analysis::decodeBatch(bytes), nullptr, &stop); });
+        if (played.cancelled) played.signal = cli::interruptSignal();
+        send(analysis::encodePlayed(played), 0, kPlayed);
     }
 }
 

@@ -3,7 +3,8 @@
 # machine) write the bytes one process writes: a search of two goals (NSGA-II, a generation
 # at a time), one of one goal (gaco), and a screening. Skips (77), saying why, where there is
 # no marrowick-tune-mpi or mpirun cannot start. The job tune --emit-slurm prints does the
-# same. Usage: mpi_tune.sh MARROWICK_SIM TUNE_MPI
+# same. A signal to one rank stops the whole job as it stops one process. Usage: mpi_tune.sh
+# MARROWICK_SIM TUNE_MPI
 set -uo pipefail
 sim=$1 mpi=$2
 skip() { echo "SKIP: $*"; exit 77; }
@@ -46,5 +47,43 @@ SLURM_NTASKS=3 SLURM_CPUS_PER_TASK=2 bash job.sbatch >job.out 2>&1 \
   || { echo "the emitted job failed: $(tail -3 job.out)"; fails=$((fails + 1)); }
 "$sim" "${gaco[@]}" --json alone.json --quiet >/dev/null
 cmp -s alone.json job.json || { echo "the emitted job's document differs"; fails=$((fails + 1)); }
+# signalled NAME SIGNAL ARGS...: the command over three ranks, with rank 2 alone sent SIGNAL
+# once its handler is in place (its SigCgt mask says so): the whole job stops as one process
+# would, with 128 + SIGNAL, writes no document and stores nothing.
+signalled() {
+  local name=$1 signal=$2
+  shift 2
+  local number
+  number=$(kill -l "$signal")
+  mpirun -n 3 "$mpi" "$@" --jobs 1 --json "sig.$name.json" --db "sig.$name.db" --quiet \
+    >"sig.$name.out" 2>"sig.$name.err" &
+  local job=$! rank="" deadline=$((SECONDS + 60))
+  while [ -z "$rank" ] && [ $SECONDS -lt $deadline ]; do
+    for pid in $(pgrep -f "^$mpi $1 "); do
+      grep -qz '^OMPI_COMM_WORLD_RANK=2$' "/proc/$pid/environ" 2>/dev/null || continue
+      local caught
+      caught=$(sed -n 's/^SigCgt:\t//p' "/proc/$pid/status" 2>/dev/null)
+      [ -n "$caught" ] && (( (0x$caught >> (number - 1)) & 1 )) && rank=$pid
+    done
+    [ -n "$rank" ] || sleep 0.05
+  done
+  [ -n "$rank" ] || { echo "$name: rank 2 never handled $signal"; kill "$job"; fails=$((fails + 1)); return; }
+  kill "-$signal" "$rank"
+  wait "$job"
+  local status=$?
+  [ "$status" -eq $((128 + number)) ] \
+    || { echo "$name: $signal to rank 2 gave status $status: $(head -3 "sig.$name.err")"; fails=$((fails + 1)); }
+  grep -q "interrupted" "sig.$name.err" \
+    || { echo "$name: $signal to rank 2 was not said: $(head -3 "sig.$name.err")"; fails=$((fails + 1)); }
+  [ ! -e "sig.$name.json" ] || { echo "$name: a document was written"; fails=$((fails + 1)); }
+  local stored
+  stored=$("$sim" history list --db "sig.$name.db" | wc -l)
+  [ "$stored" -eq 1 ] || { echo "$name: $((stored - 1)) entries stored"; fails=$((fails + 1)); }
+}
+signalled tune TERM tune --vary enemy-power,exp-rate,lvup-speed \
+  --goal 'median(battles_to_level_10) <= 150' --runs 8 --steps 1000000 --budget 100000
+signalled screening INT sensitivity --metric battles_to_level_10 --trajectories 400 --runs 8 \
+  --steps 1000000
+
 [ "$fails" -eq 0 ] && echo "mpi_tune: three ranks write what one process writes"
 [ "$fails" -eq 0 ]
