@@ -541,4 +541,23 @@ std::variant<ReadResult, std::string> readResultFile(const std::string& path) {
     return r;
 }
 
+std::vector<Goal> goalsOfPointLine(std::string_view line) {
+    std::vector<Goal> goals;
+    if (tooDeep(line)) return goals;
+    json point;
+    try {
+        point = json::parse(line);
+    } catch (const json::parse_error&) {
+        return goals;
+    }
+    if (!point.is_object() || !point.contains("goals") || !point["goals"].is_array()) return goals;
+    for (const json& g : point["goals"]) {
+        if (!g.is_object() || !g.contains("goal") || !g["goal"].is_string()) return {};
+        auto goal = parseGoal(g["goal"].get<std::string>());
+        if (!std::holds_alternative<Goal>(goal)) return {};
+        goals.push_back(std::get<Goal>(goal));
+    }
+    return goals;
+}
+
 }  // namespace marrowick::analysis

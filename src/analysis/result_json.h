@@ -10,6 +10,7 @@
 #include <string_view>
 #include <variant>
 
+#include "analysis/goals.h"
 #include "analysis/result.h"
 #include "analysis/sweep.h"
 #include "common/file_read.h"
@@ -51,6 +52,10 @@ std::string pointLine(const PointResult& point);
 // Reading back what the two above wrote; on failure, why in a few words.
 std::variant<SweepHeader, std::string> parseHeader(std::string_view line);
 std::variant<PointResult, std::string> parsePoint(std::string_view line);
+
+// The goals a point's line was measured against, as a sweep's --goal wrote them beside its
+// numbers; none where it holds none, or where one does not read as a goal.
+std::vector<Goal> goalsOfPointLine(std::string_view line);
 
 // Result files are read a line at a time; no line of a result is longer than this (a point
 // of about 300 000 samples), and a longer one is refused.

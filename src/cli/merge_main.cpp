@@ -2,6 +2,8 @@
 // written, read a point at a time. Point p is shard p mod N's, and each shard holds its points
 // in order, so the merge takes the next line of one shard after another: it holds one point
 // per shard, whatever the sweep's size.
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <map>
@@ -73,9 +75,61 @@ std::string againCommand(std::vector<int> again, int count) {
            " --cpus-per-task=N sweep.sbatch (N at most a node's CPUs)";
 }
 
+// Why `count` shards cannot all be open at once, after the limit of open files was raised as
+// far as this process may: nullopt when they can. A merge holds every shard open, a line of
+// each at a time.
+std::optional<std::string> whyNotAllOpen(std::size_t count) {
+    constexpr rlim_t kBeside = 32;  // standard streams, the outputs, the history, the library's
+    const rlim_t needed = static_cast<rlim_t>(count) + kBeside;
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur >= needed) return std::nullopt;
+    const rlim_t raised =
+        limit.rlim_max == RLIM_INFINITY ? needed : std::min(needed, limit.rlim_max);
+    if (raised > limit.rlim_cur) {
+        limit.rlim_cur = raised;
+        setrlimit(RLIMIT_NOFILE, &limit);
+        getrlimit(RLIMIT_NOFILE, &limit);
+    }
+    if (limit.rlim_cur >= needed) return std::nullopt;
+    return std::to_string(count) + " shards cannot all be open at once: this process may open " +
+           std::to_string(limit.rlim_cur) + " files; raise the limit (ulimit -n " +
+           std::to_string(needed) + ") and merge again";
+}
+
+// The partial results (FILE.part, as a sweep keeps its --json while it plays) of shards of
+// `sweep` beside the files given, by shard index.
+std::map<int, std::string> partialShards(const std::vector<std::string>& files,
+                                         const analysis::SweepHeader& sweep) {
+    std::map<int, std::string> found;
+    std::vector<fs::path> folders;
+    for (const std::string& file : files) {
+        const fs::path folder = fs::path(file).parent_path();
+        if (std::find(folders.begin(), folders.end(), folder) == folders.end())
+            folders.push_back(folder);
+    }
+    for (const fs::path& folder : folders) {
+        std::error_code ec;
+        for (const auto& entry : fs::directory_iterator(folder.empty() ? "." : folder, ec)) {
+            const fs::path path = folder.empty() ? entry.path().filename() : entry.path();
+            if (path.extension() != ".part") continue;
+            auto opened = analysis::SweepReader::open(path.string());
+            if (const auto* reader = std::get_if<analysis::SweepReader>(&opened)) {
+                const analysis::SweepHeader& h = reader->header();
+                if (h.shardCount == sweep.shardCount && h.sameSweep(sweep))
+                    found.emplace(h.shardIndex, path.string());
+            }
+        }
+    }
+    return found;
+}
+
 // Each file opened and its header read; the first that reads names the sweep.
 Checked openShards(const std::vector<std::string>& files) {
     Checked c;
+    if (auto why = whyNotAllOpen(files.size())) {
+        c.faults.push_back(*why);
+        return c;
+    }
     std::vector<std::string> unread;  // files whose header does not read
     std::vector<std::pair<std::string, analysis::SweepReader>> read;
     for (const std::string& file : files) {
@@ -129,9 +183,19 @@ Checked openShards(const std::vector<std::string>& files) {
     c.header.shardIndex = 0;
     c.header.shardCount = 1;
     const int count = c.count = first->shardCount;
+    const std::map<int, std::string> partial = partialShards(files, *first);
     std::vector<std::string> missing;
     for (int i = 0; i < count; ++i) {
         if (byIndex.contains(i)) continue;
+        if (auto part = partial.find(i); part != partial.end()) {
+            // Its work is there, in part: nothing to play again from the start.
+            c.faults.push_back("shard " + std::to_string(i) + "/" + std::to_string(count) +
+                               " has only a partial result (\"" + part->second +
+                               "\"): it is still being written, or was cut short (go on with "
+                               "--resume " +
+                               part->second + ")");
+            continue;
+        }
         missing.push_back(std::to_string(i) + "/" + std::to_string(count));
         c.again.push_back(i);
     }
@@ -235,6 +299,16 @@ class PointStream {
     analysis::PointResult point_;
 };
 
+// The goals the first shard's first point was measured against (sweep --goal); none where
+// it holds none.
+std::vector<analysis::Goal> goalsOfShards(const Checked& checked) {
+    if (checked.shards.empty()) return {};
+    std::string why, line;
+    auto reader = LineReader::open(checked.shards.front().file, analysis::kMaxResultLine, why);
+    if (!reader || !reader->next(line) || !reader->next(line)) return {};
+    return analysis::goalsOfPointLine(line);
+}
+
 void refuse(std::ostream& err, std::string_view program, const std::vector<std::string>& faults,
             const std::vector<int>& again, int count) {
     err << program << ": ";
@@ -285,12 +359,17 @@ int mergeAs(const MergeOptions& o, Console console, const std::string& program) 
     auto history = openHistory(o.db, console.err, program);
     if (!history) return kExitUsage;
     const std::string started = history::utcNow();
+    // The goals the shards were measured against go on, unless others are given.
+    const std::vector<analysis::Goal> goals = o.goals.empty() ? goalsOfShards(checked) : o.goals;
+    if (o.goals.empty() && !goals.empty())
+        console.err << program << ": each point measured against the shards' goals, "
+                    << analysis::goalsText(goals) << " (--goal measures others)\n";
 
-    writeResultHeads(checked.header, *out, o.goals);
+    writeResultHeads(checked.header, *out, goals);
     PointStream stream(checked);
     auto next = [&]() -> const analysis::PointResult* {
         const analysis::PointResult* p = stream.next();
-        if (p != nullptr) writeResultPoint(*p, *out, o.goals, checked.header);
+        if (p != nullptr) writeResultPoint(*p, *out, goals, checked.header);
         return p;
     };
     std::vector<int> again;
@@ -309,7 +388,7 @@ int mergeAs(const MergeOptions& o, Console console, const std::string& program) 
     std::optional<std::variant<long long, history::Error>> saved;
     if (*history) {
         saved = (*history)->save(
-            history::StoredSweep::of(checked.header, o.name, started, analysis::goalsText(o.goals)),
+            history::StoredSweep::of(checked.header, o.name, started, analysis::goalsText(goals)),
             checked.header.grid.size(), next, {}, whole);
     }
     // Without a history, or past one that failed, the files still get every point; a refusal

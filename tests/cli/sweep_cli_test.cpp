@@ -612,6 +612,81 @@ TEST(Sweep, MergeNamesEveryShardToRunAgain) {
     }
 }
 
+// A merge says what is true of its shards: the goals they were measured against go on (and
+// it says so), a shard with only its partial result is named as such, not as one to play
+// again, and shards past the limit of open files are merged once the limit is raised as far
+// as the process may, or refused with the limit to ask for, not called missing.
+TEST(Sweep, AMergeSaysWhatIsTrueOfItsShards) {
+    TempDir dir;
+    const auto sweep = with(kSweep, {"--goal", "final_level >= 3"});
+    std::vector<std::string> shards;
+    for (int i = 0; i < 2; ++i) {
+        shards.push_back(dir / ("goal" + std::to_string(i)));
+        ASSERT_EQ(
+            run(with(sweep, {"--shard", std::to_string(i) + "/2", "--json", shards.back()})).status,
+            0);
+    }
+    ASSERT_EQ(run(with(sweep, {"--json", dir / "whole"})).status, 0);
+    const Ran merged = run({"merge", shards[0], shards[1], "-o", dir / "merged"});
+    ASSERT_EQ(merged.status, 0) << merged.err;
+    EXPECT_EQ(readFile(dir / "merged"), readFile(dir / "whole"));
+    EXPECT_NE(merged.err.find("measured against the shards' goals, final_level >= 3"),
+              std::string::npos)
+        << merged.err;
+
+    fs::rename(shards[1], shards[1] + ".part");  // as a shard still playing keeps it
+    const Ran partial = run({"merge", shards[0], "-o", dir / "x"});
+    EXPECT_EQ(partial.status, 2);
+    EXPECT_NE(partial.err.find("shard 1/2 has only a partial result (\"" + shards[1] + ".part\")"),
+              std::string::npos)
+        << partial.err;
+    EXPECT_EQ(partial.err.find("missing"), std::string::npos) << partial.err;
+
+    // 40 shards of 60 points, merged by a process whose limit of open files is 48.
+    const std::vector<std::string> wide{"sweep", "--enemy-power", "1..30", "--escape",
+                                        "20,40", "--steps",       "50",    "--quiet"};
+    std::vector<std::string> merge{"merge"};
+    for (int i = 0; i < 40; ++i) {
+        merge.push_back(dir / ("wide" + std::to_string(i)));
+        ASSERT_EQ(
+            run(with(wide, {"--shard", std::to_string(i) + "/40", "--json", merge.back()})).status,
+            0);
+    }
+    ASSERT_EQ(run(with(wide, {"--json", dir / "wide"})).status, 0);
+    for (const rlim_t hard : {rlim_t{200}, rlim_t{48}}) {
+        std::vector<std::string> args = with(merge, {"-o", dir / "wide-merged"});
+        args.insert(args.begin(), MARROWICK_SIM);
+        std::vector<char*> argv;
+        for (std::string& a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        const std::string err = dir / "err";
+        const pid_t child = fork();
+        if (child == 0) {
+            const rlimit limit{48, hard};
+            setrlimit(RLIMIT_NOFILE, &limit);
+            const int to = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            dup2(to, 2);
+            execv(argv[0], argv.data());
+            _exit(127);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status));
+        const std::string said = readFile(err);
+        if (hard == 200) {
+            EXPECT_EQ(WEXITSTATUS(status), 0) << said;
+            EXPECT_EQ(readFile(dir / "wide-merged"), readFile(dir / "wide"));
+        } else {
+            EXPECT_EQ(WEXITSTATUS(status), 2) << said;
+            EXPECT_NE(said.find("40 shards cannot all be open at once: this process may open 48 "
+                                "files; raise the limit (ulimit -n 72)"),
+                      std::string::npos)
+                << said;
+        }
+    }
+}
+
 // A merged sweep goes to the history like any other; a shard stored alone is listed as one.
 TEST(History, AMergedSweepIsStoredAndAShardListedAsOne) {
     TempDir dir;
