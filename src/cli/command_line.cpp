@@ -1,5 +1,6 @@
 #include "cli/command_line.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
@@ -12,10 +13,14 @@ std::string settingOption(int entry) {
     return "--" + settingName(entry);
 }
 
-std::string ruleOptions(const Rules& rules, const std::string& between) {
+std::string ruleOptions(const Rules& rules, const std::string& between,
+                        const std::vector<std::string>& leftOut) {
     std::string options;
-    for (const std::string& assignment : ruleAssignments(rules))
+    for (const std::string& assignment : ruleAssignments(rules)) {
+        const std::string name = assignment.substr(0, assignment.find('='));
+        if (std::find(leftOut.begin(), leftOut.end(), name) != leftOut.end()) continue;
         options += between + "--rule " + assignment;
+    }
     return options;
 }
 

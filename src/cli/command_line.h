@@ -3,6 +3,7 @@
 // alone, a setting's option, a word of a job's script.
 
 #include <string>
+#include <vector>
 
 #include "analysis/runs.h"
 #include "battle/rules.h"
@@ -15,7 +16,10 @@ namespace marrowick::cli {
 std::string replayCommand(const analysis::PointRuns& point, int run);
 // `between` + "--rule NAME=VALUE" for each constant of `rules` not the game's own, in the
 // table's order: what plays them again without their file.
-std::string ruleOptions(const Rules& rules, const std::string& between = " ");
+// `leftOut` names constants the command sets another way (swept, or searched), which a
+// --rule beside would contradict.
+std::string ruleOptions(const Rules& rules, const std::string& between = " ",
+                        const std::vector<std::string>& leftOut = {});
 // "--enemy-power": the option of settings panel entry `entry`.
 std::string settingOption(int entry);
 // A word bash reads as it stands, on one line: in single quotes, any quote in it closed and

@@ -801,6 +801,13 @@ std::variant<SweepOptions, ExitNow> finishSweep(SweepParse& p) {
     p.o.db = dbPath(p.dbOption, p.db);
     if (auto why = takeRuleAxes(p.rules, p.o.ruleAxes)) return refuse(*why);
     if (auto refused = p.rules.into(p.o.rules, commandName("sweep"))) return *refused;
+    // A constant swept takes its values from the axis at every point, whatever a rules file
+    // sets it to: the sweep's own rules keep the game's value there, so that a result says
+    // only what played, and its job (which cannot both set and sweep it) writes the same.
+    for (const analysis::RuleAxis& a : p.o.ruleAxes) {
+        const RuleInfo& rule = analysis::ruleOfKnob(a.knob);
+        p.o.rules.*rule.value = kDefaultRules.*rule.value;
+    }
     return p.o;
 }
 

@@ -238,7 +238,7 @@ std::string partialName(const std::string& json) {
 // own, continued). Nothing in it is written twice: the shard and the shard count come from
 // the array, the CPUs from the task, the folder from one variable.
 std::string slurmJob(const std::string& program, const std::string& sweep,
-                     const std::string& folder, const std::string& goals) {
+                     const std::string& folder, const std::string& merging) {
     const std::string p = shellWord(program);
     return "#!/bin/bash\n"
            "# A Slurm array job: one marrowick-sim sweep played in shards, one per array task.\n"
@@ -252,8 +252,8 @@ std::string slurmJob(const std::string& program, const std::string& sweep,
            "/, where sbatch ran); requeued after\n"
            "# preemption, it goes on from the points it had finished. Once all have finished:\n"
            "#   " +
-           p + " merge " + folder + "/shard-*.jsonl -o sweep.jsonl" + goals +
-           " --db\n"
+           p + " merge " + folder + "/shard-*.jsonl" + merging +
+           "\n"
            "#SBATCH --job-name=" +
            folder +
            "\n"
@@ -277,6 +277,22 @@ std::string slurmJob(const std::string& program, const std::string& sweep,
            "\"$shard.part\"\n";
 }
 
+// What the merge the job names writes: the sweep's own outputs, its history and its name
+// (by default the whole result as sweep.jsonl, stored in the default history), and its goals.
+std::string mergeOptions(const SweepOptions& o, const std::string& goals) {
+    std::string merging =
+        " -o " + (o.json.empty() ? std::string("sweep.jsonl") : shellWord(o.json));
+    for (const auto& [option, file] : {std::pair{"--summary", &o.summary},
+                                       {"--milestones", &o.milestones},
+                                       {"--series", &o.series}}) {
+        if (!file->empty()) merging += std::string(" ") + option + " " + shellWord(*file);
+    }
+    merging += goals;
+    merging += " --db" + (o.db && !o.db->empty() ? " " + shellWord(*o.db) : std::string());
+    if (!o.name.empty()) merging += " --name " + shellWord(o.name);
+    return merging;
+}
+
 // A Slurm array job that plays this sweep, a shard per array task (the text of the job
 // template installed under share/marrowick/slurm, with the sweep filled in).
 int emitSlurm(const SweepOptions& o, const analysis::SweepHeader& header, Console console) {
@@ -294,7 +310,10 @@ int emitSlurm(const SweepOptions& o, const analysis::SweepHeader& header, Consol
     if (!goals.empty()) sweep += " \\\n   " + goals;
     // Rules not the game's own, rule by rule: the job needs no file on the nodes; then each
     // constant swept, by its values.
-    sweep += ruleOptions(o.rules, " \\\n    ");
+    std::vector<std::string> swept;
+    for (const analysis::RuleAxis& a : o.ruleAxes)
+        swept.push_back(analysis::knobKey(a.knob));
+    sweep += ruleOptions(o.rules, " \\\n    ", swept);
     for (const analysis::RuleAxis& a : o.ruleAxes) {
         std::string values;
         for (int v : a.values)
@@ -303,7 +322,8 @@ int emitSlurm(const SweepOptions& o, const analysis::SweepHeader& header, Consol
     }
     if (o.yes) sweep += " --yes";
     console.out << slurmJob(ownPath(), sweep,
-                            "marrowick-sweep-" + analysis::sweepFingerprint(header), goals);
+                            "marrowick-sweep-" + analysis::sweepFingerprint(header),
+                            mergeOptions(o, goals));
     return flushed(console.out, console.err) ? 0 : kExitFailed;
 }
 

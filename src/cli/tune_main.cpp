@@ -69,8 +69,13 @@ std::string jobOptions(const TuneOptions& o) {
     add("--json " + shellWord(o.json.empty() ? std::string("tune.json") : o.json));
     if (o.db) add("--db" + (o.db->empty() ? std::string() : " " + shellWord(*o.db)));
     if (!o.name.empty()) add("--name " + shellWord(o.name));
-    // Rules not the game's own, rule by rule: the job needs no file on the nodes.
-    args += ruleOptions(o.rules, " \\\n    ");
+    // Rules not the game's own, rule by rule: the job needs no file on the nodes; a constant
+    // searched is left to --vary.
+    std::vector<std::string> searched;
+    for (const auto& range : o.ranges) {
+        if (analysis::isRuleKnob(range[0])) searched.push_back(analysis::knobKey(range[0]));
+    }
+    args += ruleOptions(o.rules, " \\\n    ", searched);
     return args;
 }
 

@@ -852,6 +852,24 @@ TEST(Sweep, TheSlurmJobTakesEverythingFromTheArray) {
     const Ran other = run({"sweep", "--emit-slurm", "--enemy-power", "1..30", "--exp-rate",
                            "1..301:10", "--runs", "64", "--steps", "99999"});
     EXPECT_NE(folderOf(other.out), folder);
+
+    // The outputs, history and name asked for are the merge's; a constant a rules file sets
+    // and the sweep sweeps is the axis's alone, in the job as on one machine.
+    TempDir dir;
+    std::ofstream(dir / "q.toml") << "[level_up]\nhp_divisor = 4\n";
+    const Ran outputs =
+        run({"sweep", "--emit-slurm", "--enemy-power", "1..3", "--rules", dir / "q.toml", "--rule",
+             "level_up.hp_divisor=3..5", "--rule", "inn.price_percent=50", "--json", "all.jsonl",
+             "--summary", "s.csv", "--db", "h.sqlite", "--name", "wide"});
+    ASSERT_EQ(outputs.status, 0) << outputs.err;
+    EXPECT_NE(outputs.out.find("/shard-*.jsonl -o 'all.jsonl' --summary 's.csv' --db 'h.sqlite' "
+                               "--name 'wide'\n"),
+              std::string::npos)
+        << outputs.out;
+    EXPECT_NE(outputs.out.find("--rule inn.price_percent=50"), std::string::npos) << outputs.out;
+    EXPECT_EQ(outputs.out.find("--rule level_up.hp_divisor=4"), std::string::npos) << outputs.out;
+    EXPECT_NE(outputs.out.find("--rule level_up.hp_divisor=3,4,5"), std::string::npos)
+        << outputs.out;
 }
 
 // A shard asks for --yes by its own points, not the grid's; a sweep's --json never replaces

@@ -47,6 +47,14 @@ SLURM_NTASKS=3 SLURM_CPUS_PER_TASK=2 bash job.sbatch >job.out 2>&1 \
   || { echo "the emitted job failed: $(tail -3 job.out)"; fails=$((fails + 1)); }
 "$sim" "${gaco[@]}" --json alone.json --quiet >/dev/null
 cmp -s alone.json job.json || { echo "the emitted job's document differs"; fails=$((fails + 1)); }
+# A constant a rules file sets and the search searches is left to --vary in the job: a --rule
+# beside it would fail every task ("both swept and set").
+printf '[level_up]\nhp_divisor = 4\n' >q.toml
+"$sim" tune --vary enemy-power,rule:level_up.hp_divisor=3..6 --rules q.toml \
+  --rule inn.price_percent=50 --goal 'final_level >= 5' --emit-slurm >rules.sbatch
+if grep -q -- '--rule level_up.hp_divisor' rules.sbatch || ! grep -q -- '--rule inn.price_percent=50' rules.sbatch; then
+  echo "the emitted job's rules: $(grep -- --rule rules.sbatch)"; fails=$((fails + 1))
+fi
 # signalled NAME SIGNAL ARGS...: the command over three ranks, with rank 2 alone sent SIGNAL
 # once its handler is in place (its SigCgt mask says so): the whole job stops as one process
 # would, with 128 + SIGNAL, writes no document and stores nothing.
