@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
@@ -123,7 +124,9 @@ Error failure(sqlite3* db, const std::string& path, std::string_view doing) {
         why = "another program keeps it busy; try again when it is done";
     if (code == SQLITE_READONLY || code == SQLITE_CANTOPEN || code == SQLITE_PERM)
         why = "it cannot be written here (" + why + ")";
-    if (code == SQLITE_FULL) why = "the disk is full";
+    // A log that could not be sized is said as an I/O error; the system's own errno tells.
+    if (code == SQLITE_FULL || (db != nullptr && sqlite3_system_errno(db) == ENOSPC))
+        why = "the disk is full";
     return "cannot " + std::string(doing) + " the history \"" + path + "\": " + why;
 }
 
@@ -391,6 +394,25 @@ void removeLogLeftBy(const std::string& path) {
     ::close(fd);  // and the lock with it
 }
 
+// A log that holds nothing (an empty -wal) and that no connection uses is what a writer left
+// that could not start on a full disk: removed, as SQLite removes it at its last close, so
+// that it does not stand in the way of every reader after ("disk I/O error").
+void removeEmptyLogLeftBy(const std::string& path) {
+    std::error_code ec;
+    if (fs::exists(path + "-wal", ec) && fs::file_size(path + "-wal", ec) == 0 && !ec)
+        removeLogLeftBy(path);
+}
+
+// Removes an empty log left beside the history once the connection opened after it has gone
+// too, where the opening failed.
+struct EmptyLogGoes {
+    const std::string& path;
+    bool opened = false;
+    ~EmptyLogGoes() {
+        if (!opened) removeEmptyLogLeftBy(path);
+    }
+};
+
 // A history that cannot be read as a writer would, where no writer had it open (no log lay
 // beside it): the disk may have no room for the log's files. It is read as immutable then,
 // and what the attempt left beside it is removed.
@@ -421,6 +443,8 @@ std::variant<std::unique_ptr<Store>, Error> Store::open(const std::string& path,
     if (!exists && !parent.empty()) fs::create_directories(parent, ec);
     const bool wasEmpty = !exists || st.st_size == 0;
 
+    removeEmptyLogLeftBy(path);
+    EmptyLogGoes onFailure{path};  // after `db`, declared below, is closed
     const bool logBefore = logBeside(path);
     auto connected = connect(path, mode);
     if (auto* why = std::get_if<Error>(&connected)) return *why;
@@ -442,6 +466,7 @@ std::variant<std::unique_ptr<Store>, Error> Store::open(const std::string& path,
         if (auto why = prepareToWrite(db.get(), path, wasEmpty)) return *why;
         version = kSchemaVersion;
     }
+    onFailure.opened = true;
     return std::unique_ptr<Store>(new Store(db.release(), path, version));
 }
 

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <atomic>
@@ -414,6 +415,37 @@ TEST(Store, ADamagedEntryIsListedAndDeletedAndWritesGoOnBesideIt) {
     EXPECT_NE(std::get<Error>(bad).find("sweep 8 holds a damaged point"), std::string::npos);
     EXPECT_TRUE(std::holds_alternative<long long>(older->save(small.sweep, small.points)));
     EXPECT_TRUE(std::get<bool>(older->remove(8)));
+}
+
+// A writer that cannot start for want of room (here a limit on the size of files, as a full
+// disk would) leaves no log behind, where an empty -wal and a cut -shm made every reader
+// after fail with "disk I/O error".
+TEST(Store, AWriterWithoutRoomLeavesNoLogBehind) {
+    TempDir dir;
+    const SmallSweep small;
+    const std::string path = dir / "h.sqlite";
+    {
+        auto store = opened(path);
+        ASSERT_TRUE(store);
+        ASSERT_TRUE(std::holds_alternative<long long>(store->save(small.sweep, small.points)));
+    }
+    const pid_t child = fork();
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails, as on a full disk
+        const rlimit room{20 << 10, 20 << 10};
+        setrlimit(RLIMIT_FSIZE, &room);
+        auto refused = Store::open(path);
+        _exit(std::holds_alternative<Error>(refused) ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "a writer without room was let in";
+    EXPECT_FALSE(fs::exists(path + "-wal"));
+    EXPECT_FALSE(fs::exists(path + "-shm"));
+    auto reader = Store::open(path, Store::Mode::Read);
+    ASSERT_TRUE(std::holds_alternative<std::unique_ptr<Store>>(reader)) << std::get<Error>(reader);
+    EXPECT_EQ(std::get<0>(std::get<0>(reader)->list()).size(), 1u);
 }
 
 // A report keeps its document, its goals and its count beside the sweeps, and goes whole
