@@ -12,6 +12,8 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
+#include <set>
 #include <thread>
 
 #include "common/printable.h"
@@ -394,10 +396,39 @@ void removeLogLeftBy(const std::string& path) {
     ::close(fd);  // and the lock with it
 }
 
+// The histories this process holds open, by their canonical paths. Their logs are not this
+// process's to look at: its fcntl locks on a file all go when any descriptor of that file
+// closes, SQLite's with them, and a lock taken here never conflicts with its own.
+std::mutex gHeldMutex;
+std::multiset<std::string> gHeld;
+
+std::string heldKey(const std::string& path) {
+    std::error_code ec;
+    const fs::path canonical = fs::weakly_canonical(path, ec);
+    return ec ? path : canonical.string();
+}
+
+void holdHere(const std::string& path, bool held) {
+    const std::string key = heldKey(path);
+    const std::lock_guard lock(gHeldMutex);
+    if (held) {
+        gHeld.insert(key);
+    } else if (auto at = gHeld.find(key); at != gHeld.end()) {
+        gHeld.erase(at);
+    }
+}
+
+bool heldHere(const std::string& path) {
+    const std::string key = heldKey(path);
+    const std::lock_guard lock(gHeldMutex);
+    return gHeld.contains(key);
+}
+
 // A log that holds nothing (an empty -wal) and that no connection uses is what a writer left
 // that could not start on a full disk: removed, as SQLite removes it at its last close, so
 // that it does not stand in the way of every reader after ("disk I/O error").
 void removeEmptyLogLeftBy(const std::string& path) {
+    if (heldHere(path)) return;
     std::error_code ec;
     if (fs::exists(path + "-wal", ec) && fs::file_size(path + "-wal", ec) == 0 && !ec)
         removeLogLeftBy(path);
@@ -453,7 +484,7 @@ std::variant<std::unique_ptr<Store>, Error> Store::open(const std::string& path,
     if (std::holds_alternative<Error>(contents) &&
         readAgainAsImmutable(db.get(), mode, logBefore)) {
         db.reset();
-        removeLogLeftBy(path);
+        if (!heldHere(path)) removeLogLeftBy(path);
         connected = connect(path, mode, ReadAs::Immutable);
         if (auto* why = std::get_if<Error>(&connected)) return *why;
         db = std::move(std::get<Connection>(connected));
@@ -470,8 +501,14 @@ std::variant<std::unique_ptr<Store>, Error> Store::open(const std::string& path,
     return std::unique_ptr<Store>(new Store(db.release(), path, version));
 }
 
+Store::Store(sqlite3* db, std::string path, int version)
+    : db_(db), path_(std::move(path)), version_(version) {
+    holdHere(path_, true);
+}
+
 Store::~Store() {
     sqlite3_close(db_);
+    holdHere(path_, false);
 }
 
 namespace {

@@ -123,8 +123,7 @@ class Store {
     static constexpr std::size_t kBatchPoints = 64;
 
   private:
-    Store(sqlite3* db, std::string path, int version)
-        : db_(db), path_(std::move(path)), version_(version) {}
+    Store(sqlite3* db, std::string path, int version);
     // Why writing failed (SQLite's error, or `why`), once the open transaction is rolled
     // back and sweep `id` (if any) removed.
     Error discardUnfinished(long long id, std::optional<Error> why = std::nullopt);

@@ -446,6 +446,19 @@ TEST(Store, AWriterWithoutRoomLeavesNoLogBehind) {
     auto reader = Store::open(path, Store::Mode::Read);
     ASSERT_TRUE(std::holds_alternative<std::unique_ptr<Store>>(reader)) << std::get<Error>(reader);
     EXPECT_EQ(std::get<0>(std::get<0>(reader)->list()).size(), 1u);
+
+    // The log of a history this process holds open is its own: another opening leaves it, and
+    // the locks SQLite holds on it, alone.
+    reader = std::unique_ptr<Store>();
+    auto holder = opened(path);
+    ASSERT_TRUE(holder);
+    EXPECT_EQ(std::get<0>(holder->list()).size(), 1u);  // its reading made an empty -wal
+    auto second = opened(path);
+    ASSERT_TRUE(second);
+    ASSERT_TRUE(std::holds_alternative<long long>(second->save(small.sweep, small.points)));
+    second.reset();
+    EXPECT_EQ(std::get<0>(holder->list()).size(), 2u);
+    ASSERT_TRUE(std::holds_alternative<long long>(holder->save(small.sweep, small.points)));
 }
 
 // A report keeps its document, its goals and its count beside the sweeps, and goes whole
