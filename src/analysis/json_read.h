@@ -2,9 +2,12 @@
 // Reading the analysis layer's JSON documents back: the helpers every reader shares. For the
 // layer's own sources only; nlohmann's json stays out of its public headers.
 
+#include <algorithm>
+#include <cmath>
 #include <new>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -29,6 +32,16 @@ Rules rulesFrom(const json& j);
 // The game's own rules with the changes of an object {NAME: value}; throws on a name not a
 // rule's or a value outside its range.
 Rules ruleChangesFrom(const json& changes);
+
+// Throws, naming `what`, where both `low` and `high` are known and `low` lies above `high`
+// (beyond the rounding of a sum): an interval or an order that no computation gives, as a
+// hand-edited file may hold.
+inline void inOrder(double low, double high, const char* what) {
+    if (std::isnan(low) || std::isnan(high)) return;
+    if (low > high + 1e-9 * std::max(std::fabs(low), std::fabs(high)))
+        throw std::invalid_argument(std::string(what) + " out of order (" + std::to_string(low) +
+                                    " above " + std::to_string(high) + ")");
+}
 
 // What a failure to read a document says, in a few words.
 inline std::string whyOf(const std::exception& e) {

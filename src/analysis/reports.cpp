@@ -201,6 +201,7 @@ std::vector<GoalEstimate> estimatesFrom(const json& j, std::size_t goals) {
     for (const json& g : j) {
         out.push_back({valueOf(g.at("value")), valueOf(g.at("low")), valueOf(g.at("high")),
                        missOf(g.at("miss"))});
+        json_read::inOrder(out.back().low, out.back().high, "a goal's interval");
     }
     if (out.size() != goals) throw std::invalid_argument("a confirmation of other goals");
     return out;
@@ -276,6 +277,7 @@ Validated validatedFrom(const json& j, std::size_t candidates) {
     for (const json& g : j.at("goals")) {
         v.goals.push_back({valueOf(g.at("value")), valueOf(g.at("low")), valueOf(g.at("high")),
                            missOf(g.at("miss"))});
+        json_read::inOrder(v.goals.back().low, v.goals.back().high, "a goal's interval");
     }
     return v;
 }
@@ -411,7 +413,12 @@ SensitivityReport sensitivityReportFrom(const json& j) {
             effect.muStarHigh = valueOf(e.at("mu_star_high"));
             effect.sigmaLow = valueOf(e.at("sigma_low"));
             effect.sigmaHigh = valueOf(e.at("sigma_high"));
+            json_read::inOrder(effect.muStarLow, effect.muStarHigh, "mu*'s interval");
+            json_read::inOrder(effect.sigmaLow, effect.sigmaHigh, "sigma's interval");
         }
+        // Sizes of changes, and their spread: never below 0.
+        for (const double size : {effect.muStar, effect.sigma, effect.muStarLow, effect.sigmaLow})
+            json_read::inOrder(0, size, "mu* and sigma, and their intervals,");
         if (std::find(r.spec.entries.begin(), r.spec.entries.end(), effect.entry) !=
             r.spec.entries.end())
             throw std::invalid_argument("a setting screened twice");
@@ -731,6 +738,8 @@ bool opensAReport(const std::string& path) {
     const auto head = readFileHead(path, 4096, why);
     if (!head) return false;
     std::string_view text(reinterpret_cast<const char*>(head->data()), head->size());
+    // A byte order mark, as some editors write before UTF-8, which the parser skips too.
+    if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
     const auto skip = [&text] {
         while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front())))
             text.remove_prefix(1);

@@ -145,10 +145,16 @@ using json_read::settingsFrom;
 using json_read::tooDeep;
 using json_read::valueOf;
 
+// The statistics in their order (mean, min, p5 ... max): each quantile at most the next, the
+// mean within the extremes.
 Distribution distributionFrom(const json& j) {
     std::array<double, Distribution::kCount> v{};
     for (int i = 0; i < Distribution::kCount; ++i)
         v[i] = valueOf(j.at(std::string(kStatisticNames[i])));
+    for (int i = 1; i + 1 < Distribution::kCount; ++i)
+        json_read::inOrder(v[i], v[i + 1], "a distribution's quantiles");
+    json_read::inOrder(v[1], v[0], "a distribution's mean and min");
+    json_read::inOrder(v[0], v[Distribution::kCount - 1], "a distribution's mean and max");
     return Distribution::fromValues(v);
 }
 
@@ -496,10 +502,14 @@ std::variant<ReadResult, std::string> readResultFile(const std::string& path) {
     if (auto* why = std::get_if<std::string>(&opened)) return *why;
     auto& [in, first] = std::get<OpenedResult>(opened);
     ReadResult r;
-    if (auto header = parseHeader(first); std::holds_alternative<SweepHeader>(header)) {
+    auto header = parseHeader(first);
+    if (std::holds_alternative<SweepHeader>(header)) {
         SweepReader reader(std::move(in), std::move(std::get<SweepHeader>(header)));
         return readAll(reader, path);
     }
+    // A sweep's header that does not hold is said as such, not read again as something else.
+    if (first.find("{\"marrowick\":\"sweep\"") != std::string::npos)
+        return "\"" + path + "\" is not a sweep result: " + std::get<std::string>(header);
     // The summary of plain runs: one object (one line as written), its trajectories under
     // "point".
     std::string text = std::move(first), line;

@@ -197,6 +197,20 @@ TEST(Reports, AScreeningReadsBackAsWritten) {
         EXPECT_EQ(o.effects[2].moves, 3);
         EXPECT_EQ(o.known, 25);
         EXPECT_EQ(o.atCap, 0);
+        // Sizes and intervals that no screening gives, as a hand may write them.
+        for (const auto& [from, to] : std::vector<std::pair<std::string, std::string>>{
+                 {"\"mu_star\":5.5", "\"mu_star\":-5.5"},
+                 {"\"mu_star_low\":4,\"mu_star_high\":7.5",
+                  "\"mu_star_low\":7.5,\"mu_star_high\":4"},
+                 {"\"sigma_low\":0.5", "\"sigma_low\":-0.5"}}) {
+            std::string edited = text;
+            ASSERT_NE(edited.find(from), std::string::npos) << from;
+            edited.replace(edited.find(from), from.size(), to);
+            const auto refused = parseSensitivityJson(edited);
+            ASSERT_TRUE(std::holds_alternative<std::string>(refused)) << to;
+            EXPECT_NE(std::get<std::string>(refused).find("out of order"), std::string::npos)
+                << std::get<std::string>(refused);
+        }
         // More moves measured than there were (which the first format did not check).
         std::string past = older;
         past.replace(past.find("\"measured\":3"), 12, "\"measured\":5");
@@ -251,6 +265,9 @@ TEST(Reports, ADamagedDocumentIsRefusedWithAReason) {
               "a candidate of other rules"},
              {damaged("{\"rule\":\"level_up.hp_divisor\"", "{\"rule\":\"enemy_power\""),
               "no rule is called \"enemy_power\""},
+             // An interval no bootstrap gives, which would be drawn inverted or as "inf".
+             {damaged("\"low\":196,\"high\":209", "\"low\":209,\"high\":196"),
+              "a goal's interval out of order"},
          }) {
         auto back = parseTuneJson(text);
         ASSERT_TRUE(std::holds_alternative<std::string>(back)) << text;
@@ -275,7 +292,8 @@ TEST(Reports, AReportFileIsReadInAnyLayout) {
         std::ofstream(file) << text;
         return readReportFile(file.string());
     };
-    const auto back = read(" \n" + pretty);
+    // A byte order mark, as some editors write before UTF-8, is no fault.
+    const auto back = read("\xEF\xBB\xBF \n" + pretty);
     ASSERT_TRUE(back && std::holds_alternative<ReportDocument>(*back));
     EXPECT_EQ(std::get<ReportDocument>(*back).text, canonical);
     EXPECT_EQ(std::get<ReportDocument>(*back).kind, "tune");

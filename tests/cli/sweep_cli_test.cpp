@@ -723,6 +723,8 @@ TEST(History, ARefusedMergeOrImportStoresNothing) {
     };
     std::string runs99 = lines[2];
     runs99.replace(runs99.find("\"runs\":3"), 8, "\"runs\":99");
+    std::string aboveMax = lines[2];  // a median above its maximum, as a hand may write it
+    aboveMax.replace(aboveMax.find("\"median\":"), 9, "\"median\":99999,\"x\":");
     std::string offGrid = lines[2];
     offGrid.replace(offGrid.find("\"enemy_power\":5"), 15, "\"enemy_power\":6");
     struct Case {
@@ -753,6 +755,10 @@ TEST(History, ARefusedMergeOrImportStoresNothing) {
          {"history", "import",
           written("runs99", {lines[0], lines[1], runs99, lines[3], lines[4], lines[5], lines[6]})},
          "99 runs where the sweep has 3"},
+        {"an import of a median above its maximum",
+         {"history", "import",
+          written("order", {lines[0], lines[1], aboveMax, lines[3], lines[4], lines[5], lines[6]})},
+         "a distribution's quantiles out of order"},
         {"an import with a point past the last",
          {"history", "import", written("more", with(lines, {lines[6]}))},
          "holds more points than its shard has"},
