@@ -55,7 +55,7 @@ struct RuleInfo {
     const char* meaning;
 };
 
-inline constexpr std::array<RuleInfo, 19> kRuleTable{{
+inline constexpr auto kRuleTable = std::to_array<RuleInfo>({
     {"hero.start.hp_max", &Rules::heroStartHpMax, 1, 32767,
      MARROWICK_TRANSLATE_NOOP("marrowick::Rules", "the hero's HpMax (and HP) at the start")},
     {"hero.start.strength", &Rules::heroStartStrength, 0, 32767,
@@ -118,7 +118,21 @@ inline constexpr std::array<RuleInfo, 19> kRuleTable{{
      MARROWICK_TRANSLATE_NOOP(
          "marrowick::Rules",
          "a night at the inn costs this percentage of the hero's HpMax, truncated")},
-}};
+});
+
+// Every constant of Rules is a row of kRuleTable, once: as many rows as Rules has ints (it
+// holds nothing else), no member named twice.
+constexpr bool eachRuleOnce() {
+    for (std::size_t i = 0; i < kRuleTable.size(); ++i) {
+        for (std::size_t j = i + 1; j < kRuleTable.size(); ++j) {
+            if (kRuleTable[i].value == kRuleTable[j].value) return false;
+        }
+    }
+    return true;
+}
+static_assert(sizeof(Rules) == kRuleTable.size() * sizeof(int),
+              "a member of Rules without its row in kRuleTable, or one that is not an int");
+static_assert(eachRuleOnce(), "a member of Rules with two rows in kRuleTable");
 
 inline constexpr Rules kDefaultRules{};
 

@@ -252,8 +252,8 @@ std::variant<analysis::SweepSpec, QString> SettingsForm::spec() const {
     return spec;
 }
 
-// What the rules change, then each constant with its range and meaning, shown on asking:
-// nineteen rows the form's settings need not stand behind.
+// What the rules change, then each constant with its range and meaning, shown on asking: a
+// row for each, which the form's settings need not stand behind.
 QGroupBox* SettingsForm::makeRulesBox() {
     auto* box = new QGroupBox(tr("Rules"));
     auto* layout = new QVBoxLayout(box);
