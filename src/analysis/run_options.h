@@ -13,7 +13,7 @@
 
 namespace marrowick::analysis {
 
-enum class RunOption { Runs, Steps, Seed, Jobs };
+enum class RunOption { Runs, Steps, Seed, Jobs, SampleEvery, Trajectories };
 
 struct RunOptionInfo {
     RunOption option;
@@ -27,7 +27,7 @@ struct RunOptionInfo {
     const char* description;
 };
 
-inline constexpr std::array<RunOptionInfo, 4> kRunOptions{{
+inline constexpr auto kRunOptions = std::to_array<RunOptionInfo>({
     {RunOption::Runs, "--runs", "K", 1, 1'000'000,
      MARROWICK_TRANSLATE_NOOP("marrowick::RunOptions", "Runs at each point"),
      MARROWICK_TRANSLATE_NOOP("marrowick::RunOptions",
@@ -43,7 +43,24 @@ inline constexpr std::array<RunOptionInfo, 4> kRunOptions{{
     {RunOption::Jobs, "--jobs", "J", 1, 4096,
      MARROWICK_TRANSLATE_NOOP("marrowick::RunOptions", "Threads"),
      MARROWICK_TRANSLATE_NOOP("marrowick::RunOptions", "threads playing the runs")},
-}};
+    // Absent (0 in the lab): about 200 samples a run.
+    {RunOption::SampleEvery, "--sample-every", "K", 1, 1'000'000'000'000LL,
+     MARROWICK_TRANSLATE_NOOP("marrowick::RunOptions", "A sample every (steps)"),
+     MARROWICK_TRANSLATE_NOOP("marrowick::RunOptions",
+                              "record a sample of the hero and the counts every K steps")},
+    {RunOption::Trajectories, "--trajectories", "R", 2, 1000,
+     MARROWICK_TRANSLATE_NOOP("marrowick::RunOptions", "Trajectories"),
+     MARROWICK_TRANSLATE_NOOP("marrowick::RunOptions", "Morris trajectories r")},
+});
+
+// Each row stands at its option's index, as runOption() takes it.
+constexpr bool rowsInOrder() {
+    for (std::size_t i = 0; i < kRunOptions.size(); ++i) {
+        if (static_cast<std::size_t>(kRunOptions[i].option) != i) return false;
+    }
+    return true;
+}
+static_assert(rowsInOrder(), "kRunOptions out of the order of RunOption");
 
 constexpr const RunOptionInfo& runOption(RunOption option) {
     return kRunOptions[static_cast<std::size_t>(option)];

@@ -146,6 +146,9 @@ class FileOptions {
     std::vector<std::pair<CLI::Option*, const CLI::App*>> always_;
 };
 
+// Without --sample-every, a run's trajectory is sampled about 200 times.
+constexpr const char* kSampleEveryByDefault = "about 200 samples a run";
+
 // Every command plays on all the machine's threads unless told.
 constexpr const char* kJobsByDefault = "the hardware threads";
 
@@ -251,11 +254,7 @@ void addRunOptions(CLI::App& app, FileOptions& files, SimOptions& o, RulesGiven&
     app.add_flag("--check", o.check,
                  "assert the rules' invariants after every step; exit status 3 at the first "
                  "breach");
-    app.add_option("--sample-every", o.sampleEvery,
-                   "record a sample of the hero and the counts every K steps (default: about "
-                   "200 samples a run)")
-        ->check(wholeNumber(1, 1'000'000'000'000LL))
-        ->option_text("K");
+    addRunOption(app, analysis::RunOption::SampleEvery, o.sampleEvery, {}, kSampleEveryByDefault);
     files.output(
         app.add_option("--series", o.series, "the samples as CSV, one row per run and sample"));
     files.output(
@@ -339,11 +338,8 @@ CLI::App* addSweep(CLI::App& app, FileOptions& files, SweepParse& p) {
     addRunOption(*sweep, analysis::RunOption::Runs, p.o.runs, "the same seeds at every point");
     addRunOption(*sweep, analysis::RunOption::Steps, p.o.steps);
     addRunOption(*sweep, analysis::RunOption::Seed, p.o.seed);
-    sweep
-        ->add_option("--sample-every", p.o.sampleEvery,
-                     "a sample every K steps (default: about 200 a run)")
-        ->check(wholeNumber(1, 1'000'000'000'000LL))
-        ->option_text("K");
+    addRunOption(*sweep, analysis::RunOption::SampleEvery, p.o.sampleEvery, {},
+                 kSampleEveryByDefault);
     addRunOption(*sweep, analysis::RunOption::Jobs, p.o.jobs, "over all points and runs",
                  kJobsByDefault);
     sweep
@@ -669,11 +665,7 @@ CLI::App* addSensitivity(CLI::App& app, FileOptions& files, SensitivityParse& p)
     addRunOption(*s, analysis::RunOption::Runs, p.o.runs, "at every point");
     addRunOption(*s, analysis::RunOption::Steps, p.o.steps, {}, {}, 1);
     addRunOption(*s, analysis::RunOption::Seed, p.o.seed, "also the trajectories' seed");
-    s->add_option(
-         "--trajectories", p.o.trajectories,
-         "Morris trajectories r (default " + std::to_string(analysis::kDefaultTrajectories) + ")")
-        ->check(wholeNumber(2, 1000))
-        ->option_text("R");
+    addRunOption(*s, analysis::RunOption::Trajectories, p.o.trajectories);
     s->add_flag("--around", p.o.around,
                 "also each setting at its minimum and maximum, the others at the base point: "
                 "a tornado chart's numbers");

@@ -46,7 +46,10 @@ QDoubleSpinBox* wholeSpin(double low, double high, double value) {
 QDoubleSpinBox* runOptionSpin(analysis::RunOption option, double value) {
     const analysis::RunOptionInfo& info = analysis::runOption(option);
     constexpr double kMostExact = 9007199254740991.0;  // 2^53 - 1
-    const double least = option == analysis::RunOption::Steps ? 1.0 : info.minimum;
+    // A sample interval of 0 stands for about 200 samples a run (the box's special value).
+    const double least = option == analysis::RunOption::Steps         ? 1.0
+                         : option == analysis::RunOption::SampleEvery ? 0.0
+                                                                      : info.minimum;
     QDoubleSpinBox* box =
         wholeSpin(least, std::min(static_cast<double>(info.maximum), kMostExact), value);
     box->setToolTip(runOptionDescription(option));
@@ -122,15 +125,13 @@ SettingsForm::SettingsForm(QWidget* parent) : QWidget(parent), speed_(measureSpe
     steps_ = runOptionSpin(analysis::RunOption::Steps, 100000);
     steps_->setSingleStep(10000);
     seed_ = runOptionSpin(analysis::RunOption::Seed, 0);
-    sampleEvery_ = wholeSpin(
-        0, static_cast<double>(analysis::runOption(analysis::RunOption::Steps).maximum), 0);
+    sampleEvery_ = runOptionSpin(analysis::RunOption::SampleEvery, 0);
     sampleEvery_->setSpecialValueText(tr("about 200 a run"));
     runLayout->setRowWrapPolicy(QFormLayout::WrapLongRows);
     runLayout->addRow(runOptionCaption(analysis::RunOption::Runs), runs_);
     runLayout->addRow(runOptionCaption(analysis::RunOption::Steps), steps_);
     runLayout->addRow(runOptionCaption(analysis::RunOption::Seed), seed_);
-    runLayout->addRow(tr("A sample every (steps)"), sampleEvery_);
-    sampleEvery_->setToolTip(tr("How often a run's trajectory is sampled, in steps"));
+    runLayout->addRow(runOptionCaption(analysis::RunOption::SampleEvery), sampleEvery_);
 
     auto* sweepBox = new QGroupBox(tr("Sweep"));
     auto* sweepLayout = new QVBoxLayout(sweepBox);

@@ -40,7 +40,11 @@ WhatMatters::WhatMatters(std::function<Base()> source, QWidget* parent)
       voice_(&narrationOf(*this)) {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(tr("What matters"));
-    trajectories_->setRange(2, 1000);
+    const analysis::RunOptionInfo& trajectories =
+        analysis::runOption(analysis::RunOption::Trajectories);
+    trajectories_->setRange(static_cast<int>(trajectories.minimum),
+                            static_cast<int>(trajectories.maximum));
+    trajectories_->setToolTip(runOptionDescription(analysis::RunOption::Trajectories));
     trajectories_->setValue(analysis::kDefaultTrajectories);
     trajectories_->setAccessibleName(tr("Trajectories"));
     auto* form = new QFormLayout();

@@ -344,6 +344,22 @@ meets every goal</source>
         <source>threads playing the runs</source>
         <translation>実行を進めるスレッドの数</translation>
     </message>
+    <message>
+        <source>A sample every (steps)</source>
+        <translation>記録の間隔（ステップ）</translation>
+    </message>
+    <message>
+        <source>record a sample of the hero and the counts every K steps</source>
+        <translation>Kステップごとに主人公と回数を記録する</translation>
+    </message>
+    <message>
+        <source>Trajectories</source>
+        <translation>軌道の数</translation>
+    </message>
+    <message>
+        <source>Morris trajectories r</source>
+        <translation>Morrisの軌道の数 r</translation>
+    </message>
 </context>
 <context>
     <name>marrowick::Settings</name>
@@ -1287,10 +1303,6 @@ meets every goal</source>
         <translation>1回あたり約200</translation>
     </message>
     <message>
-        <source>A sample every (steps)</source>
-        <translation>記録の間隔（ステップ）</translation>
-    </message>
-    <message>
         <source>Sweep</source>
         <translation>スイープ</translation>
     </message>
@@ -1341,10 +1353,6 @@ meets every goal</source>
     <message>
         <source>%1 × %2 runs × %3 steps: %4 on %5 threads</source>
         <translation>%1 × %2回 × %3ステップ：%5スレッドで%4</translation>
-    </message>
-    <message>
-        <source>How often a run&apos;s trajectory is sampled, in steps</source>
-        <translation>実行の推移を記録する間隔（ステップ）</translation>
     </message>
     <message>
         <source>Setting swept, axis %1</source>
