@@ -281,13 +281,17 @@ void addRunOptions(CLI::App& app, FileOptions& files, SimOptions& o, RulesGiven&
                  "distribution over the runs");
 }
 
+// " (default: $XDG_DATA_HOME/marrowick/lab.sqlite)", as each --db's help ends.
+std::string defaultHistory() {
+    return " (default: " + history::defaultHistoryShown() + ")";
+}
+
 // "--db [FILE]": the history, the default one when no file is named.
 CLI::Option* addDb(CLI::App& app, FileOptions& files, std::string& target) {
-    return files.history(app.add_option("--db", target,
-                                        "store the result in this history (default: "
-                                        "$XDG_DATA_HOME/marrowick/lab.sqlite)")
-                             ->expected(0, 1),
-                         app, false);
+    return files.history(
+        app.add_option("--db", target, "store the result in this history" + defaultHistory())
+            ->expected(0, 1),
+        app, false);
 }
 
 std::optional<std::string> dbPath(const CLI::Option* option, const std::string& given) {
@@ -412,9 +416,8 @@ CLI::App* addHistory(CLI::App& app, FileOptions& files, HistoryParse& p) {
                                            "the stored sweeps and runs.");
     history->require_subcommand(1);
     auto withDb = [&](CLI::App* sub) {
-        files.history(sub->add_option("--db", p.o.db,
-                                      "the history (default: $XDG_DATA_HOME/marrowick/lab.sqlite)"),
-                      *sub, true);
+        files.history(sub->add_option("--db", p.o.db, "the history" + defaultHistory()), *sub,
+                      true);
         return sub;
     };
     p.list = withDb(history->add_subcommand("list", "every stored sweep, newest first"));
@@ -458,10 +461,8 @@ CLI::App* addRuns(CLI::App& app, FileOptions& files, RunsParse& p) {
         runs->add_option("--id", p.o.id, "a stored sweep's number, as history list shows it")
             ->check(storedId())
             ->option_text("N");
-    p.dbOption = files.history(runs->add_option("--db", p.db,
-                                                "the history holding --id (default: "
-                                                "$XDG_DATA_HOME/marrowick/lab.sqlite)"),
-                               *runs, true);
+    p.dbOption = files.history(
+        runs->add_option("--db", p.db, "the history holding --id" + defaultHistory()), *runs, true);
     runs->add_option("--point", p.o.point, "the point's number, as --summary lists it (default 0)")
         ->check(wholeNumber(0, std::numeric_limits<long long>::max()))
         ->option_text("P");

@@ -746,7 +746,7 @@ std::string defaultDatabasePath() {
         const char* home = std::getenv("HOME");
         base = std::string(home != nullptr ? home : ".") + "/.local/share";
     }
-    return base + "/marrowick/lab.sqlite";
+    return base + "/" + std::string(kDefaultHistoryFile);
 }
 
 std::string utcNow() {

@@ -136,6 +136,11 @@ class Store {
     int version_;  // the schema read: older ones only when opened to read
 };
 
+// Where the history is by default, under the user's data folder, as the help says it.
+inline constexpr std::string_view kDefaultHistoryFile = "marrowick/lab.sqlite";
+inline std::string defaultHistoryShown() {
+    return "$XDG_DATA_HOME/" + std::string(kDefaultHistoryFile);
+}
 // $XDG_DATA_HOME/marrowick/lab.sqlite, or ~/.local/share/marrowick/lab.sqlite.
 std::string defaultDatabasePath();
 
