@@ -67,12 +67,17 @@ QChart* TuneCharts::bestMiss(const std::vector<analysis::Candidate>& candidates)
     QValueAxis* best = addValueAxis(miss, tr("goals' misses summed"), Qt::AlignLeft);
     auto* line = new QLineSeries();
     double lowest = analysis::kUnknownMiss, highest = 0;
+    // Given to the series at once: a point at a time, a search of 300 000 candidates took
+    // seconds of the window's thread.
+    QList<QPointF> points;
+    points.reserve(static_cast<qsizetype>(candidates.size()));
     for (std::size_t i = 0; i < candidates.size(); ++i) {
         lowest = std::min(lowest, candidates[i].miss());
         if (lowest >= analysis::kUnknownMiss) continue;
-        line->append(static_cast<double>(i + 1), lowest);
+        points.append(QPointF(static_cast<double>(i + 1), lowest));
         highest = std::max(highest, lowest);
     }
+    line->replace(points);
     miss->addSeries(line);
     line->attachAxis(played);
     line->attachAxis(best);
@@ -83,6 +88,9 @@ QChart* TuneCharts::bestMiss(const std::vector<analysis::Candidate>& candidates)
     best->applyNiceNumbers();
     return miss;
 }
+
+// The most candidates drawn as markers in one chart.
+constexpr std::size_t kMostMarkers = 20000;
 
 QChart* TuneCharts::candidateGoals(const std::vector<analysis::Candidate>& candidates,
                                    const std::vector<analysis::Goal>& searched,
@@ -109,11 +117,20 @@ QChart* TuneCharts::candidateGoals(const std::vector<analysis::Candidate>& candi
     auto at = [&](std::size_t i, double gx, double gy) {
         return two ? QPointF(gx, gy) : QPointF(static_cast<double>(i + 1), gy);
     };
-    for (std::size_t i = 0; i < candidates.size() && !searched.empty(); ++i) {
+    // A marker is an item of its own to the chart: past kMostMarkers candidates, every k-th
+    // is drawn (and the legend says so), so that a search of 300 000 opens in a moment.
+    const std::size_t every = (candidates.size() + kMostMarkers - 1) / kMostMarkers;
+    QList<QPointF> played;
+    played.reserve(static_cast<qsizetype>(std::min(candidates.size(), kMostMarkers)));
+    for (std::size_t i = 0; i < candidates.size() && !searched.empty();
+         i += std::max<std::size_t>(every, 1)) {
         const auto& g = candidates[i].goals;
         const double gx = g[0].value, gy = g[two ? 1 : 0].value;
-        if (std::isfinite(gx) && std::isfinite(gy)) all->append(at(i, gx, gy));
+        if (std::isfinite(gx) && std::isfinite(gy)) played.append(at(i, gx, gy));
     }
+    all->replace(played);
+    if (every > 1)
+        all->setName(tr("candidates: one in %1 of %2 drawn").arg(every).arg(candidates.size()));
     if (report) {
         for (std::size_t i = 0; i < report->outcome.validated.size(); ++i) {
             const analysis::Validated& v = report->outcome.validated[i];

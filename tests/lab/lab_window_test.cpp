@@ -28,6 +28,7 @@
 
 #include "analysis/result_csv.h"
 #include "history/store.h"
+#include "lab/tune_charts.h"
 #include "lab/tune_panel.h"
 
 #include "lab/chart_command.h"
@@ -380,6 +381,31 @@ class LabWindowTest : public QObject {
         QTRY_VERIFY(!window.history()->loading());
         QVERIFY(window.history()->problem()->text().contains(QStringLiteral("holds no points")));
         QVERIFY(window.shown().empty());
+    }
+
+    // A search of many candidates draws one marker in k of them, and says so, where each of
+    // 300 000 markers was an item of its own and the window froze; a small one draws all.
+    void aLargeSearchIsDrawnInAMoment() {
+        const auto goal = std::get<analysis::Goal>(analysis::parseGoal("final_level >= 5"));
+        for (const std::size_t played : {std::size_t{500}, std::size_t{45'000}}) {
+            std::vector<analysis::Candidate> candidates(played);
+            for (std::size_t i = 0; i < played; ++i)
+                candidates[i].goals = {{static_cast<double>(i % 40), 0}};
+            std::unique_ptr<QChart> chart(
+                TuneCharts::candidateGoals(candidates, {goal}, nullptr, QPalette()));
+            const auto* all = qobject_cast<QScatterSeries*>(chart->series().front());
+            QVERIFY(all != nullptr);
+            if (played == 500) {
+                QCOMPARE(all->count(), 500);
+                QCOMPARE(all->name(), QStringLiteral("candidates"));
+            } else {
+                QCOMPARE(all->count(), 15'000);  // one in 3
+                QCOMPARE(all->name(), QStringLiteral("candidates: one in 3 of 45000 drawn"));
+            }
+            std::unique_ptr<QChart> miss(TuneCharts::bestMiss(candidates));
+            QCOMPARE(qobject_cast<QLineSeries*>(miss->series().front())->count(),
+                     static_cast<int>(played));
+        }
     }
 
     // An entry whose header is damaged is listed as damaged beside the sound one, says why

@@ -1512,6 +1512,10 @@ meets every goal</source>
         <source>recommended</source>
         <translation>推奨</translation>
     </message>
+    <message>
+        <source>candidates: one in %1 of %2 drawn</source>
+        <translation>候補: %2 件のうち %1 件に 1 件を描画</translation>
+    </message>
 </context>
 <context>
     <name>marrowick::lab::TunePanel</name>
