@@ -94,10 +94,17 @@ std::string tuneJob(const TuneOptions& o, const std::string& program) {
            "#SBATCH --job-name=marrowick-tune\n"
            "#SBATCH --output=marrowick-tune-%j.log\n"
            "set -eu\n"
-           "# Each rank plays on the threads of its task: not bound to one core.\n"
-           "exec mpirun -n \"${SLURM_NTASKS:-1}\" --bind-to none " +
+           "search=(" +
            shellWord(program) + jobOptions(o) +
-           " \\\n    --jobs \"${SLURM_CPUS_PER_TASK:-1}\" --quiet\n";
+           " \\\n    --jobs \"${SLURM_CPUS_PER_TASK:-1}\" --quiet)\n"
+           "# Under Slurm, srun starts the ranks where it can (PMIx): a job cancelled (scancel)\n"
+           "# tells each rank, and rank 0 says its best so far in this log, where mpirun would\n"
+           "# end them at once. Elsewhere mpirun, each rank on the threads of its task.\n"
+           "if [ -n \"${SLURM_JOB_ID:-}\" ] && srun --mpi=list 2>&1 | grep -qw pmix; then\n"
+           "  exec srun --mpi=pmix --cpus-per-task=\"${SLURM_CPUS_PER_TASK:-1}\" "
+           "\"${search[@]}\"\n"
+           "fi\n"
+           "exec mpirun -n \"${SLURM_NTASKS:-1}\" --bind-to none \"${search[@]}\"\n";
 }
 
 std::string number(double v) {

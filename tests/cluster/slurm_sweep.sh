@@ -2,7 +2,8 @@
 # The shipped Slurm job as a cluster user runs it, on a one-node Slurm started here on
 # localhost (munged, slurmctld and slurmd, as root): sbatch --test-only accepts it, an array
 # of four shards plays the sweep, merge joins them into the bytes one machine writes, and a
-# shard lost and run again by the --array merge names comes back the same. Skips (77),
+# shard lost and run again by the --array merge names comes back the same; the search's job
+# writes what one machine writes, and says its last words when cancelled. Skips (77),
 # saying why, where Slurm cannot start. Usage: slurm_sweep.sh MARROWICK_SIM
 set -uo pipefail
 sim=$1
@@ -108,4 +109,40 @@ wait_for sbatch --wait --array=2 --export=ALL,MARROWICK_SHARDS=4 --cpus-per-task
 "$sim" merge "$folder"/shard-*.jsonl -o again.jsonl --goal 'final_level >= 3' ||
   fail "the second merge failed"
 cmp -s again.jsonl one.jsonl || fail "the shard run again differs"
+
+# The search's job, where this build has marrowick-tune-mpi: over three tasks it writes what
+# one machine writes, and cancelled (scancel) its log ends with what one process says when
+# interrupted, and status 143, where the ranks' last words were lost with mpirun.
+mpi=$(dirname "$sim")/marrowick-tune-mpi
+if [ -x "$mpi" ] && srun --mpi=list 2>&1 | grep -qw pmix; then
+  search=(tune --vary inn,escape=10..60 --goal 'final_level >= 5' --runs 4 --steps 3000 --budget 64)
+  "$sim" "${search[@]}" --json tune.json --emit-slurm >tune.sbatch || fail "tune --emit-slurm failed"
+  "$sim" "${search[@]}" --json alone.json --quiet >/dev/null || fail "the one-machine search failed"
+  wait_for sbatch --wait --ntasks=3 --cpus-per-task=2 tune.sbatch >/dev/null || fail "the tune job failed"
+  cmp -s tune.json alone.json || fail "the tune job's document differs from one machine's"
+  "$sim" tune --vary enemy-power,exp-rate,lvup-speed --goal 'median(battles_to_level_10) <= 150' \
+    --runs 8 --steps 1000000 --budget 100000 --json long.json --emit-slurm >long.sbatch
+  job=$(sbatch --parsable --ntasks=3 --cpus-per-task=1 long.sbatch) || fail "the long tune job was refused"
+  # Cancelled once rank 0 handles SIGTERM (its SigCgt mask says so), so that it can answer.
+  ready=""
+  for _ in $(seq 600); do
+    for pid in $(pgrep -f "^$mpi "); do
+      grep -qz '^SLURM_PROCID=0$' "/proc/$pid/environ" 2>/dev/null || continue
+      caught=$(sed -n 's/^SigCgt:\t//p' "/proc/$pid/status" 2>/dev/null)
+      [ -n "$caught" ] && (( (0x$caught >> 14) & 1 )) && ready=$pid
+    done
+    [ -n "$ready" ] && break
+    sleep 0.1
+  done
+  [ -n "$ready" ] || fail "rank 0 of the tune job never handled SIGTERM"
+  scancel "$job"
+  for _ in $(seq 600); do
+    squeue -h -j "$job" 2>/dev/null | grep -q . || break
+    sleep 0.1
+  done
+  log=marrowick-tune-$job.log
+  grep -q "marrowick-sim tune: interrupted" "$log" || fail "the cancelled job's log: $(cat "$log")"
+  grep -q "task 0: Exited with exit code 143" "$log" || fail "the cancelled job's status: $(cat "$log")"
+  [ ! -e long.json ] || fail "the cancelled job wrote a document"
+fi
 echo "slurm_sweep: the array's shards merge into one machine's sweep, and a lost one comes back"
