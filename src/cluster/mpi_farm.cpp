@@ -2,6 +2,7 @@
 
 #include <mpi.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <exception>
@@ -110,6 +111,25 @@ void takeAnswer(int from, analysis::PlayedRuns& got, std::atomic<long long>* pro
         *progress += run.result.steps;
 }
 
+// The answers that come within `grace`, taken as they come.
+void takeAnswersFor(std::chrono::milliseconds grace, std::vector<analysis::PlayedRuns>& played,
+                    std::vector<char>& answered, std::atomic<long long>* progress) {
+    const auto until = std::chrono::steady_clock::now() + grace;
+    while (std::count(answered.begin() + 1, answered.end(), 0) > 0 &&
+           std::chrono::steady_clock::now() < until) {
+        int waiting = 0;
+        MPI_Status status;
+        MPI_Iprobe(MPI_ANY_SOURCE, kPlayed, MPI_COMM_WORLD, &waiting, &status);
+        if (waiting == 0) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            continue;
+        }
+        const auto from = static_cast<std::size_t>(status.MPI_SOURCE);
+        takeAnswer(status.MPI_SOURCE, played[from], progress);
+        answered[from] = 1;
+    }
+}
+
 }  // namespace
 
 int MpiFarm::fold(std::span<const PanelValues> settings, const analysis::PointPlay& play,
@@ -137,15 +157,23 @@ int MpiFarm::fold(std::span<const PanelValues> settings, const analysis::PointPl
             return true;
         },
         [&] { return playShare(batch, progress, cancel); });
-    // Stopped here (a signal to this rank or another): the others stop too, at once.
+    // Stopped here (a signal to this rank or another, or mpirun ending the job because a rank
+    // died): the others stop too, at once, and answer within a chunk of steps. One that does
+    // not answer soon is taken for gone: the job ends, and this rank says what it has.
     const bool stopped = cancel != nullptr && cancel->load();
-    // Every rank answers its share, cancelled or not, before the next batch is sent.
-    for (int r = 1; r < ranks_; ++r) {
-        if (answered[static_cast<std::size_t>(r)] != 0) continue;
-        if (stopped) send({}, r, kCancel);
-        takeAnswer(r, played[static_cast<std::size_t>(r)], progress);
+    if (stopped) {
+        for (int r = 1; r < ranks_; ++r) {
+            if (answered[static_cast<std::size_t>(r)] == 0) send({}, r, kCancel);
+        }
+        takeAnswersFor(std::chrono::milliseconds(250), played, answered, progress);
+        return play.jobs;
     }
-    bool cancelled = stopped;
+    // Every rank answers its share before the next batch is sent.
+    for (int r = 1; r < ranks_; ++r) {
+        if (answered[static_cast<std::size_t>(r)] == 0)
+            takeAnswer(r, played[static_cast<std::size_t>(r)], progress);
+    }
+    bool cancelled = false;
     for (const analysis::PlayedRuns& p : played)
         cancelled = cancelled || p.cancelled;
     if (cancelled) return play.jobs;
