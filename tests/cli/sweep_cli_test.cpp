@@ -381,8 +381,25 @@ TEST(Memory, RequestsStayWithinTheirMemoryOrAreRefusedFirst) {
         std::vector<std::string> args;
         long long limitMiB;
         int status;
-        const char* says;
+        std::string says;
     };
+    // The shards a refusal asks for, by the bytes a point holds in this build: the whole space
+    // of the seven settings, alone and as one of a million shards.
+    analysis::SweepSpec space;
+    space.grid = analysis::Grid::single(kDefaultPanelValues);
+    for (int i = 0; i < kPanelEntryCount; ++i) {
+        space.grid.axes[i].clear();
+        for (int v = kPanelEntries[i].minimum; v <= kPanelEntries[i].maximum; ++v)
+            space.grid.axes[i].push_back(v);
+    }
+    auto shardsAsked = [](const analysis::SweepSpec& spec) {
+        const long long bytes = analysis::pointBytes(spec).value_or(0);
+        return "split the sweep into " +
+               std::to_string((bytes + analysis::kMaxPointBytes - 1) / analysis::kMaxPointBytes) +
+               " or more shards";
+    };
+    analysis::SweepSpec oneShard = space;
+    oneShard.shardCount = 1'000'000;
     const Case cases[] = {
         {{"sweep", "--enemy-power", "1..2", "--steps", "1000000", "--sample-every", "1",
           "--summary", "OUT", "--jobs", "2"},
@@ -423,7 +440,7 @@ TEST(Memory, RequestsStayWithinTheirMemoryOrAreRefusedFirst) {
           "--summary", "OUT"},
          400,
          2,
-         "split the sweep into 46158474 or more shards"},
+         shardsAsked(space)},
         {{"sweep",     "--speed",
           "1..10",     "--enemy-power",
           "1..30",     "--exp-rate",
@@ -437,7 +454,7 @@ TEST(Memory, RequestsStayWithinTheirMemoryOrAreRefusedFirst) {
           "--summary", "OUT"},
          400,
          2,
-         "split the sweep into 47 or more shards"},
+         shardsAsked(oneShard)},
         {{"merge", "DIR/claim", "-o", "OUT"}, 400, 2, "holds 0 of its 9604 points"},
         {{"merge", "DIR/sparse", "-o", "OUT"}, 400, 2, "line 1 is longer than 256 MiB"},
         {{"merge", "DIR/deep", "-o", "OUT"}, 400, 2, "nests deeper than 16"},
@@ -502,7 +519,7 @@ TEST(Memory, RequestsStayWithinTheirMemoryOrAreRefusedFirst) {
         const std::string what = c.args[0] + " " + c.args[1];
         ASSERT_TRUE(WIFEXITED(status)) << what << " " << said;
         EXPECT_EQ(WEXITSTATUS(status), c.status) << what << " " << said;
-        EXPECT_NE(said.find(c.says), std::string::npos) << said;
+        EXPECT_NE(said.find(c.says), std::string::npos) << c.says << ": " << said;
         EXPECT_EQ(fs::exists(dir / "out"), c.status == 0) << what;
         EXPECT_EQ(dir.names().size(), c.status == 0 ? 1u : 0u) << what;  // no part file left
         if (c.status != 0) {
