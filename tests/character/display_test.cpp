@@ -92,6 +92,19 @@ TEST(Print, BindingReplacesWithoutTouchingEitherControl) {
     EXPECT_EQ(b.hp.writes, 0);
 }
 
+// A meter unbound (the simulator's enemy, one cleared after its battle) is drawn no more:
+// HP written and the character printed leave it as it was, an HpMax of 0 included.
+TEST(HpWrite, AnUnboundMeterIsDrawnNoMore) {
+    Bound b;
+    b.c.setHpMeter(nullptr);
+    b.meter.ops.clear();
+    b.c.setHp(3);
+    b.c.setHpMax(0);
+    b.c.subPrint();
+    EXPECT_TRUE(b.meter.ops.empty());
+    EXPECT_EQ(b.hp.text(), "3");
+}
+
 TEST(HpWrite, RedrawsTheMeterButNotTheLabel) {
     Bound b;
     b.meter.ops.clear();

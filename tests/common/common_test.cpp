@@ -59,10 +59,6 @@ TEST(DrawMeter, DrawsRemainingInYellowThenLostInDarkRed) {
     }
 }
 
-TEST(DrawMeter, NullMeterDrawsNothing) {
-    subDrawMeter(nullptr, 1, 0);
-}
-
 TEST(PutMessage, ModesReplaceAppendOrIgnore) {
     FakeTextBox box;
     subPutMessage(box, "", 0);
