@@ -21,6 +21,17 @@ heard_in_order() {
   done
 }
 
+# Waits until the lines of $SPOKEN from line FROM on hold each of the other arguments, in
+# order; fails at the deadline, saying WHAT was never heard.
+hear_by_deadline() {
+  local from=$1 what=$2 deadline=$((SECONDS + per_key))
+  shift 2
+  until heard_in_order "$from" "$@"; do
+    [ $SECONDS -lt $deadline ] || fail "never heard $what (\"$unheard\")" "$from"
+    sleep 0.1
+  done
+}
+
 # Prints the id of the first shown window named by the pattern NAME once there is one; fails
 # at the deadline, saying WHAT never opened. Called as `id=$(window_named ...) || exit 1`.
 window_named() {

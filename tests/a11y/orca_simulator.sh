@@ -2,7 +2,7 @@
 # Runs the simulator window under Orca (run by orca_session.sh, which names the file of what
 # Orca spoke in $SPOKEN) with the focus resting on its message box, written to every step:
 # what is heard is its start, then its status every five seconds with 宿泊回数 in it, and not
-# the message box's lines one by one.
+# the message box's lines one by one. Each wait is for what Orca says, with a deadline.
 # Usage: orca_session.sh orca_simulator.sh GAME
 set -uo pipefail
 game=$1
@@ -13,18 +13,23 @@ trap 'kill $pid 2>/dev/null' EXIT
 me=orca_simulator
 . "$(dirname "$0")/hearing.sh"
 window=$(window_named "^Marrowick$" "the window") || exit 1
-xdotool windowfocus "$window"; sleep 2
+from=$(($(wc -l <"$SPOKEN") + 1))
+xdotool windowfocus "$window"
+# The focus starts on 開始: once Orca has said it, the window has the keys.
+hear_by_deadline "$from" "the focus on 開始" "開始"
 from=$(($(wc -l <"$SPOKEN") + 1))
 xdotool key space      # 開始, the focus on its button
-sleep 1
+hear_by_deadline "$from" "the run started" "開始"
 xdotool key shift+Tab  # back round the chain to the message box
-started=$SECONDS
-until [ $((SECONDS - started)) -ge 16 ]; do sleep 0.5; done
+# Two statuses, five seconds apart: between them the message box writes a line a step.
+deadline=$((SECONDS + 2 * per_key))
+until [ "$(tail -n +"$from" "$SPOKEN" | grep -c "宿泊回数")" -ge 2 ]; do
+  [ $SECONDS -lt $deadline ] || fail "never heard the status twice, with 宿泊回数" "$from"
+  sleep 0.1
+done
 heard=$(tail -n +"$from" "$SPOKEN")
-grep -q "開始" <<<"$heard" || fail "never heard 開始" "$from"
-statuses=$(grep -c "宿泊回数" <<<"$heard")
-[ "$statuses" -ge 2 ] || fail "heard the status $statuses times in 16 s, with 宿泊回数" "$from"
+between=$(awk '/宿泊回数/ { n++; next } n == 1 { lines++ } END { print lines + 0 }' <<<"$heard")
 # Each step writes a line: heard one by one they would be far more than the few said here.
-lines=$(wc -l <<<"$heard")
-[ "$lines" -le 20 ] || fail "$lines utterances in 16 s: the message box is read step by step" "$from"
-echo "orca_simulator: the status every five seconds ($statuses times), $lines utterances in all"
+[ "$between" -le 10 ] ||
+  fail "$between utterances between two statuses: the message box is read step by step" "$from"
+echo "orca_simulator: the status every five seconds, $between utterances between two"
