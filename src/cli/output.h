@@ -14,6 +14,8 @@
 #include <variant>
 #include <vector>
 
+#include "common/named_files.h"
+
 namespace marrowick::cli {
 
 class OutputFile {
@@ -69,33 +71,12 @@ class OutputFile {
 // write is not wanted, and that is no failure.
 bool standardOutputReaderGone();
 
-// Why `path` cannot be written, without creating or truncating anything; empty when it can.
-std::string cannotWrite(const std::string& path);
-
-// The first of `paths` ("" for none given) that names the same file as an earlier one,
-// compared as files (device and inode) and "-" as standard output; /dev/null may repeat.
-std::optional<std::size_t> repeatedFile(const std::vector<std::string>& paths);
-
 }  // namespace marrowick::cli
 
 namespace marrowick::cli {
 
-// An output a command was asked for: the option that named it and the path ("" none).
-struct NamedOutput {
-    std::string option;
-    std::string path;
-};
-
 // True when one of the outputs is standard output ("-"), which the summary then leaves alone.
 bool takesStandardOutput(const std::vector<NamedOutput>& outputs);
-
-// Why the outputs cannot be written, as one line after the program's name ("--csv: cannot
-// write \"x\": is a directory", "--trace and --csv name the same file \"x\""), creating and
-// truncating nothing; nullopt when every one can. `inputs` are what the command reads or
-// stores into (a result file, the shards, the --db history): an output naming one of them,
-// by any name, would destroy it, and is refused the same way.
-std::optional<std::string> whyNotWritable(const std::vector<NamedOutput>& outputs,
-                                          const std::vector<NamedOutput>& inputs = {});
 
 // The history a --db option names, as inputs that no output may name: the default history
 // for "", and beside it the files SQLite keeps while it writes (-wal, -shm, -journal), which

@@ -1,11 +1,11 @@
 #include "lab/chart_command.h"
 
 #include <QApplication>
-#include <QFileInfo>
 #include <QPalette>
 #include <cstdio>
 #include <memory>
 
+#include "common/named_files.h"
 #include "lab/charts.h"
 
 namespace marrowick {
@@ -158,11 +158,9 @@ int drawChartCommand(const ChartRequest& r) {
     if (const QString why = whyNotExportable(r.output); !why.isEmpty())
         return refuse(QStringLiteral("cannot write \"%1\": %2").arg(r.output, why));
     // By any name, a link's included: the chart would replace the result it is drawn from.
-    const QString drawnFrom = QFileInfo(r.input).canonicalFilePath();
-    if (!drawnFrom.isEmpty() && drawnFrom == QFileInfo(r.output).canonicalFilePath())
-        return refuse(QStringLiteral("--output and --input name the same file \"%1\": an "
-                                     "output never replaces what is read")
-                          .arg(r.output));
+    if (const auto why = whyNotWritable({{"--output", r.output.toStdString()}},
+                                        {{"--input", r.input.toStdString()}}))
+        return refuse(QString::fromStdString(*why));
     if (!r.output.endsWith(QStringLiteral(".svg"), Qt::CaseInsensitive) &&
         !r.output.endsWith(QStringLiteral(".png"), Qt::CaseInsensitive))
         return refuse(
