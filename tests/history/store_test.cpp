@@ -355,6 +355,14 @@ TEST(Store, OlderSchemasAreBroughtUpToDate) {
     }
 }
 
+// A history at `path` holding `small`'s sweep `times` times, closed again.
+void storeTimes(const std::string& path, const SmallSweep& small, int times) {
+    auto store = opened(path);
+    ASSERT_TRUE(store);
+    for (int i = 0; i < times; ++i)
+        ASSERT_TRUE(std::holds_alternative<long long>(store->save(small.sweep, small.points)));
+}
+
 // A damaged entry is listed as damaged beside the sound ones, says why when opened, and can
 // be deleted; every write goes on beside it. A second-schema history with one damaged point
 // is brought up to date all the same, where the update failed and refused every write.
@@ -362,12 +370,7 @@ TEST(Store, ADamagedEntryIsListedAndDeletedAndWritesGoOnBesideIt) {
     TempDir dir;
     const SmallSweep small;
     const std::string path = dir / "h.sqlite";
-    {
-        auto store = opened(path);
-        ASSERT_TRUE(store);
-        for (int i = 0; i < 3; ++i)
-            ASSERT_TRUE(std::holds_alternative<long long>(store->save(small.sweep, small.points)));
-    }
+    ASSERT_NO_FATAL_FAILURE(storeTimes(path, small, 3));
     runSql(path,
            "UPDATE sweeps SET header = '{\"marrowick\":' WHERE id = 2;"
            "UPDATE sweeps SET kind = 'later' WHERE id = 3;");
@@ -424,11 +427,7 @@ TEST(Store, AWriterWithoutRoomLeavesNoLogBehind) {
     TempDir dir;
     const SmallSweep small;
     const std::string path = dir / "h.sqlite";
-    {
-        auto store = opened(path);
-        ASSERT_TRUE(store);
-        ASSERT_TRUE(std::holds_alternative<long long>(store->save(small.sweep, small.points)));
-    }
+    ASSERT_NO_FATAL_FAILURE(storeTimes(path, small, 1));
     const pid_t child = fork();
     if (child == 0) {
         std::signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails, as on a full disk
