@@ -26,6 +26,7 @@ std::optional<double> atMilestone(const RunRecord& record, PointMetric metric) {
     const int m = metric.milestone();
     if (m < 0 || !record.milestones[m]) return std::nullopt;
     const MilestoneHit& hit = *record.milestones[m];
+    // Every kind named, none by default: a new one is a case here or the build fails.
     switch (metric.kind) {
         case PointMetric::BattlesToLevel:
             return static_cast<double>(hit.battles);
@@ -33,9 +34,18 @@ std::optional<double> atMilestone(const RunRecord& record, PointMetric metric) {
             return static_cast<double>(hit.step);
         case PointMetric::DeathsToLevel:
             return static_cast<double>(hit.deaths);
-        default:
+        case PointMetric::DeathsPer1000ToLevel:
             return deathsPer1000(hit.deaths, hit.battles);
+        case PointMetric::ReachedLevel:  // a share of runs, not a count at the milestone
+        case PointMetric::FinalLevel:
+        case PointMetric::FinalMoney:
+        case PointMetric::FinalHpMax:
+        case PointMetric::FinalBattles:
+        case PointMetric::DeathsPer1000:
+        case PointMetric::kKindCount:
+            break;
     }
+    return std::nullopt;
 }
 
 }  // namespace
@@ -171,6 +181,7 @@ std::optional<double> runValue(const RunRecord& record, PointMetric metric) {
     }
     if (metric.toLevel()) return atMilestone(record, metric);
     const RunResult& r = record.result;
+    // Every kind named, none by default: a new one is a case here or the build fails.
     switch (metric.kind) {
         case PointMetric::FinalLevel:
             return r.hero.level;
@@ -180,9 +191,17 @@ std::optional<double> runValue(const RunRecord& record, PointMetric metric) {
             return r.hero.hpMax;
         case PointMetric::FinalBattles:
             return static_cast<double>(r.battles);
-        default:
+        case PointMetric::DeathsPer1000:
             return deathsPer1000(r);
+        case PointMetric::BattlesToLevel:  // the kinds at a milestone, above
+        case PointMetric::StepsToLevel:
+        case PointMetric::DeathsToLevel:
+        case PointMetric::DeathsPer1000ToLevel:
+        case PointMetric::ReachedLevel:
+        case PointMetric::kKindCount:
+            break;
     }
+    return std::nullopt;
 }
 
 std::string metricTable(const SweepSpec& spec, PointMetric metric,

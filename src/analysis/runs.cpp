@@ -106,6 +106,7 @@ std::optional<double> runValue(const RunRecord& record, const RunFigure& figure)
 
 bool higherIsWorse(const RunFigure& figure) {
     if (const auto* at = std::get_if<SampleAt>(&figure)) {
+        // Every metric named, none by default: a new one is a case here or the build fails.
         switch (at->metric) {
             case kInns:
             case kDeaths:
@@ -113,9 +114,17 @@ bool higherIsWorse(const RunFigure& figure) {
             case kEscapes:
             case kDeathsPer1000:
                 return true;
-            default:
+            case kBattles:
+            case kLevel:
+            case kHpMax:
+            case kHp:
+            case kMoney:
+            case kExp:
+            case kWins:
+            case kMetricCount:
                 return false;
         }
+        return false;
     }
     return infoOf(std::get<PointMetric>(figure)).higherIsWorse;
 }
