@@ -117,6 +117,20 @@ std::vector<Goal> goalsFrom(const json& j) {
     return goals;
 }
 
+// The keys of a screening's effect, for its writer and its reader alike.
+namespace effect_key {
+constexpr const char* kMuStar = "mu_star";
+constexpr const char* kSigma = "sigma";
+constexpr const char* kMeasured = "measured";
+constexpr const char* kMoves = "moves";
+constexpr const char* kMuStarLow = "mu_star_low";
+constexpr const char* kMuStarHigh = "mu_star_high";
+constexpr const char* kSigmaLow = "sigma_low";
+constexpr const char* kSigmaHigh = "sigma_high";
+constexpr const char* kAtMin = "at_min";
+constexpr const char* kAtMax = "at_max";
+}  // namespace effect_key
+
 // The knob an object names: {"setting":"enemy_power",...} or {"rule":"level_up.hp_divisor",...}.
 int knobKeyed(const json& j) {
     const bool rule = j.contains("rule");
@@ -400,19 +414,19 @@ SensitivityReport sensitivityReportFrom(const json& j) {
     for (const json& e : j.at("effects")) {
         Effect effect;
         effect.entry = knobKeyed(e);
-        effect.muStar = valueOf(e.at("mu_star"));
-        effect.sigma = valueOf(e.at("sigma"));
+        effect.muStar = valueOf(e.at(effect_key::kMuStar));
+        effect.sigma = valueOf(e.at(effect_key::kSigma));
         // A setting moves once a trajectory: no more of its moves are measured.
-        effect.measured = static_cast<int>(whole(e, "measured", 0, r.spec.trajectories));
+        effect.measured = static_cast<int>(whole(e, effect_key::kMeasured, 0, r.spec.trajectories));
         // Each trajectory moves every setting once.
         effect.moves = r.spec.trajectories;
         if (format >= 2) {
-            effect.moves =
-                static_cast<int>(whole(e, "moves", effect.measured, r.spec.trajectories));
-            effect.muStarLow = valueOf(e.at("mu_star_low"));
-            effect.muStarHigh = valueOf(e.at("mu_star_high"));
-            effect.sigmaLow = valueOf(e.at("sigma_low"));
-            effect.sigmaHigh = valueOf(e.at("sigma_high"));
+            effect.moves = static_cast<int>(
+                whole(e, effect_key::kMoves, effect.measured, r.spec.trajectories));
+            effect.muStarLow = valueOf(e.at(effect_key::kMuStarLow));
+            effect.muStarHigh = valueOf(e.at(effect_key::kMuStarHigh));
+            effect.sigmaLow = valueOf(e.at(effect_key::kSigmaLow));
+            effect.sigmaHigh = valueOf(e.at(effect_key::kSigmaHigh));
             json_read::inOrder(effect.muStarLow, effect.muStarHigh, "mu*'s interval");
             json_read::inOrder(effect.sigmaLow, effect.sigmaHigh, "sigma's interval");
         }
@@ -423,8 +437,8 @@ SensitivityReport sensitivityReportFrom(const json& j) {
             r.spec.entries.end())
             throw std::invalid_argument("a setting screened twice");
         if (r.around) {
-            effect.low = valueOf(e.at("at_min"));
-            effect.high = valueOf(e.at("at_max"));
+            effect.low = valueOf(e.at(effect_key::kAtMin));
+            effect.high = valueOf(e.at(effect_key::kAtMax));
         }
         r.spec.entries.push_back(effect.entry);
         // A constant of the rules is screened over the range its "low" and "high" give.
@@ -670,24 +684,21 @@ std::string sensitivityJson(const SensitivitySpec& spec, bool around, const Sens
             j +=
                 ",\"low\":" + std::to_string(range.low) + ",\"high\":" + std::to_string(range.high);
         }
-        j += ",\"mu_star\":";
-        jw::appendFinite(j, e.muStar);
-        j += ",\"sigma\":";
-        jw::appendFinite(j, e.sigma);
-        j +=
-            ",\"measured\":" + std::to_string(e.measured) + ",\"moves\":" + std::to_string(e.moves);
-        for (const auto& [key, v] : {std::pair{"mu_star_low", e.muStarLow},
-                                     {"mu_star_high", e.muStarHigh},
-                                     {"sigma_low", e.sigmaLow},
-                                     {"sigma_high", e.sigmaHigh}}) {
+        auto field = [&j](const char* key, double v) {
             j += ",\"" + std::string(key) + "\":";
             jw::appendFinite(j, v);
-        }
+        };
+        field(effect_key::kMuStar, e.muStar);
+        field(effect_key::kSigma, e.sigma);
+        j += ",\"" + std::string(effect_key::kMeasured) + "\":" + std::to_string(e.measured) +
+             ",\"" + effect_key::kMoves + "\":" + std::to_string(e.moves);
+        field(effect_key::kMuStarLow, e.muStarLow);
+        field(effect_key::kMuStarHigh, e.muStarHigh);
+        field(effect_key::kSigmaLow, e.sigmaLow);
+        field(effect_key::kSigmaHigh, e.sigmaHigh);
         if (around) {
-            j += ",\"at_min\":";
-            jw::appendFinite(j, e.low);
-            j += ",\"at_max\":";
-            jw::appendFinite(j, e.high);
+            field(effect_key::kAtMin, e.low);
+            field(effect_key::kAtMax, e.high);
         }
         j += "}";
     }
