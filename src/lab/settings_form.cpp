@@ -73,6 +73,10 @@ QString duration(double seconds) {
 
 // The state's key of the rules: kept for an undo, not saved for the next start.
 const QString kRulesKey = QStringLiteral("rules");
+// A sweep axis's setting or constant, by its name ("enemy_power", "level_up.hp_divisor"); and
+// by its place in the list, as earlier builds saved it.
+const QString kAxisKnob = QStringLiteral("knob");
+const QString kAxisIndexOfOld = QStringLiteral("setting");
 
 double secondsOf(const QElapsedTimer& timer) {
     return static_cast<double>(timer.nsecsElapsed()) / 1e9;
@@ -395,7 +399,9 @@ QVariantMap SettingsForm::state() const {
     m[QStringLiteral("mode")] = mode_->currentIndex();
     for (int a = 0; a < 2; ++a) {
         const QString key = QStringLiteral("axis%1/").arg(a);
-        m[key + QStringLiteral("setting")] = axes_[a].setting->currentIndex();
+        // By name: a setting or constant added to the list moves no saved axis.
+        m[key + kAxisKnob] =
+            QString::fromStdString(analysis::knobKey(axes_[a].setting->currentData().toInt()));
         m[key + QStringLiteral("from")] = axes_[a].from->value();
         m[key + QStringLiteral("to")] = axes_[a].to->value();
         m[key + QStringLiteral("step")] = axes_[a].step->value();
@@ -417,9 +423,16 @@ void SettingsForm::setState(const QVariantMap& m) {
     load(sampleEvery_, QStringLiteral("sampleEvery"));
     for (int a = 0; a < 2; ++a) {
         const QString key = QStringLiteral("axis%1/").arg(a);
-        axes_[a].setting->setCurrentIndex(std::clamp(
-            m.value(key + QStringLiteral("setting"), axes_[a].setting->currentIndex()).toInt(), 0,
-            axes_[a].setting->count() - 1));
+        const int named =
+            analysis::knobNamed(m.value(key + kAxisKnob).toString().toStdString(), true);
+        if (const int at = axes_[a].setting->findData(named); named >= 0 && at >= 0) {
+            axes_[a].setting->setCurrentIndex(at);
+        } else if (m.contains(key + kAxisIndexOfOld)) {
+            // A form saved by an earlier build, which kept the list's index: read once, and
+            // saved by name from then on.
+            axes_[a].setting->setCurrentIndex(std::clamp(m.value(key + kAxisIndexOfOld).toInt(), 0,
+                                                         axes_[a].setting->count() - 1));
+        }
         load(axes_[a].from, key + QStringLiteral("from"));
         load(axes_[a].to, key + QStringLiteral("to"));
         load(axes_[a].step, key + QStringLiteral("step"));
@@ -442,11 +455,16 @@ void SettingsForm::save(QSettings& s) const {
     for (auto it = m.begin(); it != m.end(); ++it) {
         if (it.key() != kRulesKey) s.setValue(QStringLiteral("form/") + it.key(), it.value());
     }
+    for (int a = 0; a < 2; ++a)
+        s.remove(QStringLiteral("form/axis%1/").arg(a) + kAxisIndexOfOld);
 }
 
 void SettingsForm::restore(const QSettings& s) {
     QVariantMap m;
-    for (const QString& key : state().keys())
+    QStringList keys = state().keys();
+    for (int a = 0; a < 2; ++a)
+        keys << QStringLiteral("axis%1/").arg(a) + kAxisIndexOfOld;
+    for (const QString& key : keys)
         if (key != kRulesKey && s.contains(QStringLiteral("form/") + key))
             m[key] = s.value(QStringLiteral("form/") + key);
     setState(m);

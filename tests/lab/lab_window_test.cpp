@@ -383,6 +383,34 @@ class LabWindowTest : public QObject {
         QVERIFY(window.shown().empty());
     }
 
+    // The form's sweep axes are kept by name: a constant chosen comes back as that constant,
+    // and a form an earlier build saved by the list's index is read once and kept by name.
+    void theSweepAxesAreKeptByName() {
+        const int divisor = analysis::knobNamed("level_up.hp_divisor", true);
+        {
+            LabWindow window(db());
+            QComboBox& second = *window.form()->axis(1).setting;
+            second.setCurrentIndex(second.findData(divisor));
+            window.close();
+        }
+        QSettings settings;
+        QCOMPARE(settings.value(QStringLiteral("form/axis1/knob")).toString(),
+                 QStringLiteral("level_up.hp_divisor"));
+        QVERIFY(!settings.contains(QStringLiteral("form/axis1/setting")));
+        {
+            LabWindow window(db());
+            QCOMPARE(window.form()->axis(1).setting->currentData().toInt(), divisor);
+        }
+        settings.remove(QStringLiteral("form/axis0/knob"));
+        settings.setValue(QStringLiteral("form/axis0/setting"), kEntryInn);  // as saved before
+        settings.sync();
+        LabWindow window(db());
+        QCOMPARE(window.form()->axis(0).setting->currentData().toInt(), kEntryInn);
+        window.close();
+        QSettings after;
+        QCOMPARE(after.value(QStringLiteral("form/axis0/knob")).toString(), QStringLiteral("inn"));
+    }
+
     // A search of many candidates draws one marker in k of them, and says so, where each of
     // 300 000 markers was an item of its own and the window froze; a small one draws all.
     void aLargeSearchIsDrawnInAMoment() {
