@@ -50,6 +50,11 @@ QString runOptionCaption(analysis::RunOption option) {
                                        analysis::runOption(option).caption);
 }
 
+QString runOptionFlag(analysis::RunOption option) {
+    const std::string_view flag = analysis::runOption(option).flag;
+    return QString::fromUtf8(flag.data(), static_cast<qsizetype>(flag.size()));
+}
+
 QString runOptionDescription(analysis::RunOption option) {
     QString text = QCoreApplication::translate("marrowick::RunOptions",
                                                analysis::runOption(option).description);

@@ -59,6 +59,8 @@ QString knobCaption(int knob);
 // A run option's caption and what it does, in the lab's language.
 QString runOptionCaption(analysis::RunOption option);
 QString runOptionDescription(analysis::RunOption option);
+// Its flag, as marrowick-sim takes it ("--runs").
+QString runOptionFlag(analysis::RunOption option);
 // A setting's key in the lab's saved settings and the command line's words ("enemy_power").
 QString settingKey(int entry);
 

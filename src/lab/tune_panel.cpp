@@ -291,9 +291,12 @@ QStringList TunePanel::arguments() const {
             args << QStringLiteral("--") + QString::fromStdString(settingName(i))
                  << QString::number(form_->setting(i)->value());
     }
-    args << QStringLiteral("--runs") << QString::number(runs_->value()) << QStringLiteral("--steps")
+    // The run options by the flags they are declared with.
+    const auto flag = runOptionFlag;
+    args << flag(analysis::RunOption::Runs) << QString::number(runs_->value())
+         << flag(analysis::RunOption::Steps)
          << QString::number(static_cast<long long>(steps_->value())) << QStringLiteral("--budget")
-         << QString::number(budget_->value()) << QStringLiteral("--seed")
+         << QString::number(budget_->value()) << flag(analysis::RunOption::Seed)
          << QString::number(static_cast<long long>(form_->seed()->value()));
     // The form's rules but the constant searched, which the search sets candidate by
     // candidate: at the game's own value here, no --rule names it.
@@ -330,9 +333,10 @@ bool TunePanel::run() {
     say(tr("Searching for %n candidates…", nullptr, static_cast<int>(budgetAsked_)));
     voice().startProgress();
     search_.start(program_,
-                  arguments() << QStringLiteral("--jobs") << QString::number(labThreads())
-                              << QStringLiteral("--stream") << QStringLiteral("--json")
-                              << QStringLiteral("-") << QStringLiteral("--quiet"),
+                  arguments() << runOptionFlag(analysis::RunOption::Jobs)
+                              << QString::number(labThreads()) << QStringLiteral("--stream")
+                              << QStringLiteral("--json") << QStringLiteral("-")
+                              << QStringLiteral("--quiet"),
                   searched_);
     clock_.start();
     redraw();
