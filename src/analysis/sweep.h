@@ -10,6 +10,7 @@
 
 #include "analysis/grid.h"
 #include "analysis/result.h"
+#include "run/run_spec.h"
 
 namespace marrowick::analysis {
 
@@ -18,8 +19,8 @@ std::optional<long long> stepTotal(long long points, long long runs, long long s
 
 struct SweepSpec {
     Grid grid;
-    int runs = 1;             // at every point, run k from seed + k (the same seeds everywhere)
-    long long steps = 10000;  // turn steps per run
+    int runs = 1;  // at every point, run k from seed + k (the same seeds everywhere)
+    long long steps = kDefaultRunSteps;  // turn steps per run
     std::uint64_t seed = 0;
     long long sampleEvery = 0;  // 0: defaultSampleEvery(steps)
     // This shard plays the points p with p % shardCount == shardIndex.

@@ -61,7 +61,7 @@ struct SimOptions {
 struct SweepOptions {
     std::array<std::string, kPanelEntryCount> axes;  // each as given: a value, list or range
     int runs = 1;
-    long long steps = 10000;
+    long long steps = analysis::SweepSpec{}.steps;
     std::uint64_t seed = 0;
     long long sampleEvery = 0;
     int jobs = 1;

@@ -7,6 +7,9 @@
 
 namespace marrowick {
 
+// The turn steps a run plays where none are asked: a plain run's, a sweep's.
+inline constexpr long long kDefaultRunSteps = 10000;
+
 struct RunSpec {
     RunSpec() = default;
     // The rules, where not given, are the game's own.
@@ -14,7 +17,7 @@ struct RunSpec {
         : settings(settings), steps(steps), rules(rules) {}
 
     PanelValues settings = kDefaultPanelValues;  // each within its entry's range
-    long long steps = 10000;                     // >= 0
+    long long steps = kDefaultRunSteps;          // >= 0
     Rules rules;                                 // the game's own unless given
 };
 
