@@ -76,6 +76,21 @@ const QString kRulesKey = QStringLiteral("rules");
 // A sweep axis's setting or constant, by its name ("enemy_power", "level_up.hp_divisor"); and
 // by its place in the list, as earlier builds saved it.
 const QString kAxisKnob = QStringLiteral("knob");
+// Where the form keeps its values in the lab's saved settings.
+const QString kFormGroup = QStringLiteral("form/");
+// The form's other saved values, each key spelled here alone.
+const QString kRunsKey = QStringLiteral("runs");
+const QString kStepsKey = QStringLiteral("steps");
+const QString kSeedKey = QStringLiteral("seed");
+const QString kSampleEveryKey = QStringLiteral("sampleEvery");
+const QString kModeKey = QStringLiteral("mode");
+const QString kAxisFromKey = QStringLiteral("from");
+const QString kAxisToKey = QStringLiteral("to");
+const QString kAxisStepKey = QStringLiteral("step");
+// "axis0/": what sweep axis `a`'s keys start with.
+QString axisKey(int a) {
+    return QStringLiteral("axis%1/").arg(a);
+}
 const QString kAxisIndexOfOld = QStringLiteral("setting");
 
 double secondsOf(const QElapsedTimer& timer) {
@@ -392,19 +407,19 @@ QVariantMap SettingsForm::state() const {
     QVariantMap m;
     for (int i = 0; i < kPanelEntryCount; ++i)
         m[settingKey(i)] = settings_[i]->value();
-    m[QStringLiteral("runs")] = runs_->value();
-    m[QStringLiteral("steps")] = steps_->value();
-    m[QStringLiteral("seed")] = seed_->value();
-    m[QStringLiteral("sampleEvery")] = sampleEvery_->value();
-    m[QStringLiteral("mode")] = mode_->currentIndex();
+    m[kRunsKey] = runs_->value();
+    m[kStepsKey] = steps_->value();
+    m[kSeedKey] = seed_->value();
+    m[kSampleEveryKey] = sampleEvery_->value();
+    m[kModeKey] = mode_->currentIndex();
     for (int a = 0; a < 2; ++a) {
-        const QString key = QStringLiteral("axis%1/").arg(a);
+        const QString key = axisKey(a);
         // By name: a setting or constant added to the list moves no saved axis.
         m[key + kAxisKnob] =
             QString::fromStdString(analysis::knobKey(axes_[a].setting->currentData().toInt()));
-        m[key + QStringLiteral("from")] = axes_[a].from->value();
-        m[key + QStringLiteral("to")] = axes_[a].to->value();
-        m[key + QStringLiteral("step")] = axes_[a].step->value();
+        m[key + kAxisFromKey] = axes_[a].from->value();
+        m[key + kAxisToKey] = axes_[a].to->value();
+        m[key + kAxisStepKey] = axes_[a].step->value();
     }
     QVariantList rules;
     for (const RuleInfo& r : kRuleTable)
@@ -417,12 +432,12 @@ void SettingsForm::setState(const QVariantMap& m) {
     auto load = [&](auto* box, const QString& key) { loadValue(*box, m.value(key)); };
     for (int i = 0; i < kPanelEntryCount; ++i)
         load(settings_[i], settingKey(i));
-    load(runs_, QStringLiteral("runs"));
-    load(steps_, QStringLiteral("steps"));
-    load(seed_, QStringLiteral("seed"));
-    load(sampleEvery_, QStringLiteral("sampleEvery"));
+    load(runs_, kRunsKey);
+    load(steps_, kStepsKey);
+    load(seed_, kSeedKey);
+    load(sampleEvery_, kSampleEveryKey);
     for (int a = 0; a < 2; ++a) {
-        const QString key = QStringLiteral("axis%1/").arg(a);
+        const QString key = axisKey(a);
         const int named =
             analysis::knobNamed(m.value(key + kAxisKnob).toString().toStdString(), true);
         if (const int at = axes_[a].setting->findData(named); named >= 0 && at >= 0) {
@@ -433,11 +448,11 @@ void SettingsForm::setState(const QVariantMap& m) {
             axes_[a].setting->setCurrentIndex(std::clamp(m.value(key + kAxisIndexOfOld).toInt(), 0,
                                                          axes_[a].setting->count() - 1));
         }
-        load(axes_[a].from, key + QStringLiteral("from"));
-        load(axes_[a].to, key + QStringLiteral("to"));
-        load(axes_[a].step, key + QStringLiteral("step"));
+        load(axes_[a].from, key + kAxisFromKey);
+        load(axes_[a].to, key + kAxisToKey);
+        load(axes_[a].step, key + kAxisStepKey);
     }
-    mode_->setCurrentIndex(std::clamp(m.value(QStringLiteral("mode"), 0).toInt(), 0, 2));
+    mode_->setCurrentIndex(std::clamp(m.value(kModeKey, 0).toInt(), 0, 2));
     const QVariantList rules = m.value(kRulesKey).toList();
     if (static_cast<std::size_t>(rules.size()) == kRuleTable.size()) {
         Rules back;
@@ -453,20 +468,19 @@ void SettingsForm::setState(const QVariantMap& m) {
 void SettingsForm::save(QSettings& s) const {
     const QVariantMap m = state();
     for (auto it = m.begin(); it != m.end(); ++it) {
-        if (it.key() != kRulesKey) s.setValue(QStringLiteral("form/") + it.key(), it.value());
+        if (it.key() != kRulesKey) s.setValue(kFormGroup + it.key(), it.value());
     }
     for (int a = 0; a < 2; ++a)
-        s.remove(QStringLiteral("form/axis%1/").arg(a) + kAxisIndexOfOld);
+        s.remove(kFormGroup + axisKey(a) + kAxisIndexOfOld);
 }
 
 void SettingsForm::restore(const QSettings& s) {
     QVariantMap m;
     QStringList keys = state().keys();
     for (int a = 0; a < 2; ++a)
-        keys << QStringLiteral("axis%1/").arg(a) + kAxisIndexOfOld;
+        keys << axisKey(a) + kAxisIndexOfOld;
     for (const QString& key : keys)
-        if (key != kRulesKey && s.contains(QStringLiteral("form/") + key))
-            m[key] = s.value(QStringLiteral("form/") + key);
+        if (key != kRulesKey && s.contains(kFormGroup + key)) m[key] = s.value(kFormGroup + key);
     setState(m);
 }
 
