@@ -111,22 +111,28 @@ void takeAnswer(int from, analysis::PlayedRuns& got, std::atomic<long long>* pro
         *progress += run.result.steps;
 }
 
+// Takes an answer that has come, from whichever rank, into its place among `played`, and
+// marks it `answered`; false where none is waiting.
+bool takeWaitingAnswer(std::vector<analysis::PlayedRuns>& played, std::vector<char>& answered,
+                       std::atomic<long long>* progress) {
+    int waiting = 0;
+    MPI_Status status;
+    MPI_Iprobe(MPI_ANY_SOURCE, kPlayed, MPI_COMM_WORLD, &waiting, &status);
+    if (waiting == 0) return false;
+    const auto from = static_cast<std::size_t>(status.MPI_SOURCE);
+    takeAnswer(status.MPI_SOURCE, played[from], progress);
+    answered[from] = 1;
+    return true;
+}
+
 // The answers that come within `grace`, taken as they come.
 void takeAnswersFor(std::chrono::milliseconds grace, std::vector<analysis::PlayedRuns>& played,
                     std::vector<char>& answered, std::atomic<long long>* progress) {
     const auto until = std::chrono::steady_clock::now() + grace;
     while (std::count(answered.begin() + 1, answered.end(), 0) > 0 &&
            std::chrono::steady_clock::now() < until) {
-        int waiting = 0;
-        MPI_Status status;
-        MPI_Iprobe(MPI_ANY_SOURCE, kPlayed, MPI_COMM_WORLD, &waiting, &status);
-        if (waiting == 0) {
+        if (!takeWaitingAnswer(played, answered, progress))
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            continue;
-        }
-        const auto from = static_cast<std::size_t>(status.MPI_SOURCE);
-        takeAnswer(status.MPI_SOURCE, played[from], progress);
-        answered[from] = 1;
     }
 }
 
@@ -145,18 +151,8 @@ int MpiFarm::fold(std::span<const PanelValues> settings, const analysis::PointPl
     std::vector<char> answered(static_cast<std::size_t>(ranks_), 0);
     // The others' answers are taken as they come while this rank plays its share, so that
     // one stopped by a signal stops this one's runs at once, not after its share.
-    played[0] = whileWatching(
-        [&] {
-            int waiting = 0;
-            MPI_Status status;
-            MPI_Iprobe(MPI_ANY_SOURCE, kPlayed, MPI_COMM_WORLD, &waiting, &status);
-            if (waiting == 0) return false;
-            const auto from = static_cast<std::size_t>(status.MPI_SOURCE);
-            takeAnswer(status.MPI_SOURCE, played[from], progress);
-            answered[from] = 1;
-            return true;
-        },
-        [&] { return playShare(batch, progress, cancel); });
+    played[0] = whileWatching([&] { return takeWaitingAnswer(played, answered, progress); },
+                              [&] { return playShare(batch, progress, cancel); });
     // Stopped here (a signal to this rank or another, or mpirun ending the job because a rank
     // died): the others stop too, at once, and answer within a chunk of steps. One that does
     // not answer soon is taken for gone: the job ends, and this rank says what it has.
