@@ -183,7 +183,11 @@ Checked openShards(const std::vector<std::string>& files) {
     c.header.shardIndex = 0;
     c.header.shardCount = 1;
     const int count = c.count = first->shardCount;
-    const std::map<int, std::string> partial = partialShards(files, *first);
+    // The folders are looked through for partial results only where a shard is not given:
+    // a whole merge reads no more than its shards.
+    const bool anyAbsent = static_cast<int>(byIndex.size()) < count;
+    const std::map<int, std::string> partial =
+        anyAbsent ? partialShards(files, *first) : std::map<int, std::string>{};
     std::vector<std::string> missing;
     for (int i = 0; i < count; ++i) {
         if (byIndex.contains(i)) continue;
