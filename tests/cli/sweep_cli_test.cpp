@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <sstream>
 #include <thread>
 
@@ -45,15 +46,48 @@ const std::vector<std::string> kSweep{"sweep",     "--enemy-power",  "5,15,25", 
                                       "20..40:20", "--runs",         "3",       "--steps",
                                       "3000",      "--sample-every", "500",     "--quiet"};
 
-// kSweep played as `count` shards into dir/shard0, dir/shard1, ..., appended to `files` in
-// shard order. Call it within ASSERT_NO_FATAL_FAILURE.
-void playShards(const TempDir& dir, int count, std::vector<std::string>& files) {
+// `sweep` (kSweep unless given) played as `count` shards into dir/STEM0, dir/STEM1, ...,
+// appended to `files` in shard order. Call it within ASSERT_NO_FATAL_FAILURE.
+void playShards(const TempDir& dir, int count, std::vector<std::string>& files,
+                const std::vector<std::string>& sweep = kSweep, const std::string& stem = "shard") {
     for (int i = 0; i < count; ++i) {
-        files.push_back(dir / ("shard" + std::to_string(i)));
-        const Ran r = run(with(kSweep, {"--shard", std::to_string(i) + "/" + std::to_string(count),
-                                        "--json", files.back()}));
+        files.push_back(dir / (stem + std::to_string(i)));
+        const Ran r = run(with(sweep, {"--shard", std::to_string(i) + "/" + std::to_string(count),
+                                       "--json", files.back()}));
         ASSERT_EQ(r.status, 0) << r.err;
     }
+}
+
+// marrowick-sim with `args` in a process of its own, its resource `resource` limited to
+// `limit` where one is given, standard output to /dev/null: how it ended (as waitpid says)
+// and what it wrote on standard error.
+std::pair<int, std::string> runLimited(std::vector<std::string> args, __rlimit_resource resource,
+                                       std::optional<rlimit> limit) {
+    args.insert(args.begin(), MARROWICK_SIM);
+    std::vector<char*> argv;
+    for (std::string& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    int err[2];
+    if (pipe(err) != 0) return {-1, "no pipe"};
+    const pid_t child = fork();
+    if (child == 0) {
+        if (limit) setrlimit(resource, &*limit);
+        dup2(err[1], 2);
+        const int null = open("/dev/null", O_WRONLY);
+        dup2(null, 1);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    close(err[1]);
+    std::string said;
+    char buffer[512];
+    for (ssize_t n; (n = read(err[0], buffer, sizeof buffer)) > 0;)
+        said.append(buffer, static_cast<std::size_t>(n));
+    close(err[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    return {status, said};
 }
 
 // Every file and the table on standard output, byte for byte, on 1 and 8 threads.
@@ -479,7 +513,7 @@ TEST(Memory, RequestsStayWithinTheirMemoryOrAreRefusedFirst) {
         // bound (below): there it would only take time.
         if (kSanitized && c.status != 2) continue;
         TempDir dir;
-        std::vector<std::string> args{MARROWICK_SIM};
+        std::vector<std::string> args;
         for (const std::string& a : c.args) {
             args.push_back(a == "OUT"              ? (dir / "out").string()
                            : a.starts_with("DIR/") ? (fixtures / a.substr(4)).string()
@@ -487,35 +521,11 @@ TEST(Memory, RequestsStayWithinTheirMemoryOrAreRefusedFirst) {
         }
         args.push_back("--quiet");
         if (c.args[0] == "merge" || c.args[0] == "history") args.pop_back();
-        std::vector<char*> argv;
-        for (std::string& a : args)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        int err[2];
-        ASSERT_EQ(pipe(err), 0);
-        const pid_t child = fork();
-        if (child == 0) {
-            // AddressSanitizer reserves terabytes of address space at start: its build runs
-            // the cases unlimited, for their answers alone.
-            if (!kSanitized) {
-                const rlim_t bytes = static_cast<rlim_t>(c.limitMiB) << 20;
-                const rlimit limit{bytes, bytes};
-                setrlimit(RLIMIT_AS, &limit);
-            }
-            dup2(err[1], 2);
-            const int null = open("/dev/null", O_WRONLY);
-            dup2(null, 1);
-            execv(argv[0], argv.data());
-            _exit(127);
-        }
-        close(err[1]);
-        std::string said;
-        char buffer[512];
-        for (ssize_t n; (n = read(err[0], buffer, sizeof buffer)) > 0;)
-            said.append(buffer, static_cast<std::size_t>(n));
-        close(err[0]);
-        int status = 0;
-        waitpid(child, &status, 0);
+        // AddressSanitizer reserves terabytes of address space at start: its build runs the
+        // cases unlimited, for their answers alone.
+        const rlim_t bytes = static_cast<rlim_t>(c.limitMiB) << 20;
+        const auto [status, said] = runLimited(
+            args, RLIMIT_AS, kSanitized ? std::nullopt : std::optional<rlimit>({bytes, bytes}));
         const std::string what = c.args[0] + " " + c.args[1];
         ASSERT_TRUE(WIFEXITED(status)) << what << " " << said;
         EXPECT_EQ(WEXITSTATUS(status), c.status) << what << " " << said;
@@ -637,12 +647,7 @@ TEST(Sweep, AMergeSaysWhatIsTrueOfItsShards) {
     TempDir dir;
     const auto sweep = with(kSweep, {"--goal", "final_level >= 3"});
     std::vector<std::string> shards;
-    for (int i = 0; i < 2; ++i) {
-        shards.push_back(dir / ("goal" + std::to_string(i)));
-        ASSERT_EQ(
-            run(with(sweep, {"--shard", std::to_string(i) + "/2", "--json", shards.back()})).status,
-            0);
-    }
+    ASSERT_NO_FATAL_FAILURE(playShards(dir, 2, shards, sweep, "goal"));
     ASSERT_EQ(run(with(sweep, {"--json", dir / "whole"})).status, 0);
     const Ran merged = run({"merge", shards[0], shards[1], "-o", dir / "merged"});
     ASSERT_EQ(merged.status, 0) << merged.err;
@@ -663,34 +668,12 @@ TEST(Sweep, AMergeSaysWhatIsTrueOfItsShards) {
     const std::vector<std::string> wide{"sweep", "--enemy-power", "1..30", "--escape",
                                         "20,40", "--steps",       "50",    "--quiet"};
     std::vector<std::string> merge{"merge"};
-    for (int i = 0; i < 40; ++i) {
-        merge.push_back(dir / ("wide" + std::to_string(i)));
-        ASSERT_EQ(
-            run(with(wide, {"--shard", std::to_string(i) + "/40", "--json", merge.back()})).status,
-            0);
-    }
+    ASSERT_NO_FATAL_FAILURE(playShards(dir, 40, merge, wide, "wide"));
     ASSERT_EQ(run(with(wide, {"--json", dir / "wide"})).status, 0);
     for (const rlim_t hard : {rlim_t{200}, rlim_t{48}}) {
-        std::vector<std::string> args = with(merge, {"-o", dir / "wide-merged"});
-        args.insert(args.begin(), MARROWICK_SIM);
-        std::vector<char*> argv;
-        for (std::string& a : args)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        const std::string err = dir / "err";
-        const pid_t child = fork();
-        if (child == 0) {
-            const rlimit limit{48, hard};
-            setrlimit(RLIMIT_NOFILE, &limit);
-            const int to = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            dup2(to, 2);
-            execv(argv[0], argv.data());
-            _exit(127);
-        }
-        int status = 0;
-        waitpid(child, &status, 0);
-        ASSERT_TRUE(WIFEXITED(status));
-        const std::string said = readFile(err);
+        const auto [status, said] =
+            runLimited(with(merge, {"-o", dir / "wide-merged"}), RLIMIT_NOFILE, rlimit{48, hard});
+        ASSERT_TRUE(WIFEXITED(status)) << said;
         if (hard == 200) {
             EXPECT_EQ(WEXITSTATUS(status), 0) << said;
             EXPECT_EQ(readFile(dir / "wide-merged"), readFile(dir / "wide"));
@@ -1066,12 +1049,7 @@ TEST(Sweep, ASweepOverAConstantOfTheRules) {
     EXPECT_EQ(lines[5], alone);
 
     std::vector<std::string> merge{"merge"};
-    for (int i = 0; i < 2; ++i) {
-        merge.push_back(dir / ("shard" + std::to_string(i)));
-        ASSERT_EQ(
-            run(with(swept, {"--shard", std::to_string(i) + "/2", "--json", merge.back()})).status,
-            0);
-    }
+    ASSERT_NO_FATAL_FAILURE(playShards(dir, 2, merge, swept));
     ASSERT_EQ(run(with(merge, {"-o", dir / "merged.jsonl"})).status, 0);
     EXPECT_EQ(readFile(dir / "merged.jsonl"), readFile(whole));
     const Ran runs = run({"runs", whole, "--point", "4"});
