@@ -116,10 +116,10 @@ namespace marrowick::cli {
 
 // The outputs named (--json or --output, --summary, --milestones, --series, in that order)
 // checked and opened, before any work; nullopt, with one line on the console, when one
-// cannot be written or names one of `inputs` (whyNotWritable).
+// cannot be written (whyNotWritable). That none names an input or the history the command
+// line's own check has said already, from the options' declared roles.
 std::optional<std::vector<std::unique_ptr<OutputFile>>> prepareOutputs(
-    const std::vector<NamedOutput>& named, Console console, std::string_view program,
-    const std::vector<NamedOutput>& inputs = {});
+    const std::vector<NamedOutput>& named, Console console, std::string_view program);
 
 // A result's outputs in prepareOutputs' order: --json (or `jsonOption`), --summary,
 // --milestones, --series; "" for one not asked for, "-" standard output.

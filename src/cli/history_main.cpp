@@ -127,7 +127,7 @@ int showReport(const std::string& document, const HistoryOptions& o, Console con
     }
     const std::string file = o.json.empty() ? "-" : o.json;
     const std::vector<NamedOutput> named{{"--json", file}};
-    auto out = prepareOutputs(named, console, kProgram, historyInput(o.db));
+    auto out = prepareOutputs(named, console, kProgram);
     if (!out) return kExitUsage;
     (*out)[0]->stream() << document;
     return commitAll(*out, console.err, kProgram) ? 0 : kExitFailed;
@@ -173,7 +173,7 @@ int historyMain(const HistoryOptions& o, Console console) {
                                                  {"--summary", o.summary},
                                                  {"--milestones", o.milestones},
                                                  {"--series", o.series}};
-            auto out = prepareOutputs(named, console, kProgram, historyInput(o.db));
+            auto out = prepareOutputs(named, console, kProgram);
             if (!out) return kExitUsage;
             return writeOutputs(found->first.header, found->second, *out, console.err, kProgram,
                                 o.goals);

@@ -339,13 +339,6 @@ int mergeAs(const MergeOptions& o, Console console, const std::string& program) 
     }
     const std::vector<NamedOutput> named =
         resultOutputs(o.output, o.summary, o.milestones, o.series, "--output");
-    std::vector<NamedOutput> inputs = historyInput(o.db);
-    for (const std::string& shard : o.inputs)
-        inputs.push_back({"a shard", shard});
-    if (auto why = whyNotWritable(named, inputs)) {
-        console.err << program << ": " << *why << "\n";
-        return kExitUsage;
-    }
     Checked checked = openShards(o.inputs);
     if (!checked.faults.empty()) {
         // Every faulty shard is named, whatever else is wrong.
@@ -358,7 +351,7 @@ int mergeAs(const MergeOptions& o, Console console, const std::string& program) 
         refuse(console.err, program, checked.faults, checked.again, checked.count);
         return kExitUsage;
     }
-    auto out = prepareOutputs(named, console, program, inputs);
+    auto out = prepareOutputs(named, console, program);
     if (!out) return kExitUsage;
     auto history = openHistory(o.db, console.err, program);
     if (!history) return kExitUsage;

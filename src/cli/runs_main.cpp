@@ -120,9 +120,7 @@ int runsMain(const RunsOptions& o, Console console) {
     }
     const analysis::RunFigure& by = std::get<analysis::RunFigure>(figure);
     const std::vector<NamedOutput> named{{"--csv", o.csv}};
-    std::vector<NamedOutput> inputs = historyInput(o.db);
-    inputs.push_back({"the result", o.file});
-    auto out = prepareOutputs(named, console, kProgram, inputs);
+    auto out = prepareOutputs(named, console, kProgram);
     if (!out) return kExitUsage;
 
     const analysis::PointRuns point{{found->settings, source.header.steps, rules},

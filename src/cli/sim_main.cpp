@@ -290,7 +290,7 @@ int runMain(const SimOptions& o, Console console) {
     const std::vector<NamedOutput> named{{"--trace", o.trace},     {"--csv", o.csv},
                                          {"--series", o.series},   {"--milestones", o.milestones},
                                          {"--battles", o.battles}, {"--log", o.log}};
-    if (auto why = whyNotWritable(named, historyInput(o.db))) {
+    if (auto why = whyNotWritable(named)) {
         console.err << kSimName << ": " << *why << "\n";
         return kExitUsage;
     }
@@ -471,7 +471,7 @@ std::optional<ReportOutputs> prepareReport(const std::string& json,
                                            const std::optional<std::string>& db, Console console,
                                            std::string_view program) {
     const std::vector<NamedOutput> named{{"--json", json}};
-    auto files = prepareOutputs(named, console, program, historyInput(db));
+    auto files = prepareOutputs(named, console, program);
     if (!files) return std::nullopt;
     auto history = openHistory(db, console.err, program);
     if (!history) return std::nullopt;

@@ -436,9 +436,8 @@ void writeResultPoint(const analysis::PointResult& point, Outputs& out,
 }
 
 std::optional<std::vector<std::unique_ptr<OutputFile>>> prepareOutputs(
-    const std::vector<NamedOutput>& named, Console console, std::string_view program,
-    const std::vector<NamedOutput>& inputs) {
-    if (auto why = whyNotWritable(named, inputs)) {
+    const std::vector<NamedOutput>& named, Console console, std::string_view program) {
+    if (auto why = whyNotWritable(named)) {
         console.err << program << ": " << *why << "\n";
         return std::nullopt;
     }
@@ -582,9 +581,7 @@ int sweepMain(const SweepOptions& o, Console console) {
         return kExitUsage;
     }
     const std::vector<NamedOutput> named = resultOutputs(o.json, o.summary, o.milestones, o.series);
-    std::vector<NamedOutput> inputs = historyInput(o.db);
-    inputs.push_back({"--resume", o.resume});
-    auto out = prepareOutputs(named, console, program, inputs);
+    auto out = prepareOutputs(named, console, program);
     if (!out) return kExitUsage;
     auto history = openHistory(o.db, console.err, program);
     if (!history) return kExitUsage;
