@@ -377,25 +377,6 @@ std::optional<Error> prepareToWrite(sqlite3* db, const std::string& path, bool w
     }
 }
 
-// After a reader that made the -wal and -shm files could not use them (a full disk): they
-// are removed as SQLite removes them at its last close, once no connection holds the log's
-// shared memory (its dead man's switch, byte 128 of the -shm, locked by every user of it).
-void removeLogLeftBy(const std::string& path) {
-    const std::string shm = path + "-shm";
-    const int fd = ::open(shm.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
-    if (fd < 0) return;
-    struct flock lock {};
-    lock.l_type = F_WRLCK;
-    lock.l_whence = SEEK_SET;
-    lock.l_start = 128;
-    lock.l_len = 1;
-    if (::fcntl(fd, F_SETLK, &lock) == 0) {
-        ::unlink((path + "-wal").c_str());
-        ::unlink(shm.c_str());
-    }
-    ::close(fd);  // and the lock with it
-}
-
 // The histories this process holds open, by their canonical paths. Their logs are not this
 // process's to look at: its fcntl locks on a file all go when any descriptor of that file
 // closes, SQLite's with them, and a lock taken here never conflicts with its own.
@@ -424,11 +405,31 @@ bool heldHere(const std::string& path) {
     return gHeld.contains(key);
 }
 
+// After a reader that made the -wal and -shm files could not use them (a full disk): they
+// are removed as SQLite removes them at its last close, once no connection holds the log's
+// shared memory (its dead man's switch, byte 128 of the -shm, locked by every user of it),
+// and where this process holds none open (whose locks the lock taken here cannot see).
+void removeLogLeftBy(const std::string& path) {
+    if (heldHere(path)) return;
+    const std::string shm = path + "-shm";
+    const int fd = ::open(shm.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) return;
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = 128;
+    lock.l_len = 1;
+    if (::fcntl(fd, F_SETLK, &lock) == 0) {
+        ::unlink((path + "-wal").c_str());
+        ::unlink(shm.c_str());
+    }
+    ::close(fd);  // and the lock with it
+}
+
 // A log that holds nothing (an empty -wal) and that no connection uses is what a writer left
 // that could not start on a full disk: removed, as SQLite removes it at its last close, so
 // that it does not stand in the way of every reader after ("disk I/O error").
 void removeEmptyLogLeftBy(const std::string& path) {
-    if (heldHere(path)) return;
     std::error_code ec;
     if (fs::exists(path + "-wal", ec) && fs::file_size(path + "-wal", ec) == 0 && !ec)
         removeLogLeftBy(path);
@@ -484,7 +485,7 @@ std::variant<std::unique_ptr<Store>, Error> Store::open(const std::string& path,
     if (std::holds_alternative<Error>(contents) &&
         readAgainAsImmutable(db.get(), mode, logBefore)) {
         db.reset();
-        if (!heldHere(path)) removeLogLeftBy(path);
+        removeLogLeftBy(path);
         connected = connect(path, mode, ReadAs::Immutable);
         if (auto* why = std::get_if<Error>(&connected)) return *why;
         db = std::move(std::get<Connection>(connected));
